@@ -12,6 +12,7 @@
 
 #include "base/panic.h"
 #include "gui_harness.h"
+#include "state/app_apply.h"
 #include "state/app_workers.h"
 #include "ui/app_theme.h"
 
@@ -74,13 +75,18 @@ TEST(AppActions, OpeningAtStart) {
         std::optional<std::string> open;
         const char* view;  // "home", "model" or "capability"
         std::uint64_t requests;
+        bool notice;             // a notice of the closest capabilities
+        const char* first = "";  // the closest key, when one is plainly closest
     };
     const Case cases[] = {
-        {"differential_equations", "model", 0},
-        {"differential_equations/", "model", 0},
-        {"circuits/ohms_law", "home", 0},
-        {"differential_equations/doubling_time", "capability", 1},
-        {"differential_equations/no_such_key", "home", 0},
+        {"differential_equations", "model", 0, false},
+        {"differential_equations/", "model", 0, false},
+        {"differential_equations/doubling_time", "capability", 1, false},
+        // What names nothing leaves the home page under a notice with the
+        // closest keys' capabilities.
+        {"circuits/ohms_law", "home", 0, true},
+        {"differential_equations/doubling_tme", "home", 0, true, "doubling_time"},
+        {"heat_equation_series", "home", 0, true, "heat_equation_series"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.open.value_or("(none)"));
@@ -100,6 +106,21 @@ TEST(AppActions, OpeningAtStart) {
             EXPECT_TRUE(cap_of(s).computing);
         }
         EXPECT_TRUE(h.log_lines().empty());
+        EXPECT_EQ(s.closest.has_value(), c.notice);
+        if (!s.closest) continue;
+        EXPECT_EQ(s.closest_cause, app::NoticeCause::OpenOption);
+        EXPECT_TRUE(s.closest->message.starts_with("--open " + *c.open + ": "))
+            << s.closest->message;
+        ASSERT_EQ(s.closest->alternatives.size(), 3u);
+        if (*c.first) {
+            EXPECT_EQ(s.closest->alternatives.front().key, c.first);
+        }
+        // A closest capability opens by its number.
+        const std::string second = s.closest->alternatives[1].key;
+        ASSERT_TRUE(
+            app::apply(s, action::make(action::kind::OpenReading{action::ByNumber{2}}), h.effects)
+                .ok());
+        EXPECT_EQ(cap_of(s).key, second);
     }
     HeadlessGui h;
     app::AppState s;

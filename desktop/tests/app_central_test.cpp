@@ -170,6 +170,13 @@ TEST(Central, InputsStayPutWhileTheAnswerChanges) {
                             {640.0f, 400.0f}};
     for (const ImVec2 size : sizes) {
         ImGui::GetIO().DisplaySize = size;
+        // The navigation slides in or out after the size changed: the
+        // comparisons start once it has (a name that wraps at one width may
+        // not at another).
+        for (int i = 0; i < 60; ++i) {
+            app::AppState settling;
+            h.frame(settling);
+        }
         const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
         for (const data::IndexTopic& topic : data::catalog_model(app::kModelId)->topics) {
             for (const data::IndexCap& entry : topic.caps) {

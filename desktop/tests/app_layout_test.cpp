@@ -41,7 +41,10 @@ TEST(FigureArrangement, ColumnsOnlyWhenEachFigureKeepsItsWidth) {
     // Columns: floor((W + 12) / 532), between 1 and n; tabs when the grid is
     // taller than the room and there is more than one figure.
     constexpr Case kCases[] = {
-        {1, 400.0f, 10.0f, false, 1, 1, 400.0f},     // one figure: a grid however small
+        {1, 400.0f, 10.0f, false, 1, 1, 250.0f},  // one figure in no room: readable still
+        {1, 600.0f, 300.0f, false, 1, 1,
+         422.118f},  // one figure as tall as the room: (300 - 24) / kA
+        {3, 600.0f, 300.0f, true, 1, 1, 397.647f},   // one at a time: (300 - 30 - 10) / kA
         {2, 600.0f, 1000.0f, false, 1, 2, 600.0f},   // stacked: 2 x (24 + 392.3) + 12 fits
         {2, 600.0f, 800.0f, true, 1, 1, 600.0f},     // too tall: one at a time
         {2, 1100.0f, 500.0f, false, 2, 1, 544.0f},   // room for two side by side
@@ -61,6 +64,12 @@ TEST(FigureArrangement, ColumnsOnlyWhenEachFigureKeepsItsWidth) {
         EXPECT_NEAR(a.inner_height, want, 1e-2);
     }
     EXPECT_EQ(app::arrange_figures(0, kA, 500.0f, 500.0f).inner_height, 0.0f);
+    // Where the room is too low for a readable figure, the figure is as tall
+    // as the view it scrolls in, (300 - 4 - 24) / kA = 416 wide, or as wide
+    // as the card when that is less tall.
+    EXPECT_NEAR(app::arrange_figures(1, kA, 600.0f, 100.0f, 34.0f, 300.0f).width, 416.0, 1e-3);
+    EXPECT_NEAR(app::arrange_figures(1, kA, 600.0f, 100.0f, 34.0f, 500.0f).width, 600.0, 1e-3);
+    EXPECT_NEAR(app::arrange_figures(1, kA, 600.0f, 100.0f, 34.0f, 100.0f).width, 250.0, 1e-3);
 }
 
 TEST(CentralLayout, WideCardsAreAsTallAsTheirContents) {
@@ -111,10 +120,16 @@ TEST(CentralLayout, ShortWindowShowsFiguresAndExplanationAsTabs) {
     EXPECT_EQ(app::central_kind_name(out.kind), "wide, figures and explanation as tabs");
     EXPECT_NEAR(out.right, 508.0, 1e-3);
     expect_rect(out.tab_strip, {392, 0, 900, 32});
-    // The card shows one figure at a time at its width, taller than the window.
+    // The card shows one figure at a time, as tall as the room below the
+    // tabs, (260 - 54 - 34 - 10) / kA = 247.8, but never under 250 wide.
     EXPECT_TRUE(out.arrangement.tabs);
-    EXPECT_NEAR(out.arrangement.width, 472.0, 1e-3);
-    expect_rect(out.figures, {392, 40, 900, 40 + 34 + 10 + kA * 472 + 54});
+    EXPECT_NEAR(out.arrangement.width, 250.0, 1e-3);
+    expect_rect(out.figures, {392, 40, 900, 40 + 34 + 10 + kA * 250 + 54});
+    // A view twice as high (the header above) gives it (600 - 4 - 40 - 54 -
+    // 44) / kA = 700.5, held to the card's 472.
+    in.view_height = 600.0f;
+    EXPECT_NEAR(app::central_layout(in).arrangement.width, 472.0, 1e-3);
+    in.view_height = 0.0f;
     expect_rect(out.explanation, {});
     in.side_tab = app::SideTab::Explanation;
     out = app::central_layout(in);
@@ -151,7 +166,8 @@ TEST(CentralLayout, WidthThresholdAndNarrowTabs) {
         float height;
         app::NarrowTab tab;
         float answer;
-        float content;  // the tab's height
+        float content;      // the tab's height
+        float view = 0.0f;  // the whole view's height
     };
     // The answer: its needs (150 before the first answer) held between 110
     // and max(0.7 H, 320); each tab at least fills the window.
@@ -159,14 +175,19 @@ TEST(CentralLayout, WidthThresholdAndNarrowTabs) {
     const Case cases[] = {
         {300.0f, Tab::Inputs, 150.0f, 140.0f},           // the inputs' least height
         {900.0f, Tab::Inputs, 150.0f, 900.0f - 202.0f},  // the rest of the window
-        {500.0f, Tab::Figures, 150.0f,
-         24.0f + kA * 843.9f + 54.0f},  // one figure at the card's width
+        // One figure as tall as the 298 points below the tabs: (298 - 54 -
+        // 24) / kA = 336.5 wide.
+        {500.0f, Tab::Figures, 150.0f, 298.0f},
+        // In a view of 700, into whose top the tabs are brought: (700 - 46 -
+        // 78) / kA = 880.9, held to the card's width, 843.9.
+        {500.0f, Tab::Figures, 150.0f, 24.0f + kA * 843.9f + 54.0f, 700.0f},
         {500.0f, Tab::Explanation, 150.0f, 298.0f},
         {300.0f, Tab::Explanation, 150.0f, 220.0f},  // the explanation's least height
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.height) + " tab " + std::to_string(static_cast<int>(c.tab)));
         in.area.y1 = c.height;
+        in.view_height = c.view;
         in.narrow_tab = c.tab;
         const CentralLayout out = app::central_layout(in);
         EXPECT_EQ(out.kind, CentralKind::narrow);
@@ -258,27 +279,28 @@ TEST(PanelSizes, TopicsInputsAskAndEnlarged) {
     EXPECT_FLOAT_EQ(col.margin, 0.0f);
 }
 
-TEST(EnlargedFigure, WindowTakesMostOfTheScreenBelowTheBar) {
+TEST(EnlargedFigure, WindowTakesMostOfTheScreen) {
     // Screens in points as the window runs them: 1320 x 860, 1024 x 640,
     // 800 x 600, 1280 x 800 pixels at scales 1.5 and 2, and the smallest
-    // window (640 x 480 pixels) at scale 2.
+    // window (640 x 480 pixels) at scale 2. Gaps: 4 % of the width (8 to
+    // 40), 3 % of the height (6 to 28).
     struct Case {
         float w, h;
         app::Rect frame;
         float margin;
     };
     const Case kCases[] = {
-        {1320, 860, {40, 84, 1280, 828}, 20},         // both gaps at their largest
-        {1024, 640, {40, 75.52f, 984, 616.48f}, 20},  // 4 % of 588 below the bar
-        {800, 600, {32, 73.92f, 768, 578.08f}, 20},
-        {1280.0f / 1.5f, 800.0f / 1.5f, {34.133f, 71.253f, 819.2f, 514.08f}, 20},
-        {640, 400, {25.6f, 65.92f, 614.4f, 386.08f}, 20},
-        {320, 240, {12.8f, 59.52f, 307.2f, 232.48f}, 12},  // under 480 wide: a 12-point margin
-        {100, 60, {8, 58, 92, 59}, 12},                    // the least gaps; never empty
+        {1320, 860, {40, 25.8f, 1280, 834.2f}, 20},  // the side gaps at their largest
+        {1024, 640, {40, 19.2f, 984, 620.8f}, 20},
+        {800, 600, {32, 18, 768, 582}, 20},
+        {1280.0f / 1.5f, 800.0f / 1.5f, {34.133f, 16, 819.2f, 517.333f}, 20},
+        {640, 400, {25.6f, 12, 614.4f, 388}, 12},       // under 420 high: a 12-point margin
+        {320, 240, {12.8f, 7.2f, 307.2f, 232.8f}, 12},  // under 480 wide
+        {100, 60, {8, 6, 92, 54}, 12},                  // the least gaps
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.w);
-        const app::EnlargedWindow e = app::enlarged_window(c.w, c.h, 52.0f);
+        const app::EnlargedWindow e = app::enlarged_window(c.w, c.h);
         EXPECT_NEAR(e.frame.x0, c.frame.x0, 1e-3);
         EXPECT_NEAR(e.frame.y0, c.frame.y0, 1e-3);
         EXPECT_NEAR(e.frame.x1, c.frame.x1, 1e-3);
@@ -286,9 +308,13 @@ TEST(EnlargedFigure, WindowTakesMostOfTheScreenBelowTheBar) {
         EXPECT_EQ(e.margin, c.margin);
         if (c.w >= 320) {
             EXPECT_GE(e.frame.x1 - e.frame.x0, 0.8f * c.w);
-            EXPECT_GE(e.frame.y1 - e.frame.y0, 0.8f * (c.h - 52.0f));
+            EXPECT_GE(e.frame.y1 - e.frame.y0, 0.8f * c.h);
         }
     }
+    // A screen too small for the gaps still gets a window.
+    const app::EnlargedWindow tiny = app::enlarged_window(10, 10);
+    EXPECT_GT(tiny.frame.x1, tiny.frame.x0);
+    EXPECT_GT(tiny.frame.y1, tiny.frame.y0);
     // The picture as large as fits, its aspect kept.
     const app::Extent wide = app::fit_picture(800, 300, 520, 340);
     EXPECT_NEAR(wide.x, 300.0f * 520.0f / 340.0f, 1e-3);
@@ -298,6 +324,47 @@ TEST(EnlargedFigure, WindowTakesMostOfTheScreenBelowTheBar) {
     EXPECT_NEAR(tall.y, 170.0f, 1e-3);
     const app::Extent least = app::fit_picture(10, 10, 5000, 5000);
     EXPECT_NEAR(least.x, 250.0f, 1e-3);  // never under 0.05 of its size
+}
+
+TEST(EnlargedFigure, PictureTakesTheRoomTheCaptionLeaves) {
+    // A 520 x 340 figure; captions with 16-point lines.
+    struct Case {
+        const char* what;
+        float w, h, caption_full;
+        app::Extent picture;
+        float caption;
+        bool scrolls, hovers;
+    };
+    const Case kCases[] = {
+        // 500 - 16 - 6 = 478 high: bound by the height.
+        {"a one-line caption", 900, 500, 16, {731.059f, 478}, 16, false, false},
+        // Bound by the width (400 x 261.54): the caption takes what it needs
+        // of the 332 points below.
+        {"a long caption below a narrow picture",
+         400,
+         600,
+         200,
+         {400, 261.538f},
+         200,
+         false,
+         false},
+        // Two lines kept (462 high), the rest scrolls.
+        {"a long caption beside no room", 900, 500, 100, {706.588f, 462}, 32, true, false},
+        // Under 260 points the caption gives its room to the picture.
+        {"a low room", 600, 200, 50, {305.882f, 200}, 0, false, true},
+        {"no caption", 600, 400, 0, {600, 392.308f}, 0, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const app::EnlargedPicture e =
+            app::enlarged_picture(c.w, c.h, 520, 340, c.caption_full, 16);
+        EXPECT_NEAR(e.picture.x, c.picture.x, 1e-2);
+        EXPECT_NEAR(e.picture.y, c.picture.y, 1e-2);
+        EXPECT_NEAR(e.caption, c.caption, 1e-2);
+        EXPECT_EQ(e.caption_scrolls, c.scrolls);
+        EXPECT_EQ(e.caption_hovers, c.hovers);
+        EXPECT_LE(e.picture.y + (e.caption > 0 ? e.caption + 6 : 0), c.h + 1e-3);
+    }
 }
 
 }  // namespace VN_FILE_ID

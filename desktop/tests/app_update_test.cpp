@@ -198,6 +198,69 @@ TEST(AppUpdate, CtrlKShowsTheSearchInANarrowWindow) {
     EXPECT_EQ(s.nav_shown, app::NavShown::ByWidth);
 }
 
+// Alt+Left goes back whatever has the keys: the Ask box (which keeps them),
+// a value field (which lets them go, and whose caret the key never moves),
+// nothing; not without Alt, nor under an overlay.
+TEST(AppUpdate, AltLeftGoesBackFromAnyField) {
+    HeadlessGui h;
+    const auto alt_left = [&](app::AppState& s) {
+        ImGui::GetIO().KeyAlt = true;
+        h.frame(s, {SDL_SCANCODE_LEFT});
+        ImGui::GetIO().KeyAlt = false;
+    };
+    const auto key_of = [](const app::AppState& s) {
+        const app::OpenCapability* cap = app::open_capability_of(s);
+        return cap ? cap->key : std::string();
+    };
+    const auto ask_focused = [] {
+        return ImGui::GetActiveID() == app::ask_box_text_id(app::ask_box_identity());
+    };
+    const auto field_focused = [] {
+        const ImGuiID id = ImGui::GetActiveID();
+        return id != 0 && id != app::ask_box_text_id(app::ask_box_identity()) &&
+               ImGui::GetInputTextState(id) != nullptr;
+    };
+    struct Case {
+        const char* what;
+        bool ask, field, alt, overlay;
+        bool back;
+    };
+    const Case kCases[] = {
+        {"the Ask box has the keys", true, false, true, false, true},
+        {"a value field has the keys", false, true, true, false, true},
+        {"nothing has the keys", false, false, true, false, true},
+        {"Left alone", true, false, false, false, false},
+        {"under the enlarged figure", false, false, true, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        app::AppState s = opened(h, "doubling_time");
+        app::open_capability(s, h.effects, app::kModelId, "radiometric_age", false);
+        ASSERT_EQ(key_of(s), "radiometric_age");
+        h.frame(s);
+        ImGui::ClearActiveID();
+        if (c.ask) {
+            s.focus_ask = true;
+            ASSERT_TRUE(h.frames_until(s, ask_focused));
+        }
+        if (c.field) {
+            s.pending_input_focus = app::open_capability_of(s)->form.inputs.front().symbol;
+            ASSERT_TRUE(h.frames_until(s, field_focused));
+        }
+        if (c.overlay) s.enlarged_figure = 0;
+        if (c.alt) {
+            alt_left(s);
+        } else {
+            h.frame(s, {SDL_SCANCODE_LEFT});
+        }
+        EXPECT_EQ(key_of(s), c.back ? "doubling_time" : "radiometric_age");
+        if (!c.back) continue;
+        // The Ask box keeps the keys; a field of the page left lets them go.
+        EXPECT_EQ(ask_focused(), c.ask);
+        EXPECT_FALSE(field_focused());
+    }
+}
+
 // The Ask box's keys: Enter sends the question (not a computation), Shift+
 // Enter does not, Up and Down walk the history, a blank question is not sent.
 TEST(AppUpdate, AskBoxKeys) {
@@ -294,6 +357,10 @@ TEST(AppUpdate, EscapeClosesTheAboutBox) {
     HeadlessGui h;
     app::AppState s;
     s.about_open = true;
+    // The box is fitted to its content: measured, hidden, in the frame it
+    // first opens, it has its region from the frame that shows it.
+    h.frame(s);
+    EXPECT_FALSE(s.screen_record.regions.count("about"));
     h.frame(s);
     EXPECT_TRUE(s.screen_record.regions.count("about"));
     h.frame(s, {SDL_SCANCODE_ESCAPE});

@@ -182,6 +182,30 @@ TEST_F(WidgetFrame, RegionsOutsideAnAreaAreNotRecorded) {
     EXPECT_FALSE(screen.regions.count("hidden"));
 }
 
+// A name that does not fit wraps onto a second line; what needs more lines
+// keeps two, the second cut with "…", no wider than the width.
+TEST_F(WidgetFrame, LabelOfAtMostTwoLines) {
+    const float size = 14.0f;
+    struct Case {
+        const char* text;
+        float width;
+        float lines;
+    };
+    const Case kCases[] = {
+        {"short", 200.0f, 1.0f},
+        {"Improved Euler (Heun) method step", 150.0f, 2.0f},
+        {"Improved Euler (Heun) method: one step, its error and the step it needs", 120.0f, 2.0f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        ImGui::SetCursorScreenPos(ImVec2(0, 0));
+        const Rect r = app::text_label_lines(c.text, 0xffffffff,
+                                             {app::Family::Proportional, size, 0.0f, c.width}, 2);
+        EXPECT_FLOAT_EQ(r.y1 - r.y0, c.lines * size);
+        EXPECT_LE(r.x1 - r.x0, c.width);
+    }
+}
+
 TEST_F(WidgetFrame, EllipsisFitsTheWidth) {
     const std::string text = "A capability name far too long for a narrow header line";
     std::string cut = app::ellipsize(text, app::Family::Proportional, 14.0f, 120.0f);

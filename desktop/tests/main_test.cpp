@@ -654,6 +654,64 @@ TEST(MainEntry, RecordingNamesAreCheckedFirst) {
     EXPECT_NE(run_main({"--do", "open it", "--plan", "--record", "clip"}).status, 2);
 }
 
+// A driven run told to open what the model does not have ends before its
+// window opens, naming the closest keys; a window a person uses opens.
+TEST(MainEntry, DrivenRunWithAnUnknownOpenEndsWithStatus2) {
+    NoDisplay no_display;
+    struct Case {
+        Args args;
+        int status;
+        std::string err;
+    };
+    const std::string heat =
+        "--open differential_equations/heat_eqation_series: no capability "
+        "\"heat_eqation_series\" in Differential Equations; the closest keys are "
+        "heat_equation_series, ";
+    const Case cases[] = {
+        {{"--control", "--open", "differential_equations/heat_eqation_series"}, 2, heat},
+        {{"--do", "compute", "--open", "differential_equations/heat_eqation_series"}, 2, heat},
+        {{"--screenshot", "a.png", "--open", "circuits/ohms_law"},
+         2,
+         "--open circuits/ohms_law: no model \"circuits\" in this app (it has "
+         "differential_equations)\n"},
+        // Known keys and the model alone go on to the window (none here).
+        {{"--control", "--open", "differential_equations/heat_equation_series"}, 1, ""},
+        {{"--control", "--open", "differential_equations"}, 1, ""},
+        {{"--open", "differential_equations/heat_eqation_series"}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        fs::remove(log_path());
+        Outcome r = run_main(c.args);
+        EXPECT_EQ(r.status, c.status);
+        if (c.status != 2) {
+            EXPECT_EQ(r.err.find("--open"), std::string::npos) << r.err;
+            continue;
+        }
+        EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+        // The same line in the log.
+        EXPECT_NE(read_text(log_path()).find(r.err.substr(0, r.err.size() - 1)), std::string::npos);
+    }
+}
+
+TEST(MainEntry, ASizeBelowTheSmallestWindowIsTold) {
+    EXPECT_EQ(vmain::smallest_window_note(640, 400, 640, 480),
+              "the smallest window is 640x480: a window of 640x400 opens at 640x480");
+    EXPECT_EQ(vmain::smallest_window_note(300.5f, 900, 640, 480),
+              "the smallest window is 640x480: a window of 300.5x900 opens at 640x900");
+    EXPECT_FALSE(vmain::smallest_window_note(640, 480, 640, 480));
+    EXPECT_FALSE(vmain::smallest_window_note(1320, 860, 640, 480));
+    // Told on standard error and in the log by the window's start.
+    NoDisplay no_display;
+    fs::remove(log_path());
+    Outcome r = run_main({"--size", "640x400", "--renderer", "opengl"});
+    EXPECT_TRUE(
+        r.err.starts_with("the smallest window is 640x480: a window of 640x400 opens at 640x480\n"))
+        << r.err;
+    EXPECT_NE(read_text(log_path()).find(" the smallest window is 640x480: a window of 640x400"),
+              std::string::npos);
+}
+
 TEST(MainEntry, SelftestRunsAndItsStatusFollowsTheVerdict) {
     Outcome r = run_main({"--selftest", "--course", "c.json"});
     EXPECT_EQ(r.out.rfind("VELNOR Differential Equations 1.5.0 self-test: 1 models\n", 0), 0u)

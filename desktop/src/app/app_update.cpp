@@ -100,6 +100,32 @@ void take_ask_text(AppState& state, ImVec2 display) {
 // The identity under which the navigation's slide keeps its fraction.
 constexpr const char* kNavigationShown = "velnor/navigation shown";
 
+// Alt+Left goes back whatever has the keys: no field of the window uses it
+// (a text moves by words with Ctrl+Left), so it is taken before the field
+// sees it as a plain Left. Under an overlay Left is the overlay's.
+void back_key(AppState& state) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!io.KeyAlt || io.KeyCtrl || io.KeySuper || state.enlarged_figure || state.about_open ||
+        !can_go_back(state))
+        return;
+    if (!ImGui::IsKeyPressed(SDL_SCANCODE_LEFT, false)) return;
+    ImGui::GetIO().KeysDownDuration[SDL_SCANCODE_LEFT] = 1e-6f;  // as consume_key does
+    queue(state, action::kind::Back{});
+}
+
+// A field being edited on the page left by Back lets the keys go, so that
+// its text, kept by the toolkit while it has them, never lands in a field
+// of the page shown again; the Ask box, which stays, keeps them.
+void let_go_of_page_fields(const std::vector<action::Action>& applied) {
+    const bool back = std::any_of(applied.begin(), applied.end(), [](const action::Action& a) {
+        return std::holds_alternative<action::kind::Back>(a.kind);
+    });
+    if (!back || ImGui::GetActiveID() == 0 ||
+        ImGui::GetActiveID() == ask_box_text_id(ask_box_identity()))
+        return;
+    ImGui::ClearActiveID();
+}
+
 void global_shortcuts(AppState& state) {
     if (consume_key(SDL_SCANCODE_K, true)) {
         state.focus_search = true;
@@ -114,12 +140,7 @@ void global_shortcuts(AppState& state) {
         ImGui::ClearActiveID();
     }
     if (consume_key(SDL_SCANCODE_L, true)) state.focus_ask = true;
-    // Alt+Left goes back, except in a text being edited (where it moves the
-    // caret) and under an overlay (where Left is the overlay's).
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.KeyAlt && !state.enlarged_figure && !state.about_open && ImGui::GetActiveID() == 0 &&
-        can_go_back(state) && ImGui::IsKeyPressed(SDL_SCANCODE_LEFT, false))
-        queue(state, action::kind::Back{});
+    back_key(state);
     if (!open_capability_of(state) || state.enlarged_figure) return;
     if (enter_taken(true)) {
         queue(state, action::kind::Compute{});
@@ -279,9 +300,9 @@ void enlarged_overlay(AppState& state, Gui& gui, const FigureTextures& textures,
     }
     std::size_t index = *state.enlarged_figure;
     Regions regions;
-    // The window takes most of the screen below the top bar, whatever the
-    // figure: the figure is drawn as large as the window leaves it.
-    const EnlargedWindow window = enlarged_window(display.x, display.y, kTopBarHeight);
+    // The window takes most of the screen, whatever the figure: the figure
+    // is drawn as large as the window leaves it.
+    const EnlargedWindow window = enlarged_window(display.x, display.y);
     ModalLook look{
         IM_COL32(0, 0, 0, state.dark ? 190 : 120),
         palette.card,
@@ -301,8 +322,10 @@ void enlarged_overlay(AppState& state, Gui& gui, const FigureTextures& textures,
     if (consume_key(SDL_SCANCODE_LEFT, false)) chosen = action::kind::PreviousFigure{};
     if (!chosen && (in.backdrop_clicked || (!state.about_open && escape_for_topmost())))
         chosen = action::kind::Close{};
-    register_region(state, "enlarged", in.frame, screen);
-    for (const auto& [name, r] : regions) register_region(state, name, r, screen);
+    if (in.shown) {
+        register_region(state, "enlarged", in.frame, screen);
+        for (const auto& [name, r] : regions) register_region(state, name, r, screen);
+    }
     if (chosen) queue(state, std::move(*chosen));
 }
 
@@ -322,7 +345,8 @@ void about_overlay(AppState& state, const Palette& palette, ImVec2 display, cons
         close = show_about_window(palette, vmain::renderer_long_name(vmain::current_renderer()),
                                   vmain::renderer_short_name(state.renderer));
     });
-    register_region(state, "about", in.frame, screen);
+    // A region only for a window on the screen.
+    if (in.shown) register_region(state, "about", in.frame, screen);
     if (close || in.backdrop_clicked || escape_for_topmost()) queue(state, action::kind::Close{});
 }
 
@@ -470,6 +494,7 @@ void update(AppState& state, Shell& shell, Gui& gui) {
         if (!done.ok()) log(action::action_to_text(a) + ": " + done.error());
         gui.port->repaint();
     }
+    let_go_of_page_fields(actions);
     compute_when_due(state, effects);
     carry_out(state, effects, gui);
     // The textures of a list no longer on screen are let go.

@@ -40,6 +40,7 @@
 #include "platform/stop_signals.h"
 #include "platform/version.h"
 #include "record/video_name.h"
+#include "state/app_targets.h"
 
 namespace vmain {
 
@@ -449,6 +450,17 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args) {
         }
     }
     opts.open = option_value(args, "--open");
+    // A driven run that cannot open what it was told to open ends here, so
+    // that its script never runs on the wrong page; a window a person uses
+    // says so in a notice instead.
+    if (opts.open && !std::holds_alternative<RunMode::Interactive>(opts.run.mode)) {
+        if (auto problem = app::open_option_problem(*opts.open)) {
+            const std::string line = "--open " + *opts.open + ": " + *problem;
+            event_log::log_line(line);
+            std::cerr << line << "\n";
+            return vn::Err{kCannotRun};
+        }
+    }
     opts.ask = option_value(args, "--ask");
     auto enlarge = option_value(args, "--enlarge");
     if (enlarge) opts.enlarge = parse_enlarge(*enlarge);

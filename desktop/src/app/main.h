@@ -154,6 +154,11 @@ std::optional<int> rerun_under_xvfb(const Args& args);
 // renderer that fails to start is passed over, one that started and failed
 // later ends the run with its error (the application is not started twice).
 vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts);
+// What a window run tells (on standard error and in the log) when the size
+// asked for is below the window's least size: "the smallest window is {}: a
+// window of {} opens at {}" (sizes as WIDTHxHEIGHT); nothing otherwise.
+std::optional<std::string> smallest_window_note(float width, float height, float min_width,
+                                                float min_height);
 // The renderer numbers named on the record's "avoid=" lines, in order.
 std::vector<std::uint8_t> read_avoid_list(std::string_view record);
 // The data folder's "renderer.txt".

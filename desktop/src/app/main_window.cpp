@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "app/app_create.h"
 #include "app/main.h"
@@ -66,6 +67,21 @@ void end_after_workers() {
 }
 
 }  // namespace
+
+std::optional<std::string> smallest_window_note(float width, float height, float min_width,
+                                                float min_height) {
+    if (!(width < min_width || height < min_height)) return std::nullopt;
+    const auto number = [](float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        return std::string(buf);
+    };
+    const std::string smallest = number(min_width) + "x" + number(min_height);
+    const std::string opens =
+        number(std::max(width, min_width)) + "x" + number(std::max(height, min_height));
+    return "the smallest window is " + smallest + ": a window of " + number(width) + "x" +
+           number(height) + " opens at " + opens;
+}
 
 std::vector<std::uint8_t> read_avoid_list(std::string_view record) {
     std::vector<std::uint8_t> out;
@@ -145,6 +161,11 @@ vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts) {
     if (opts.size) {
         settings.width = opts.size->first;
         settings.height = opts.size->second;
+        if (auto note = smallest_window_note(settings.width, settings.height, settings.min_width,
+                                             settings.min_height)) {
+            event_log::log_line(*note);
+            std::cerr << *note << "\n";
+        }
     }
     settings.icon = window_icon();
 

@@ -3,6 +3,7 @@
 #include "platform/window.h"
 
 #include <backends/imgui_impl_sdl.h>
+#include <imgui_internal.h>
 #include <malloc.h>
 #include <stdlib.h>
 
@@ -31,6 +32,23 @@ std::atomic<bool> g_repaint_queued{false};
 // no more frames until something happens.
 constexpr auto kBlink = std::chrono::milliseconds(530);
 constexpr auto kBlinkFor = std::chrono::seconds(10);
+
+// A window the toolkit shows for the first time with a size it fits to its
+// contents is measured in one frame and shown in the next; that next frame
+// is drawn at once, not when the user next moves. A child area clipped out
+// of its view stays hidden as long as it is out of sight: only its first
+// frame counts. A bound on such frames in a row keeps a window that never
+// shows from drawing without end.
+constexpr int kMostFramesForHidden = 4;
+
+// Some window was begun in this frame but is held hidden by the toolkit
+// until a later frame.
+bool window_waits_to_show() {
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (w->Active && w->Hidden && (w->Appearing || !(w->Flags & ImGuiWindowFlags_ChildWindow)))
+            return true;
+    return false;
+}
 
 vn::Result<vn::Unit, Error> not_started(std::string text) {
     return vn::Err{Error{Failure::NotStarted, std::move(text)}};
@@ -403,6 +421,7 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
     bool fonts_released = false;
     int to_lay_out = 2;         // frames laid out and not drawn before the first one
     bool keep_request = false;  // a picture asked for in that frame is still wanted
+    int hidden_frames = 0;      // frames in a row with a window held hidden
     while (!quit && !st.close) {
         RawInput input;
         // A picture read back last frame is drawn for at once.
@@ -431,6 +450,12 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         apply_zoom(st.zoom);
         ImGui::NewFrame();
         if (app.update) app.update(gui);
+        if (!window_waits_to_show()) {
+            hidden_frames = 0;
+        } else if (hidden_frames < kMostFramesForHidden) {
+            ++hidden_frames;
+            extra = std::max(extra, 1);
+        }
         // The first frames are laid out and not drawn: a window the toolkit
         // shows for the first time is hidden in its first frame and settles
         // over the next, and the first frame on the screen shows every panel

@@ -290,6 +290,22 @@ std::string ask_example_question(const AppState& state) {
 void open_at_start(AppState& state, Effects& effects, const std::optional<std::string>& open,
                    const std::optional<std::string>& ask) {
     if (open) {
+        // What names no capability leaves the home page under a notice with
+        // the capabilities of the closest keys.
+        if (auto problem = open_option_problem(*open)) {
+            const std::size_t slash = open->find('/');
+            const std::string_view asked = slash == std::string::npos
+                                               ? std::string_view(*open)
+                                               : std::string_view(*open).substr(slash + 1);
+            search::NotRead notice;
+            notice.message = "--open " + *open + ": " + *problem + ".";
+            for (const std::string& key : closest_capability_keys(kModelId, asked, 3))
+                notice.alternatives.push_back(
+                    search::make_search_result(kModelId, key, "", 0.0f, ""));
+            state.closest = std::move(notice);
+            state.closest_cause = NoticeCause::OpenOption;
+            state.closest_over.clear();
+        }
         std::string_view text = *open;
         std::size_t slash = text.find('/');
         std::string_view model = text.substr(0, slash);

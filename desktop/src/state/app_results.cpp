@@ -157,6 +157,7 @@ void apply_asked(AppState& state, Effects& effects, const Asked& m) {
     // too): the notice offers the closest capabilities above it.
     state.reading.reset();
     state.closest = std::get<search::NotRead>(m.outcome.v);
+    state.closest_cause = NoticeCause::Question;
     const OpenCapability* cap = open_capability_of(state);
     state.closest_over = cap ? cap->key : std::string();
 }

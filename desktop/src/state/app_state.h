@@ -93,6 +93,8 @@ enum class SideTab : std::uint8_t { Figures = 0, Explanation = 1 };
 // Whether the navigation panel is shown: by the window's width (from 900
 // points), or hidden or shown whatever the width.
 enum class NavShown : std::uint8_t { Hidden = 0, Shown = 1, ByWidth = 2 };
+// What the notice over the page (the card of closest capabilities) answers.
+enum class NoticeCause : std::uint8_t { Question = 0, OpenOption = 1 };
 // Whether the navigation panel shows in this mode at this screen width.
 bool navigation_shown(NavShown nav_shown, float screen_width);
 
@@ -129,6 +131,7 @@ struct OpenCapability {
         float inputs = 0.0f;         // the inputs card's header, Find row and every row
         float inputs_least = 0.0f;   // the same with only the first row of inputs
         float figure_chips = 34.0f;  // the rows of figure tabs
+        float explanation = 0.0f;    // the explanation card's whole content
     } measured;
 };
 
@@ -299,6 +302,9 @@ struct AppState {
     // The page the notice came over: the key of the capability open then,
     // empty when none was. Back on that page closes the notice.
     std::string closest_over;
+    // What the notice answers: a question, or an "--open" that named no
+    // capability (its message says which and the closest keys).
+    NoticeCause closest_cause = NoticeCause::Question;
     std::optional<std::pair<std::string, std::string>> reading_opened;        // (model, key)
     std::optional<std::string> pending_input_focus;                           // one-shot
     std::optional<std::pair<std::string, std::string>> reveal_in_navigation;  // one-shot

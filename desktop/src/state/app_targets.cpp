@@ -1,6 +1,7 @@
 #include "state/app_targets.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "base/utf8.h"
 #include "capability/coerce.h"
@@ -56,6 +57,71 @@ vn::Result<std::string, std::string> find_capability(std::string_view model,
         for (const data::IndexCap& c : t.caps)
             if (normalize_words(c.name) == n) return c.key;
     return vn::Err{"no capability \"" + std::string(words) + "\" in " + m->display};
+}
+
+namespace {
+
+// The fewest single-character edits that turn `a` into `b` (whole), or into
+// some part of `b` (part = true).
+std::size_t edit_distance(std::string_view a, std::string_view b, bool part) {
+    std::vector<std::size_t> row(b.size() + 1), next(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = part ? 0 : j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        next[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j)
+            next[j] = std::min(
+                {row[j] + 1, next[j - 1] + 1, row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        std::swap(row, next);
+    }
+    return part ? *std::min_element(row.begin(), row.end()) : row[b.size()];
+}
+
+}  // namespace
+
+std::vector<std::string> closest_capability_keys(std::string_view model, std::string_view words,
+                                                 std::size_t count) {
+    const data::IndexModel* m = data::catalog_model(model);
+    if (!m) return {};
+    const std::string n = normalize_words(words);
+    struct Ranked {
+        std::size_t part, whole;
+        std::string key;
+    };
+    std::vector<Ranked> ranked;
+    for (const data::IndexTopic& t : m->topics)
+        for (const data::IndexCap& c : t.caps) {
+            if (std::any_of(ranked.begin(), ranked.end(),
+                            [&](const Ranked& r) { return r.key == c.key; }))
+                continue;
+            ranked.push_back(
+                {edit_distance(n, c.key, true), edit_distance(n, c.key, false), c.key});
+        }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return std::tie(a.part, a.whole, a.key) < std::tie(b.part, b.whole, b.key);
+    });
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < ranked.size() && i < count; ++i) out.push_back(ranked[i].key);
+    return out;
+}
+
+std::optional<std::string> open_option_problem(std::string_view open) {
+    const std::size_t slash = open.find('/');
+    const std::string_view model = open.substr(0, slash);
+    const std::string_view key = slash == std::string_view::npos ? "" : open.substr(slash + 1);
+    if (model != kModelId)
+        return "no model \"" + std::string(model) + "\" in this app (it has " +
+               std::string(kModelId) + ")";
+    if (key.empty()) return std::nullopt;
+    const data::IndexModel* m = data::catalog_model(model);
+    if (!m) return std::nullopt;
+    for (const data::IndexTopic& t : m->topics)
+        for (const data::IndexCap& c : t.caps)
+            if (c.key == key) return std::nullopt;
+    std::string keys;
+    for (const std::string& k : closest_capability_keys(model, key, 3))
+        keys += (keys.empty() ? "" : ", ") + k;
+    return "no capability \"" + std::string(key) + "\" in " + m->display +
+           "; the closest keys are " + keys;
 }
 
 vn::Result<std::vector<std::string>, std::string> figure_titles(const View& view) {

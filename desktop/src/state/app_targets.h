@@ -27,6 +27,19 @@ vn::Result<std::string, std::string> find_model(std::string_view words);
 // "no capability \"{}\" in {}" with the model's display name.
 vn::Result<std::string, std::string> find_capability(std::string_view model,
                                                      std::string_view words);
+// The keys of the model's catalog nearest the words, at most `count`, best
+// first: the fewest edits that turn the normalised words into a part of the
+// key, then into the whole key, then the key's order. Empty for a model
+// without an index.
+std::vector<std::string> closest_capability_keys(std::string_view model, std::string_view words,
+                                                 std::size_t count);
+// What "--open" names: the built-in model, optionally followed by "/" and a
+// capability key. Nothing when the model and key are found (or the key is
+// empty); else the problem: "no model \"{}\" in this app (it has {})" with
+// the built-in model id, or "no capability \"{}\" in {}; the closest keys
+// are {}" with the model's display name and closest_capability_keys (3),
+// joined by ", ".
+std::optional<std::string> open_option_problem(std::string_view open);
 // The titles of the open capability's figures. Errors: "no capability is
 // open", "there is no figure on screen".
 vn::Result<std::vector<std::string>, std::string> figure_titles(const View& view);

@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "base/utf8.h"
 #include "bridge/data.h"
@@ -39,7 +40,7 @@ struct CapabilityScreens {
     void (*inputs)(TabContext&, std::optional<std::string>);
     void (*figures)(TabContext&);
     void (*details)(TabContext&);
-    void (*unread_card)(AppState&, const Palette&, FrameOutput&);
+    void (*unread_card)(AppState&, const Palette&, FrameOutput&, float);
     void (*reading_banner)(AppState&, const Palette&, FrameOutput&, bool);
 };
 constexpr CapabilityScreens kScreens{answer_tab,  inputs_tab,           figures_tab,
@@ -48,6 +49,8 @@ constexpr CapabilityScreens kScreens{answer_tab,  inputs_tab,           figures_
 constexpr float kScrollBarRoom = 8.0f;       // the whole view's floating scroll bar
 constexpr float kLowView = 220.0f;           // a view lower than this shows the name alone
 constexpr float kAnswerInsets = 28.0f;       // the answer card's top and bottom insets
+constexpr float kNoticeShare = 0.45f;        // the notice card's most of the view's height
+constexpr float kNoticeLeast = 72.0f;        // ... but never less than its title and a line
 const std::string kContentArea = "content";  // the scroll area of the whole view
 
 // The part of the view that the chosen tab shows, with the tab strip above
@@ -132,8 +135,12 @@ namespace {
 // [SECTION] Header and frames
 // ---------------------------------------------------------------------------
 
-// The unread-question card in its frame, above any view.
-void unread_card(AppState& state, const Palette& palette, FrameOutput& out, float width) {
+// The unread-question card in its frame, above any view. It takes at most
+// kNoticeShare of the view's height (kNoticeLeast at least): a longer card
+// scrolls below its title row, so that the page below it stays in sight and
+// within reach of the wheel.
+void unread_card(AppState& state, const Palette& palette, FrameOutput& out, float width,
+                 float view_height) {
     FrameLook look;
     look.fill = palette.error_soft;
     look.stroke = at_opacity(palette.error, 0.35);
@@ -142,8 +149,9 @@ void unread_card(AppState& state, const Palette& palette, FrameOutput& out, floa
     look.right = 16.0f;
     look.top = 12.0f;
     look.bottom = 12.0f;
+    const float most = std::max(kNoticeShare * view_height, kNoticeLeast) - look.top - look.bottom;
     begin_frame(look, width);
-    kScreens.unread_card(state, palette, out);
+    kScreens.unread_card(state, palette, out, most);
     Rect r = end_frame();
     record_region(state.screen_record, "not_read", r);
     ImGui::Dummy(ImVec2(0.0f, 10.0f - ImGui::GetStyle().ItemSpacing.y));
@@ -158,9 +166,18 @@ void capability_header(AppState& state, OpenCapability& cap, const Palette& pale
     const bool low = height_before < kLowView;
     const std::string purpose = cap.capdata ? cap.capdata->purpose : std::string();
     if (!low) section_heading(palette.text_faint, capability_topic_line(cap.model.id, cap.topic));
-    text_label(cap.title, palette.text, TextOptions{Family::Bold, 23.0f, width, 0.0f});
+    // A name wider than the view wraps onto a second line (a low view keeps
+    // it on one); what is still cut shows whole when hovered.
+    if (low) {
+        text_label(cap.title, palette.text, TextOptions{Family::Bold, 23.0f, width, 0.0f});
+        const bool cut = text_size(cap.title, Family::Bold, 23.0f).x > width;
+        hover_text(cut && !purpose.empty() ? cap.title + "\n\n" + purpose
+                   : cut                   ? cap.title
+                                           : purpose);
+    } else {
+        text_label_lines(cap.title, palette.text, TextOptions{Family::Bold, 23.0f, 0.0f, width}, 2);
+    }
     record_item_region(state.screen_record, "capability_name");
-    if (low) hover_text(purpose);
     bool first_choice = false;
     const bool banner = reading_banner_shown(state, cap, first_choice);
     if (!low && !purpose.empty() && (!banner || height_before > 760.0f)) {
@@ -235,12 +252,14 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
     CentralInput in;
     in.area = Rect{origin.x, ImGui::GetCursorScreenPos().y, origin.x + width,
                    origin.y + (avail.y1 - avail.y0)};
+    in.view_height = avail.y1 - avail.y0;
     in.answer_estimate =
         std::max(answer_card_least(cap),
                  answer_outline_height(cap, answer_card_width(width)) + kAnswerInsets);
     in.answer_content = answer_card_content(cap);
     in.inputs_content = cap.measured.inputs;
     in.inputs_least = cap.measured.inputs_least;
+    in.explanation_content = cap.measured.explanation;
     in.figures = cap.figures.size();
     in.figure_aspect = largest_aspect(cap.figures);
     in.figure_chips = cap.measured.figure_chips;
@@ -266,18 +285,25 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
 
     // A tab chosen by a step or a command brings its part into sight; one
     // clicked shows its part below the row, which stays under the pointer.
-    if (std::exchange(cap.reveal_tab, false) && !tab_chosen_by_pointer())
-        show_chosen_part(chosen_part(layout, cap));
+    const bool revealed = std::exchange(cap.reveal_tab, false) && !tab_chosen_by_pointer();
+    if (revealed) show_chosen_part(chosen_part(layout, cap));
 
     auto draw = [&](Rect area, auto&& screen) {
         if (area.x1 <= area.x0 || area.y1 <= area.y0) return;
-        TabContext ctx{state, gui, palette, area, cap, out, textures, effects, layout.figure_room};
+        TabContext ctx{
+            state,         gui, palette, area, cap, out, textures, effects, layout.figure_room,
+            in.view_height};
         screen(ctx);
     };
     draw(layout.answer, [&](TabContext& c) { kScreens.answer(c); });
     draw(layout.inputs, [&](TabContext& c) { kScreens.inputs(c, std::move(focus)); });
     draw(layout.figures, [&](TabContext& c) { kScreens.figures(c); });
     draw(layout.explanation, [&](TabContext& c) { kScreens.details(c); });
+    // A part brought into sight at a height its content then changed (the
+    // explanation measured as it was first drawn) is brought into sight
+    // again at its new height in the next frame.
+    if (revealed && std::abs(cap.measured.explanation - in.explanation_content) > 0.5f)
+        cap.reveal_tab = true;
 
     // The scrolled content ends at the lowest card, and never above the
     // view's bottom as it now stands: a part that is shorter than the one it
@@ -299,7 +325,7 @@ void central_view(AppState& state, Gui& gui, const Palette& palette, const Figur
     const ImVec2 corner(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x,
                         ImGui::GetWindowPos().y + ImGui::GetWindowContentRegionMax().y);
     const float width = corner.x - start.x;
-    if (state.closest) unread_card(state, palette, out, width);
+    if (state.closest) unread_card(state, palette, out, width, corner.y - start.y);
     const Rect avail{start.x, ImGui::GetCursorScreenPos().y, corner.x, corner.y};
 
     if (std::holds_alternative<Home>(state.view)) {

@@ -105,6 +105,10 @@ void details_tab(TabContext& tab) {
     begin_area("##details_tab", inner);
     begin_scroll_area(tab.state, "explanation", ImVec2(0.0f, 0.0f));
     details_contents(tab);
+    // The whole content's height, from the area's start: the layout lets the
+    // card grow to it where the view has room.
+    tab.cap.measured.explanation =
+        std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y, 0.0f);
     end_scroll_area(tab.state, "explanation");
     end_area();
 }

@@ -18,6 +18,8 @@ constexpr float kTitleSize = 17.0f;
 constexpr float kCaptionSize = 13.0f;
 constexpr float kButtonHeight = 28.0f;
 constexpr float kHeaderGap = 8.0f;
+constexpr float kLowWindow = 300.0f;  // an inner height below this keeps the header to one row
+constexpr float kLeastTitle = 48.0f;  // the least width a title is shown in
 
 float button_width(std::string_view text) {
     return text_size(text, Family::Proportional, 13.0f).x + 24.0f;
@@ -59,9 +61,14 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, const FigureTe
     row -= kHeaderGap;
 
     // The title beside the buttons when that leaves it a readable width,
-    // else below them; it wraps at word breaks either way.
+    // else below them, on two lines at most. In a low window, where every
+    // line is taken from the picture, it keeps to the buttons' row: one line
+    // beside them, or none where they leave no room (the picture's hover
+    // text then holds it).
     const float beside = width - row - 12.0f;
-    const bool title_beside = beside >= std::min(160.0f, 0.45f * width);
+    const bool low = inner.y1 - inner.y0 < kLowWindow;
+    const bool title_beside = low || beside >= std::min(160.0f, 0.45f * width);
+    const bool title_shown = !low || beside >= kLeastTitle;
     const float title_width = title_beside ? beside : width;
     RowFlow flow;
     flow.x0 = row <= width ? inner.x1 - row : inner.x0;
@@ -84,25 +91,25 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, const FigureTe
     }
     const float title_top = title_beside ? inner.y0 + 2.0f : inner.y0 + flow.height() + 6.0f;
     ImGui::SetCursorScreenPos(ImVec2(inner.x0, title_top));
-    const Rect title =
-        text_label(f.figure.title, p.text, {Family::Bold, kTitleSize, 0.0f, title_width});
+    // A title cut shows whole when hovered.
+    Rect title{inner.x0, inner.y0, inner.x0, inner.y0};
+    if (title_shown)
+        title = text_label_lines(f.figure.title, p.text,
+                                 {Family::Bold, kTitleSize, 0.0f, title_width}, low ? 1 : 2);
     const float header_bottom =
         std::max({title.y1, inner.y0 + (title_beside ? flow.height() : 0.0f)});
 
-    // The room below the header: the caption takes at most a third of it
-    // (scrolling when longer), the picture the rest, as large as fits.
-    const float top = header_bottom + 8.0f;
+    // The room below the header: the picture as large as it fits, the
+    // caption below it taking what it needs of the rest.
+    const float top = header_bottom + 6.0f;
     const float room = std::max(inner.y1 - top, 1.0f);
+    const bool captioned = !f.figure.caption.empty();
     const float caption_full =
-        f.figure.caption.empty()
-            ? 0.0f
-            : text_size(f.figure.caption, Family::Proportional, kCaptionSize, width).y;
-    // In a low window the caption keeps one line (scrolling), and the
-    // picture the rest.
-    const float caption_most = room < 200.0f ? kCaptionSize + 2.0f : room / 3.0f;
-    const float caption = f.figure.caption.empty() ? 0.0f : std::min(caption_full, caption_most);
-    const float picture_room = std::max(room - (caption > 0.0f ? caption + 6.0f : 0.0f), 1.0f);
-    const Extent d = fit_picture(width, picture_room, f.display_size.x, f.display_size.y);
+        captioned ? text_size(f.figure.caption, Family::Proportional, kCaptionSize, width).y : 0.0f;
+    const float caption_line = text_size("Ag", Family::Proportional, kCaptionSize).y;
+    const EnlargedPicture layout = enlarged_picture(width, room, f.display_size.x, f.display_size.y,
+                                                    caption_full, caption_line);
+    const Extent d = layout.picture;
     const float x = inner.x0 + std::floor((width - d.x) * 0.5f);
 
     // The picture, drawn for its enlarged width.
@@ -112,17 +119,23 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, const FigureTe
     ImGui::SetCursorScreenPos(ImVec2(x, top));
     if (tex) {
         window::image(*tex, ImVec2(d.x, d.y));
+        const std::string& caption = layout.caption_hovers ? f.figure.caption : std::string();
+        if (!title_shown)
+            hover_text(caption.empty() ? f.figure.title : f.figure.title + "\n\n" + caption);
+        else if (!caption.empty())
+            hover_text(caption);
         regions.emplace_back("enlarged_figure", Rect{x, top, x + d.x, top + d.y});
     } else {
         text_label("This figure could not be drawn.", p.error);
     }
-    if (caption > 0.0f) {
+    if (layout.caption > 0.0f) {
         ImGui::SetCursorScreenPos(ImVec2(inner.x0, top + d.y + 6.0f));
-        const bool scrolls = caption_full > caption + 0.5f;
-        if (scrolls) begin_scroll_area(state, "enlarged_caption", ImVec2(width, caption));
+        if (layout.caption_scrolls)
+            begin_scroll_area(state, "enlarged_caption", ImVec2(width, layout.caption));
         text_label(f.figure.caption, p.text_secondary,
-                   {Family::Proportional, kCaptionSize, 0.0f, scrolls ? width - 8.0f : width});
-        if (scrolls) end_scroll_area(state, "enlarged_caption");
+                   {Family::Proportional, kCaptionSize, 0.0f,
+                    layout.caption_scrolls ? width - 8.0f : width});
+        if (layout.caption_scrolls) end_scroll_area(state, "enlarged_caption");
     }
 }
 

@@ -106,9 +106,13 @@ std::string figures_placeholder_text(const OpenCapability& cap) {
 }
 
 float pixels_per_point(const Gui& gui) {
-    const float zoom = gui.port && gui.port->zoom ? gui.port->zoom() : 1.0f;
+    // The window's frame carries the zoom in its framebuffer scale already
+    // (the display's pixels per unit times the zoom); the zoom alone stands
+    // in where no frame has set the scale.
     const float fb = ImGui::GetIO().DisplayFramebufferScale.x;
-    return std::max(zoom, 0.01f) * (fb > 0.0f ? fb : 1.0f);
+    if (fb > 0.0f) return fb;
+    const float zoom = gui.port && gui.port->zoom ? gui.port->zoom() : 1.0f;
+    return std::max(zoom, 0.01f);
 }
 
 void request_figure_picture(AppState& state, const Gui& gui, Effects& effects, std::size_t index,
@@ -144,8 +148,9 @@ void figures_tab(TabContext& tab) {
         figures_placeholder(tab, area);
     } else {
         const float aspect = largest_aspect(figures);
-        const FigureArrangement arrangement = arrange_figures(
-            n, aspect, area.x1 - area.x0, tab.figure_room, tab.cap.measured.figure_chips);
+        const FigureArrangement arrangement =
+            arrange_figures(n, aspect, area.x1 - area.x0, tab.figure_room,
+                            tab.cap.measured.figure_chips, tab.figure_view);
         tab.state.screen_record.figures_one_at_a_time = arrangement.tabs;
         if (arrangement.tabs) {
             ImGui::SetCursorScreenPos(rect_min(area));

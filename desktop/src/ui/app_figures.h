@@ -25,8 +25,9 @@ float largest_aspect(const std::vector<ShownFigure>& figures);
 // The placeholder text of a tab without figures.
 std::string figures_placeholder_text(const OpenCapability& cap);
 
-// Pixels per point of the window: the toolkit's framebuffer scale times the
-// window's zoom.
+// Pixels per point of the window: the toolkit's framebuffer scale, which the
+// window's frame sets to the display's scale times the window's zoom (the
+// zoom alone before a frame has set it).
 float pixels_per_point(const Gui& gui);
 
 // Asks for a picture of figure `index` of the open capability for its

@@ -25,6 +25,7 @@ constexpr float kChipsGap = 10.0f;         // between the figure tabs and the fi
 constexpr float kInputsLeast = 140.0f;     // the inputs card before it was measured
 constexpr float kExplanationLeast = 220.0f;
 constexpr float kNarrowAnswerLeast = 110.0f;
+constexpr float kPartTop = 4.0f;  // a part brought into sight stands this far below the view's top
 // The answer card holds its whole content up to this height or 0.7 of the
 // window's (a longer answer scrolls inside its card).
 constexpr float kAnswerMost = 320.0f;
@@ -74,7 +75,7 @@ float answer_card_width(float area_width) {
 }
 
 FigureArrangement arrange_figures(std::size_t n, float aspect, float inner_width, float room,
-                                  float chips) {
+                                  float chips, float view) {
     FigureArrangement out;
     if (n == 0) return out;
     const float w = std::max(inner_width, 1.0f);
@@ -92,6 +93,21 @@ FigureArrangement arrange_figures(std::size_t n, float aspect, float inner_width
         out.width = std::min(w, kFigureWidest);
         out.inner_height = chips + kChipsGap + aspect * out.width;
     }
+    // A single row of figures is no taller than the card can show at once,
+    // so that it is seen whole; where that would leave it narrower than is
+    // read with ease, it is as tall as the view at most (seen whole once the
+    // view is scrolled to it).
+    if (out.rows == 1) {
+        const float a = std::max(aspect, 1e-3f);
+        const float above = out.tabs ? chips + kChipsGap : kFigureTitle;
+        const float fitting = (room - above) / a;
+        const float whole = (view - kPartTop - kFigureTitle) / a;
+        const float least = std::min(out.width, std::max(kReadableFigure, whole));
+        if (fitting < out.width) {
+            out.width = std::max(fitting, least);
+            out.inner_height = above + aspect * out.width;
+        }
+    }
     return out;
 }
 
@@ -108,11 +124,19 @@ CentralLayout central_layout(const CentralInput& in) {
         in.inputs_least > 0.0f ? in.inputs_least + 2.0f * kCardInsetY : kInputsLeast;
     const float inputs_needed = std::max(
         in.inputs_content > 0.0f ? in.inputs_content + 2.0f * kCardInsetY : 0.0f, inputs_least);
+    const float explanation_needed =
+        in.explanation_content > 0.0f ? in.explanation_content + 2.0f * kCardInsetY : 0.0f;
+    // The explanation's height where it starts at `top` and may reach `room`
+    // below it: what is visible, at least its least height, and its content
+    // as far as the room goes.
+    auto explanation_height = [&](float visible, float room) {
+        return std::max({visible, kExplanationLeast, std::min(explanation_needed, room)});
+    };
     // The figures card in a column `width` wide that can show `room` at once.
     auto figures_card = [&](float width, float room) {
         out.figure_room = std::max(room - kCardChrome, 0.0f);
         out.arrangement = arrange_figures(in.figures, in.figure_aspect, width - kCardInsetX,
-                                          out.figure_room, in.figure_chips);
+                                          out.figure_room, in.figure_chips, in.view_height);
         return in.figures == 0 ? std::min(0.3f * h, 120.0f)
                                : out.arrangement.inner_height + kCardChrome;
     };
@@ -128,11 +152,13 @@ CentralLayout central_layout(const CentralInput& in) {
         const float rest = a.y1 - top;
         Rect content{a.x0, top, a.x1, top};
         if (in.narrow_tab == NarrowTab::Figures) {
-            out.figure_height = std::max(figures_card(w, rest), 0.0f);
+            // The part chosen is brought to the view's top with its tabs.
+            const float shown = std::max(rest, in.view_height - kPartTop - 42.0f);
+            out.figure_height = std::max(figures_card(w, shown), 0.0f);
             content.y1 = top + out.figure_height;
             out.figures = content;
         } else if (in.narrow_tab == NarrowTab::Explanation) {
-            content.y1 = top + std::max(rest, kExplanationLeast);
+            content.y1 = top + explanation_height(rest, in.view_height - kPartTop - 42.0f);
             out.explanation = content;
         } else {
             content.y1 = top + std::max(rest, inputs_needed);
@@ -163,11 +189,14 @@ CentralLayout central_layout(const CentralInput& in) {
         out.tab_strip = {xr, a.y0, xr + out.right, a.y0 + 32.0f};
         const float top = a.y0 + 40.0f;
         if (in.side_tab == SideTab::Figures) {
-            out.figure_height = figures_card(out.right, a.y1 - top);
+            const float shown = std::max(a.y1 - top, in.view_height - kPartTop - 40.0f);
+            out.figure_height = figures_card(out.right, shown);
             out.figures = {xr, top, a.x1, top + out.figure_height};
             right_bottom = out.figures.y1;
         } else {
-            out.explanation = {xr, top, a.x1, top + std::max(a.y1 - top, kExplanationLeast)};
+            out.explanation = {
+                xr, top, a.x1,
+                top + explanation_height(a.y1 - top, in.view_height - kPartTop - 40.0f)};
             right_bottom = out.explanation.y1;
         }
     } else {
@@ -175,7 +204,9 @@ CentralLayout central_layout(const CentralInput& in) {
         out.figure_height = figures_card(out.right, h);
         out.figures = {xr, a.y0, xr + out.right, a.y0 + out.figure_height};
         const float below = out.figures.y1 + kGap;
-        out.explanation = {xr, below, a.x1, below + std::max(a.y1 - below, kExplanationLeast)};
+        out.explanation = {
+            xr, below, a.x1,
+            below + explanation_height(a.y1 - below, std::max(a.y1, out.inputs.y1) - below)};
         right_bottom = out.explanation.y1;
     }
     out.bottom = std::max(out.inputs.y1, right_bottom);
@@ -208,14 +239,14 @@ AskColumn ask_column(float width) {
     return {column, std::max((width - column) / 2.0f, 0.0f)};
 }
 
-EnlargedWindow enlarged_window(float screen_width, float screen_height, float bar) {
-    const float below = std::max(screen_height - bar, 0.0f);
+EnlargedWindow enlarged_window(float screen_width, float screen_height) {
     const float gap_x = clampf(0.04f * screen_width, 8.0f, 40.0f);
-    const float gap_y = clampf(0.04f * below, 6.0f, 32.0f);
+    const float gap_y = clampf(0.03f * screen_height, 6.0f, 28.0f);
     EnlargedWindow out;
-    out.frame = {gap_x, bar + gap_y, std::max(screen_width - gap_x, gap_x + 1.0f),
-                 std::max(screen_height - gap_y, bar + gap_y + 1.0f)};
-    out.margin = out.frame.x1 - out.frame.x0 < 480.0f ? 12.0f : 20.0f;
+    out.frame = {gap_x, gap_y, std::max(screen_width - gap_x, gap_x + 1.0f),
+                 std::max(screen_height - gap_y, gap_y + 1.0f)};
+    const bool small = out.frame.x1 - out.frame.x0 < 480.0f || out.frame.y1 - out.frame.y0 < 420.0f;
+    out.margin = small ? 12.0f : 20.0f;
     return out;
 }
 
@@ -225,6 +256,26 @@ Extent fit_picture(float width, float height, float figure_width, float figure_h
     float s = std::min(width / fw, height / fh);
     if (!(s >= 0.05f)) s = 0.05f;
     return {s * fw, s * fh};
+}
+
+EnlargedPicture enlarged_picture(float width, float height, float figure_width, float figure_height,
+                                 float caption_full, float caption_line) {
+    constexpr float kLowRoom = 260.0f;  // below this the caption gives its room to the picture
+    constexpr float kCaptionGap = 6.0f;
+    EnlargedPicture out;
+    if (caption_full <= 0.0f || height < kLowRoom) {
+        out.picture = fit_picture(width, height, figure_width, figure_height);
+        out.caption_hovers = caption_full > 0.0f;
+        return out;
+    }
+    const float least = std::min(caption_full, 2.0f * caption_line);
+    out.picture = fit_picture(width, std::max(height - least - kCaptionGap, 1.0f), figure_width,
+                              figure_height);
+    // A picture bound by the width leaves the caption the height below it.
+    const float left = std::max(height - out.picture.y - kCaptionGap, least);
+    out.caption = std::min(caption_full, left);
+    out.caption_scrolls = caption_full > out.caption + 0.5f;
+    return out;
 }
 
 std::vector<Rect> figure_cells(std::size_t n, float aspect, const FigureArrangement& arrangement,

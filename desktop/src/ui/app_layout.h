@@ -60,8 +60,13 @@ float answer_card_width(float area_width);
 // title row, rows 12 points apart; or, when n > 1 and that grid would be
 // taller than `room` (the height the card can show at once), one figure at a
 // time as wide as W (at most 900) below its row of tabs (`chips` high, 10
-// points above the figure). `aspect` is the largest height-to-width ratio of
-// the figures. inner_height is what the card needs below its header.
+// points above the figure). A single row of figures (one figure, or one at a
+// time) is made narrower so that it is no taller than `room`, but not below
+// 250 points wide nor below the width at which a figure with its title row
+// is as tall as `view` less 4 (the height of the view the card scrolls in;
+// nor wider than it was). `aspect` is the largest
+// height-to-width ratio of the figures. inner_height is what the card needs
+// below its header.
 struct FigureArrangement {
     bool tabs = false;
     std::size_t columns = 1;
@@ -70,19 +75,23 @@ struct FigureArrangement {
     float inner_height = 0.0f;  // the grid's or the tabs and figure's height
 };
 FigureArrangement arrange_figures(std::size_t n, float aspect, float inner_width, float room,
-                                  float chips = 34.0f);
+                                  float chips = 34.0f, float view = 0.0f);
 
 // What the central view lays out for an open capability. The heights of the
 // cards' contents are those measured in the last frame (0: not yet drawn,
 // when the estimates stand in).
 struct CentralInput {
     Rect area;  // the visible part below the header
+    // The height of the whole view (the header too), into whose top a part
+    // chosen by its tab is brought; 0 when unknown.
+    float view_height = 0.0f;
     // The answer card's least height; the measured content, when there is
     // one, makes it taller.
     float answer_estimate = 150.0f;
-    float answer_content = 0.0f;  // the answer card's content (inside its insets)
-    float inputs_content = 0.0f;  // the inputs card's content with every row
-    float inputs_least = 0.0f;    // its header, Find row and first row of inputs
+    float answer_content = 0.0f;       // the answer card's content (inside its insets)
+    float inputs_content = 0.0f;       // the inputs card's content with every row
+    float inputs_least = 0.0f;         // its header, Find row and first row of inputs
+    float explanation_content = 0.0f;  // the explanation card's content (inside its insets)
     std::size_t figures = 0;
     float figure_aspect = 0.654f;  // the largest height-to-width ratio of the figures
     float figure_chips = 34.0f;    // the height of the figure tabs' rows
@@ -94,6 +103,9 @@ struct CentralInput {
 // The cards are as tall as their contents need, and never shorter than the
 // visible area leaves them, so the view is taller than the window when the
 // contents are: `bottom` is where it ends, and the view scrolls as a whole.
+// The explanation, which scrolls inside its card, grows to its content
+// into the room below it first: to the view's height where its tab brings
+// it to the view's top, else to the bottom of the column beside it.
 struct CentralLayout {
     CentralKind kind = CentralKind::narrow;
     Rect answer, inputs, figures, explanation;
@@ -142,21 +154,36 @@ struct AskColumn {
 };
 AskColumn ask_column(float width);
 
-// The enlarged figure's window on a screen of W x H points under a top bar
-// `bar` points high: the area below the bar less a gap on every side of 4 %
-// of its width (8 to 40 points) and of its height (6 to 32), so that at
-// every size and scale the window takes at least 80 % of the screen's width
-// and of the height below the bar; its inner margin is 20 points, 12 in a
-// window under 480 points wide.
+// The enlarged figure's window on a screen of W x H points: the whole
+// screen (the top bar too) less a gap on every side of 4 % of its width (8
+// to 40 points) and 3 % of its height (6 to 28), so that at every size and
+// scale the picture gets the most height the screen has; its inner margin is
+// 20 points, 12 in a window under 480 points wide or 420 high.
 struct EnlargedWindow {
     Rect frame;
     float margin = 20.0f;
 };
-EnlargedWindow enlarged_window(float screen_width, float screen_height, float bar);
+EnlargedWindow enlarged_window(float screen_width, float screen_height);
 
 // The size of a figure of natural size Fw x Fh shown as large as fits an
 // area W x H with its aspect kept (its scale at least 0.05).
 Extent fit_picture(float width, float height, float figure_width, float figure_height);
+
+// How the enlarged window's room below its header (W x H points) is shared
+// by the picture and the caption (`caption_full` high when wrapped at W,
+// `caption_line` a line of it; 0 for none): the picture as large as fits
+// with the caption below it at two lines at most, 6 points apart; a caption
+// that the picture leaves more room takes it, one longer than its room
+// scrolls; in a room under 260 points the caption is the picture's hover
+// text and the picture takes all of it.
+struct EnlargedPicture {
+    Extent picture;
+    float caption = 0.0f;          // the caption's height below the picture; 0: none
+    bool caption_scrolls = false;  // the caption is longer than its height
+    bool caption_hovers = false;   // the caption is shown when the picture is hovered
+};
+EnlargedPicture enlarged_picture(float width, float height, float figure_width, float figure_height,
+                                 float caption_full, float caption_line);
 
 // The cells of a grid arrangement in the area below the card's header: one
 // rectangle per figure, row by row from the top left, each the figure's width

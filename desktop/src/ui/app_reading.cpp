@@ -161,16 +161,15 @@ void reading_banner(AppState& state, const Palette& p, FrameOutput& out, bool re
     ImGui::PopStyleVar();
 }
 
-void unread_question_card(AppState& state, const Palette& p, FrameOutput& out) {
-    if (!state.closest) return;
+namespace {
+
+// What follows the card's title row.
+void unread_question_body(AppState& state, const Palette& p, FrameOutput& out, float width) {
+    if (state.closest_cause == NoticeCause::Question) {
+        text_label(state.asked_question, p.text_secondary, {Family::Proportional, 14.5f, width});
+        hover_text(state.asked_question);
+    }
     std::size_t chosen = 0;
-    const float width = content_width();
-    const ImVec2 start = ImGui::GetCursorScreenPos();
-    text_label("This question was not read", p.error, {Family::Bold, 15.0f});
-    const ImVec2 after = ImGui::GetCursorScreenPos();
-    if (close_cross(p, start.x + width, start.y - 2.0f)) out.queue(action::kind::CloseReading{});
-    ImGui::SetCursorScreenPos(after);
-    text_label(state.asked_question, p.text_secondary, {Family::Proportional, 14.5f, width});
     text_label(state.closest->message, p.text, {Family::Proportional, 14.5f, 0.0f, width});
     const std::vector<search::SearchResult>& closest = state.closest->alternatives;
     if (closest.empty()) return;
@@ -201,6 +200,30 @@ void unread_question_card(AppState& state, const Palette& p, FrameOutput& out) {
     text_label(
         "Open one of them, or close this note to go on with the page below; Back returns to it.",
         p.text_faint, {Family::Proportional, 12.0f, 0.0f, width});
+}
+
+}  // namespace
+
+void unread_question_card(AppState& state, const Palette& p, FrameOutput& out, float most_height) {
+    if (!state.closest) return;
+    const float width = content_width();
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const bool question = state.closest_cause == NoticeCause::Question;
+    text_label(question ? "This question was not read" : "This page was not found", p.error,
+               {Family::Bold, 15.0f});
+    const ImVec2 after = ImGui::GetCursorScreenPos();
+    if (close_cross(p, start.x + width, start.y - 2.0f)) out.queue(action::kind::CloseReading{});
+    ImGui::SetCursorScreenPos(after);
+    // The body as the last frame measured it decides whether it scrolls.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID measured_id = ImGui::GetID("##not_read_body");
+    const float room = most_height > 0.0f ? most_height - (after.y - start.y) : 0.0f;
+    const bool scrolls = most_height > 0.0f && storage->GetFloat(measured_id, 0.0f) > room;
+    if (scrolls) begin_scroll_area(state, "not_read", ImVec2(width, std::max(room, 20.0f)));
+    const float top = ImGui::GetCursorPosY();
+    unread_question_body(state, p, out, scrolls ? width - 8.0f : width);
+    storage->SetFloat(measured_id, ImGui::GetCursorPosY() - top);
+    if (scrolls) end_scroll_area(state, "not_read");
 }
 
 }  // namespace app

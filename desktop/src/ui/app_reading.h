@@ -39,7 +39,12 @@ void reading_banner(AppState& state, const Palette& palette, FrameOutput& out, b
 // The unread-question card's contents at the cursor (inside the central
 // view's frame): title with its close button, the question, the message, the
 // closest capabilities ("closest:{n}"). Queues CloseReading, or OpenReading n
-// for the chip clicked last.
-void unread_question_card(AppState& state, const Palette& palette, FrameOutput& out);
+// for the chip clicked last. The title row stays; what follows it scrolls in
+// an area of its own (named "not_read") when the whole card would be taller
+// than `most_height` (0: no limit). The title reads "This page was not found"
+// and the question is left out for a notice of an "--open" that named no
+// capability.
+void unread_question_card(AppState& state, const Palette& palette, FrameOutput& out,
+                          float most_height);
 
 }  // namespace app

@@ -234,6 +234,36 @@ Rect spaced_label(std::string_view text, ImU32 colour, const TextOptions& option
 
 }  // namespace
 
+Rect text_label_lines(std::string_view text, ImU32 colour, const TextOptions& options,
+                      std::size_t max_lines) {
+    ImFont* font = font_for(options.family, options.size);
+    const std::vector<TextLine> lines = font_lines(text, font, options.size, options.wrap_width);
+    if (options.wrap_width <= 0.0f || max_lines == 0 || lines.size() <= max_lines)
+        return text_label(text, colour, options);
+    // The lines kept, the last one holding the rest of the text cut with "…".
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i + 1 < max_lines; ++i)
+        shown.emplace_back(text.substr(lines[i].begin, lines[i].end - lines[i].begin));
+    shown.push_back(ellipsize(text.substr(lines[max_lines - 1].begin), options.family, options.size,
+                              options.wrap_width));
+    float width = 0.0f;
+    for (const std::string& l : shown)
+        width = std::max(width, text_size(l, options.family, options.size).x);
+    const float step = options.size + options.line_gap;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImRect bb(at, ImVec2(at.x + width,
+                         at.y + step * static_cast<float>(shown.size()) - options.line_gap));
+    ImGui::ItemSize(bb);
+    if (ImGui::ItemAdd(bb, 0)) {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            ImGui::GetWindowDrawList()->AddText(
+                font, options.size, ImVec2(at.x, at.y + step * static_cast<float>(i)), colour,
+                shown[i].data(), shown[i].data() + shown[i].size());
+        hover_text(text);
+    }
+    return Rect{bb.Min.x, bb.Min.y, bb.Max.x, bb.Max.y};
+}
+
 float wrapped_height(std::string_view text, Family family, float size, float wrap_width,
                      float line_gap) {
     const std::size_t lines = font_lines(text, font_for(family, size), size, wrap_width).size();
@@ -380,13 +410,32 @@ ButtonResponse nav_row(const Palette& palette, std::string_view text, bool selec
 void tooltip(std::string_view text) {
     if (text.empty()) return;
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float display = ImGui::GetIO().DisplaySize.x;
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 display = io.DisplaySize;
     // The tooltip's margins and a few points of the window's edge stay free.
-    const float room = display - 2.0f * style.WindowPadding.x - 16.0f;
-    const float width = std::max(std::min(ImGui::GetFontSize() * 30.0f, room), 40.0f);
+    constexpr float kEdge = 8.0f;
+    const float room = display.x - 2.0f * style.WindowPadding.x - 2.0f * kEdge;
+    const float font = ImGui::GetFontSize();
+    const float width = std::max(std::min(font * 30.0f, room), 40.0f);
+    // Placed by its size, known before it is drawn: below and right of the
+    // pointer, else above it, moved left as far as the window's right edge
+    // asks; where neither fits it stays inside the window over the pointer
+    // (the toolkit's own placement would leave it cut at the window's edge).
+    const ImVec2 text_extent = text_size(text, Family::Proportional, font, width);
+    const ImVec2 size(text_extent.x + 2.0f * style.WindowPadding.x,
+                      text_extent.y + 2.0f * style.WindowPadding.y);
+    const ImVec2 mouse = io.MousePos;
+    if (ImGui::IsMousePosValid(&mouse)) {
+        const float lowest = std::max(display.y - kEdge - size.y, kEdge);
+        float y = mouse.y + 24.0f;
+        if (y + size.y > display.y - kEdge) y = mouse.y - 8.0f - size.y;
+        if (y < kEdge) y = lowest;
+        const float x = std::max(std::min(mouse.x + 16.0f, display.x - kEdge - size.x), kEdge);
+        ImGui::SetNextWindowPos(ImVec2(x, y));
+    }
     ImGui::BeginTooltip();
     text_label(text, ImGui::GetColorU32(ImGuiCol_Text),
-               TextOptions{Family::Proportional, ImGui::GetFontSize(), 0.0f, width});
+               TextOptions{Family::Proportional, font, 0.0f, width});
     ImGui::EndTooltip();
 }
 
@@ -810,6 +859,7 @@ ModalResult begin_modal(const char* name, ImVec2 display, ImVec2 size, const Mod
                      (auto_height ? ImGuiWindowFlags_AlwaysAutoResize : 0));
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     out.frame = current_window_rect();
+    out.shown = !ImGui::GetCurrentWindow()->Hidden;
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(2);
     return out;

@@ -91,6 +91,7 @@ struct TabContext {
     const FigureTextures& textures;
     Effects& effects;
     float figure_room = 0.0f;  // the figures card: the height it can show at once
+    float figure_view = 0.0f;  // ... and the height of the view it scrolls in
 };
 
 // Places a child area of the current window exactly on `area` (no padding,
@@ -150,6 +151,11 @@ struct TextOptions {
     float line_gap = 0.0f;  // extra points between wrapped lines
 };
 Rect text_label(std::string_view text, ImU32 colour, const TextOptions& options = {});
+// A label wrapped at `options.wrap_width` onto at most `max_lines` lines: a
+// text that needs more ends its last line with "…" and shows whole as the
+// hover text of the label.
+Rect text_label_lines(std::string_view text, ImU32 colour, const TextOptions& options,
+                      std::size_t max_lines);
 // The height of a text wrapped at `wrap_width` with `line_gap` points between
 // its lines, as text_label draws it.
 float wrapped_height(std::string_view text, Family family, float size, float wrap_width,
@@ -367,7 +373,9 @@ struct ModalLook {
 };
 struct ModalResult {
     bool backdrop_clicked = false;
-    Rect frame;  // the window's rectangle
+    Rect frame;          // the window's rectangle
+    bool shown = false;  // drawn in this frame (a window fitted to its content is
+                         // measured, hidden, in the frame it first opens)
 };
 // Begins the modal's window (always pair with end_modal), its top left at
 // `at`, else centred on the display. A size whose height is 0 or less makes

@@ -169,6 +169,14 @@ def control(velnor, out):
     if lines[4].get("file") != os.path.join(out, "a.png"):
         fail("the screenshot reply names " + str(lines[4].get("file")))
     check_picture(os.path.join(out, "a.png"), lines[4]["width"], lines[4]["height"])
+    # An --open that names no capability ends the run before its first step,
+    # naming the closest keys.
+    status, lines, err = run([velnor, "--control", "--headless", "--out", out, "--open",
+                              "differential_equations/radiometric_ag"], steps)
+    want = ("--open differential_equations/radiometric_ag: no capability \"radiometric_ag\" "
+            "in Differential Equations; the closest keys are radiometric_age, ")
+    if status != 2 or lines or want not in err:
+        fail("an unknown --open key: status %d, %d reply lines, %s" % (status, len(lines), err))
 
 
 def tour(velnor, source, out):

@@ -7,23 +7,29 @@
 // drew.
 //
 // - SmallWindowWalk.ClicksKeysAndTabs, one test per size: a click right after the first
-//   frame (pressed and released at once); a click on an input after an
+//   frame (pressed and released at once); About clicked with the pointer held
+//   still, its window drawn within two frames; a click on an input after an
 //   answer turned into an error, with the inputs held in place; a page
 //   opened from the navigation and scrolled to its end; Ctrl+K and a search
 //   typed over the last one, Enter opening the new page from its top with
 //   the keys gone from the search box; a value typed into an input and
 //   computed by Enter; each tab clicked twice, the tab row staying under the
 //   pointer and the tab's content shown; the first figure enlarged over most
-//   of the window; and every capability row of the home page reached with
-//   the wheel. With VELNOR_WINDOW_PICTURES naming a folder, a picture of each
+//   of the window, its picture filling the room the window leaves it, larger
+//   than on the page and drawn for its size; a question asked and Alt+Left
+//   (the page before it again), a value typed and Alt+Left (back again); and
+//   every capability row of the home page reached with the wheel. With
+//   VELNOR_WINDOW_PICTURES naming a folder, a picture of each
 //   step is saved there (and VELNOR_WINDOW_THEME=dark walks the dark theme).
 // - SmallWindows.DrivenRunReachesEveryInputAndTheFirstFigure: the program
 //   driven over its control channel at scale 2 reaches every input and the
 //   first figure with tab and scroll steps alone.
 // - SmallWindows.DrivenRunOpensEachPageFromItsTop: over the control channel
 //   at scale 2, a capability opened after another was scrolled shows its
-//   answer where a fresh start shows it, and an enlarged figure takes most of
-//   the window.
+//   answer where a fresh start shows it, an enlarged figure takes most of
+//   the window, and the heat equation's first figure enlarged takes 75 % of
+//   the width or 65 % of the height below the top bar, larger than on the
+//   page; DrivenRunEnlargesAFigureBeyondThePage checks that at 1024 x 640.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -34,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -77,6 +84,9 @@ std::vector<std::string> use_window(const Size& size, std::optional<std::string>
     run.hand_rests = false;
     const char* theme = std::getenv("VELNOR_WINDOW_THEME");
     run.dark = theme && std::string(theme) == "dark";
+    // The screen at the first failure, beside the test program.
+    run.picture = "small_window_failed_";
+    for (const char c : std::string(size.name)) run.picture += std::isalnum(c) ? c : '_';
     window_person::Outcome o = window_person::use_window(run, walk);
     if (!o.started)
         o.errors.push_back("the window did not start: " + o.error);
@@ -136,6 +146,107 @@ void first_click(Person& p) {
     p.click_region("theme_button");
     p.wait_for([&](const Value& s) { return str(s.get("window").get("theme")) == before; },
                "a second click to switch the theme back", 20s);
+}
+
+bool input_in_view(Person& p, const std::string& symbol);
+
+// About clicked on a fresh start with the pointer held still (moved, pressed
+// and released at once): the About window is drawn within two frames of the
+// frame that took the click, without a frame asked for by anything else.
+void about_at_once(Person& p) {
+    p.wait_idle("before clicking About");
+    const auto at = rect(p.look(), "about_button");
+    if (!at) return p.fail("no About button on screen");
+    {
+        std::lock_guard<std::mutex> hold(p.published().lock);
+        if (p.published().first_seen.count("about"))
+            return p.fail("the About window was drawn before it was clicked");
+    }
+    std::uint64_t before = 0;
+    {
+        std::lock_guard<std::mutex> hold(p.published().lock);
+        before = p.published().taken;
+    }
+    p.driver().click(at->cx(), at->cy());
+    if (!p.wait_quietly(
+            [&](const window_person::Published& pub) {
+                return pub.taken > before && pub.first_seen.count("about");
+            },
+            "the About window", 30s))
+        return;
+    std::uint64_t took = 0, seen = 0;
+    {
+        std::lock_guard<std::mutex> hold(p.published().lock);
+        took = p.published().taken_frame;
+        seen = p.published().first_seen.at("about");
+    }
+    if (seen > took + 2)
+        p.fail("the About window was drawn " + std::to_string(seen - took) +
+               " frames after the frame that took the click");
+    p.frames(2);  // the frame checked is on the screen for its picture
+    shot(p, "0 about");
+    p.press("Escape");
+    p.wait_for([](const Value& s) { return idle(s) && !rect(s, "about"); },
+               "Escape to close the About window", 20s);
+}
+
+// Alt+Left while a text field has the keys goes back: once a question typed
+// into the Ask box and sent with Enter has opened the capability it was
+// read as (the box keeps the keys), and once a value has been typed into an
+// input (no Enter: the field keeps the keys).
+void back_from_fields(Person& p) {
+    const auto open_now = [&p] { return str(p.look().get("capability").get("open")); };
+    const std::string before = open_now();
+    p.press("l", true);
+    const std::string q = "how long does it take to double at a growth rate of 5 percent";
+    p.type(q);
+    p.press("Return");
+    if (!p.wait_for(
+            [&](const Value& s) {
+                return idle(s) && str(s.get("capability").get("open")) ==
+                                      "differential_equations/doubling_time";
+            },
+            "the question to open the doubling time", 60s))
+        return;
+    shot(p, "9 asked");
+    p.press("Left", false, false, true);
+    if (!p.wait_for(
+            [&](const Value& s) {
+                return idle(s) && str(s.get("capability").get("open")) == before;
+            },
+            "Alt+Left after the question to show " + before + " again", 30s))
+        return;
+    shot(p, "10 back after the question");
+    // A value typed into an input of this page; Alt+Left shows the page
+    // before it.
+    // The narrow layout shows the inputs behind their tab (another tab may
+    // be chosen, and the tabs out of view).
+    if (str(p.look().get("capability").get("layout")) == "narrow") {
+        if (!p.reveal("tab:inputs")) return p.fail("the inputs' tab never came into view");
+        if (!p.click_region("tab:inputs")) return;
+    }
+    p.wait_idle("with the inputs shown");
+    if (!p.reveal("input:")) return p.fail("no input came into view");
+    std::string symbol;
+    for (const json::Member& m : p.look().get("rects").members())
+        if (m.key.starts_with("input:")) {
+            symbol = m.key.substr(6);
+            break;
+        }
+    if (symbol.empty() || !input_in_view(p, symbol)) return p.fail("no input to type into");
+    const Box in = *rect(p.look(), "input:" + symbol);
+    p.click(static_cast<int>(in.x + in.w * 0.62), in.cy());
+    p.press("a", true);
+    p.type("7");
+    p.frames(3);
+    p.press("Left", false, false, true);
+    if (!p.wait_for(
+            [&](const Value& s) {
+                return idle(s) && str(s.get("capability").get("open")) != before;
+            },
+            "Alt+Left in the input " + symbol + " to go back", 30s))
+        return;
+    shot(p, "11 back after typing");
 }
 
 // An input's row wholly in view (in a small window the wheel may leave it
@@ -389,6 +500,9 @@ void enlarge_first_figure(Person& p) {
     if (rect(p.look(), "tab:figures") && !p.click_region("tab:figures")) return;
     if (!p.reveal("figure:1")) return p.fail("the first figure never came into view");
     p.wait_idle("before enlarging");
+    const auto page = rect(p.look(), "figure:1");
+    if (!page) return p.fail("the first figure left the view");
+    const Box on_page = *page;
     if (!p.click_region("figure:1")) return;
     if (!p.wait_for([](const Value& s) { return idle(s) && rect(s, "enlarged_figure"); },
                     "the first figure enlarged", 20s))
@@ -401,11 +515,41 @@ void enlarge_first_figure(Person& p) {
         p.fail("the enlarged figure's window is " + std::to_string(e.w) + " x " +
                std::to_string(e.h) + " in a window of " + std::to_string(w) + " x " +
                std::to_string(h));
+    // The picture fills the room the window leaves it: the width inside its
+    // margins (20 points at most), or the height down to its bottom margin
+    // less the caption's two lines; larger than on the page.
+    const double ppp = s.get("window").get("pixels_per_point").to_f64().value_or(1.0);
+    const Box f = *rect(s, "enlarged_figure");  // the wait above found it
+    const double inner_w = e.w - 2 * 20 * ppp, inner_bottom = e.y + e.h - 20 * ppp;
+    const bool fills_width = f.w >= inner_w - 2;
+    const bool fills_height = f.y + f.h >= inner_bottom - 44 * ppp;
+    if (!fills_width && !fills_height)
+        p.fail("the enlarged picture is " + std::to_string(f.w) + " x " + std::to_string(f.h) +
+               " in a window of " + std::to_string(e.w) + " x " + std::to_string(e.h));
+    if (f.w < 0.75 * w && f.h < 0.65 * (h - bar))
+        p.fail("the enlarged picture is " + std::to_string(f.w) + " x " + std::to_string(f.h) +
+               ", under 75 % of the width and 65 % of the height below the bar");
+    if (f.w <= on_page.w)
+        p.fail("the enlarged picture is " + std::to_string(f.w) + " wide, the page's " +
+               std::to_string(on_page.w));
+    // Drawn for its size: a picture at least as many pixels wide as it is
+    // shown (within the 48-pixel steps of the rasters), and at least as wide
+    // as the page's, so that its labels are at least as large.
+    p.wait_quietly([&](const window_person::Published& pub) { return pub.enlarged_raster > 0; },
+                   "the enlarged figure's own picture", 60s);
+    std::uint32_t enlarged = 0, in_place = 0;
+    {
+        std::lock_guard<std::mutex> hold(p.published().lock);
+        enlarged = p.published().enlarged_raster;
+        in_place = p.published().in_place_raster;
+    }
+    if (enlarged + 1 < f.w || enlarged > f.w + 48 || enlarged < in_place)
+        p.fail("the enlarged picture, " + std::to_string(f.w) + " pixels wide, was drawn " +
+               std::to_string(enlarged) + " pixels wide (on the page " + std::to_string(in_place) +
+               ")");
     for (const char* button : {"close_button", "next_button", "previous_button"}) {
         const auto b = rect(s, button);
-        const auto f = rect(s, "enlarged_figure");
-        if (b && f && b->x < f->x + f->w && f->x < b->x + b->w && b->y < f->y + f->h &&
-            f->y < b->y + b->h)
+        if (b && b->x < f.x + f.w && f.x < b->x + b->w && b->y < f.y + f.h && f.y < b->y + b->h)
             p.fail(std::string(button) + " covers the enlarged figure");
     }
     shot(p, "7 enlarged");
@@ -455,6 +599,7 @@ TEST_P(SmallWindowWalk, ClicksKeysAndTabs) {
     g_walking = size.name;
     const std::vector<std::string> errors = use_window(size, kOpen, [&](Person& p) {
         first_click(p);
+        about_at_once(p);
         input_after_error(p);
         open_from_navigation(p, "bernoulli_equation");
         shot(p, "1 opened from the navigation");
@@ -466,6 +611,7 @@ TEST_P(SmallWindowWalk, ClicksKeysAndTabs) {
         shot(p, "5 computed");
         tabs_twice(p);
         enlarge_first_figure(p);
+        back_from_fields(p);
         every_home_row(p);
     });
     for (const std::string& e : errors) ADD_FAILURE() << size.name << ": " << e;
@@ -512,6 +658,34 @@ std::vector<Value> control_run(const std::vector<std::string>& args,
     return out;
 }
 
+// The steps that enlarge the heat equation page's first figure: the state
+// with the figure on the page, then with it enlarged.
+const std::vector<std::string> kEnlargeHeat = {"open " + std::string(kOpen),
+                                               "wait idle",
+                                               "tab figures",
+                                               "wait idle",
+                                               "state",
+                                               "enlarge 1",
+                                               "wait idle",
+                                               "state"};
+
+// The replies to kEnlargeHeat, from `first`: the enlarged picture takes at
+// least 75 % of the window's width or 65 % of the height below the top bar,
+// and is larger than on the page.
+void expect_enlarged_beyond_the_page(const std::vector<Value>& replies, std::size_t first) {
+    ASSERT_GE(replies.size(), first + kEnlargeHeat.size());
+    const Value& page = replies[first + 4].get("state");
+    const Value& enlarged = replies[first + 7].get("state");
+    const auto on_page = rect(page, "figure:1");
+    const auto picture = rect(enlarged, "enlarged_figure");
+    const auto bar = rect(enlarged, "top_bar");
+    ASSERT_TRUE(on_page && picture && bar);
+    const auto [w, h] = window_pixels(enlarged);
+    EXPECT_TRUE(picture->w >= 0.75 * w || picture->h >= 0.65 * (h - bar->h))
+        << picture->w << " x " << picture->h << " in " << w << " x " << h;
+    EXPECT_GT(picture->w, on_page->w);
+}
+
 TEST(SmallWindows, DrivenRunReachesEveryInputAndTheFirstFigure) {
     NEED_DISPLAY();
     // The inputs card first, then the view scrolled down step by step; then
@@ -552,15 +726,18 @@ TEST(SmallWindows, DrivenRunOpensEachPageFromItsTop) {
     const std::string laplace = "open differential_equations/laplace_transform";
     // A fresh start on the Laplace page; then another page scrolled far
     // down, the Laplace page opened after it, Back, and a figure enlarged.
-    const std::vector<std::string> steps = {
-        laplace,     "wait idle",
-        "state",     "open differential_equations/bernoulli_equation",
-        "wait idle", "scroll content 3000",
-        "state",     laplace,
-        "wait idle", "state",
-        "back",      "wait idle",
-        "state",     "enlarge 1",
-        "wait idle", "state"};
+    std::vector<std::string> steps = {laplace,     "wait idle",
+                                      "state",     "open differential_equations/bernoulli_equation",
+                                      "wait idle", "scroll content 3000",
+                                      "state",     laplace,
+                                      "wait idle", "state",
+                                      "back",      "wait idle",
+                                      "state",     "enlarge 1",
+                                      "wait idle", "state"};
+    // Then the heat equation's first figure enlarged beyond its size on the
+    // page.
+    const std::size_t heat = steps.size();
+    steps.insert(steps.end(), kEnlargeHeat.begin(), kEnlargeHeat.end());
     const std::vector<Value> replies = control_run({"--size", "1280x800", "--scale", "2"}, steps);
     ASSERT_EQ(replies.size(), steps.size());
     for (std::size_t i = 0; i < replies.size(); ++i)
@@ -591,6 +768,19 @@ TEST(SmallWindows, DrivenRunOpensEachPageFromItsTop) {
     ASSERT_TRUE(enlarged.has_value());
     EXPECT_GE(enlarged->w, 0.8 * 1280.0);
     EXPECT_GE(enlarged->h, 0.8 * (800.0 - 104.0));
+    expect_enlarged_beyond_the_page(replies, heat);
+}
+
+// Over the control channel at 1024 x 640 (at scale 2 it is the end of
+// DrivenRunOpensEachPageFromItsTop).
+TEST(SmallWindows, DrivenRunEnlargesAFigureBeyondThePage) {
+    NEED_DISPLAY();
+    const std::vector<Value> replies = control_run({"--size", "1024x640"}, kEnlargeHeat);
+    ASSERT_EQ(replies.size(), kEnlargeHeat.size());
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        EXPECT_TRUE(replies[i].get("ok").is_bool() && replies[i].get("ok").as_bool())
+            << kEnlargeHeat[i] << ": " << json::write(replies[i]);
+    expect_enlarged_beyond_the_page(replies, 0);
 }
 
 }  // namespace VN_FILE_ID

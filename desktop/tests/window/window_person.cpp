@@ -61,6 +61,7 @@ window::Application watched_app(const WindowRun& run, window::Gui& gui,
             if (e.type == SDL_MOUSEBUTTONUP || e.type == SDL_KEYUP || e.type == SDL_MOUSEWHEEL) ++n;
         std::lock_guard<std::mutex> hold(pub->lock);
         pub->taken += n;
+        if (n > 0) pub->taken_frame = pub->frames + 1;  // the frame about to be drawn
     };
     a.update = [state, shell, pub](window::Gui& g) {
         app::update(*state, *shell, g);
@@ -68,6 +69,15 @@ window::Application watched_app(const WindowRun& run, window::Gui& gui,
         std::lock_guard<std::mutex> hold(pub->lock);
         ++pub->frames;
         if (pub->frames == 1) pub->first_regions = state->screen_record.regions;
+        for (const auto& [name, r] : state->screen_record.regions)
+            pub->first_seen.try_emplace(name, pub->frames);
+        pub->enlarged_raster = pub->in_place_raster = 0;
+        if (const app::OpenCapability* cap = app::open_capability_of(*state);
+            cap && state->enlarged_figure && *state->enlarged_figure < cap->figures.size()) {
+            const app::ShownFigure& f = cap->figures[*state->enlarged_figure];
+            if (f.enlarged.drawn) pub->enlarged_raster = f.enlarged.width;
+            if (f.in_place.drawn) pub->in_place_raster = f.in_place.width;
+        }
         pub->pointer_valid = ImGui::IsMousePosValid(&io.MousePos);
         pub->hovered = ImGui::IsAnyItemHovered();
         pub->tooltip = tooltip_shown();
@@ -199,6 +209,15 @@ bool Person::wait_idle(const std::string& what) {
     return wait_for(idle, "the window to settle " + what);
 }
 
+bool Person::wait_quietly(const std::function<bool(const Published&)>& done,
+                          const std::string& what, std::chrono::seconds limit) {
+    std::unique_lock<std::mutex> hold(pub_.lock);
+    if (pub_.changed.wait_for(hold, limit, [&] { return done(pub_); })) return true;
+    hold.unlock();
+    fail("the window drew no frame with " + what + " of its own accord");
+    return false;
+}
+
 std::optional<Spot> Person::region(const Value& snap, const std::string& name) {
     const auto box = rect(snap, name);
     if (!box) return std::nullopt;
@@ -262,9 +281,9 @@ void Person::click(int x, int y) {
     took(before, 1, "the click at " + std::to_string(x) + ", " + std::to_string(y));
 }
 
-void Person::press(const std::string& key, bool ctrl, bool shift) {
+void Person::press(const std::string& key, bool ctrl, bool shift, bool alt) {
     const std::uint64_t before = taken();
-    if (!x_.press(xtest_input::Key{key, ctrl, shift})) return fail("no key " + key);
+    if (!x_.press(xtest_input::Key{key, ctrl, shift, alt})) return fail("no key " + key);
     took(before, 1, "the key " + key);
 }
 

@@ -75,6 +75,13 @@ struct Published {
     // window has drawn it on the screen (the moment the program logs it).
     std::map<std::string, app::Rect> first_regions;
     bool first_frame_drawn = false;
+    // The frame that took the last button or key release or wheel turn, and
+    // the frame in which each region was first drawn.
+    std::uint64_t taken_frame = 0;
+    std::map<std::string, std::uint64_t> first_seen;
+    // The enlarged figure's pictures: the pixel widths its enlarged slot and
+    // its slot on the page were last drawn at (0: none yet).
+    std::uint32_t enlarged_raster = 0, in_place_raster = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -132,6 +139,11 @@ class Person {
     bool wait_for(const std::function<bool(const json::Value&)>& done, const std::string& what,
                   std::chrono::seconds limit = std::chrono::seconds(90));
     bool wait_idle(const std::string& what);
+    // Waits, without asking the window for a frame, until `done` holds of
+    // what its frames published, at most `limit`: what the window draws of
+    // its own accord. False (and a failure naming `what`) when it never did.
+    bool wait_quietly(const std::function<bool(const Published&)>& done, const std::string& what,
+                      std::chrono::seconds limit);
 
     // The centre of a region of the snapshot's "rects", in window pixels.
     std::optional<Spot> region(const json::Value& snap, const std::string& name);
@@ -144,7 +156,7 @@ class Person {
     bool click_region(const std::string& name);
     // A click at (x, y) in window pixels.
     void click(int x, int y);
-    void press(const std::string& key, bool ctrl = false, bool shift = false);
+    void press(const std::string& key, bool ctrl = false, bool shift = false, bool alt = false);
     void type(const std::string& text);
     // Each of these returns once the window's frames have taken what was
     // sent (the X server hands it on in its own time) and drawn two more.

@@ -171,11 +171,14 @@ bool Driver::press(const Key& key) {
     const KeyCode k = m.code(key.name.c_str());
     const KeyCode ctrl = m.code("Control_L");
     const KeyCode shift = m.code("Shift_L");
-    if (!k || (key.ctrl && !ctrl) || (key.shift && !shift)) return false;
+    const KeyCode alt = m.code("Alt_L");
+    if (!k || (key.ctrl && !ctrl) || (key.shift && !shift) || (key.alt && !alt)) return false;
     if (key.ctrl) XTestFakeKeyEvent(m.display, ctrl, True, CurrentTime);
     if (key.shift) XTestFakeKeyEvent(m.display, shift, True, CurrentTime);
+    if (key.alt) XTestFakeKeyEvent(m.display, alt, True, CurrentTime);
     XTestFakeKeyEvent(m.display, k, True, CurrentTime);
     XTestFakeKeyEvent(m.display, k, False, CurrentTime);
+    if (key.alt) XTestFakeKeyEvent(m.display, alt, False, CurrentTime);
     if (key.shift) XTestFakeKeyEvent(m.display, shift, False, CurrentTime);
     if (key.ctrl) XTestFakeKeyEvent(m.display, ctrl, False, CurrentTime);
     m.flush();

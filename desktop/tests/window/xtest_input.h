@@ -18,6 +18,7 @@ struct Key {
     std::string name;
     bool ctrl = false;
     bool shift = false;
+    bool alt = false;
 };
 
 class Driver {
@@ -46,7 +47,7 @@ class Driver {
     void click(int x, int y);
     // Wheel turns over (x, y): positive turns scroll down, negative up.
     void wheel(int x, int y, int turns);
-    // One key pressed and released at once, with Ctrl and Shift held as
+    // One key pressed and released at once, with Ctrl, Shift and Alt held as
     // asked; false when the keyboard has no key for the name.
     bool press(const Key& key);
     // Types the characters of an ASCII text (letters, digits, blanks and the
