@@ -18,7 +18,7 @@ constexpr float kTitleSize = 17.0f;
 constexpr float kCaptionSize = 13.0f;
 constexpr float kButtonHeight = 28.0f;
 constexpr float kHeaderGap = 8.0f;
-constexpr float kLowWindow = 300.0f;  // an inner height below this keeps the header to one row
+constexpr float kShortEnlargedInner = 300.0f;  // an inner height below this keeps the header to one row
 constexpr float kLeastTitle = 48.0f;  // the least width a title is shown in
 
 float button_width(std::string_view text) {
@@ -66,7 +66,7 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, const FigureTe
     // beside them, or none where they leave no room (the picture's hover
     // text then holds it).
     const float beside = width - row - 12.0f;
-    const bool low = inner.y1 - inner.y0 < kLowWindow;
+    const bool low = inner.y1 - inner.y0 < kShortEnlargedInner;
     const bool title_beside = low || beside >= std::min(160.0f, 0.45f * width);
     const bool title_shown = !low || beside >= kLeastTitle;
     const float title_width = title_beside ? beside : width;
