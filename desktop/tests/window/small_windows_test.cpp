@@ -228,7 +228,8 @@ void back_from_fields(Person& p) {
     p.wait_idle("with the inputs shown");
     if (!p.reveal("input:")) return p.fail("no input came into view");
     std::string symbol;
-    for (const json::Member& m : p.look().get("rects").members())
+    const Value shown = p.look();  // kept: the loop walks its members
+    for (const json::Member& m : shown.get("rects").members())
         if (m.key.starts_with("input:")) {
             symbol = m.key.substr(6);
             break;
@@ -315,9 +316,10 @@ void input_after_error(Person& p) {
         p.driver().wheel(l.cx(), l.cy(), -1);
         p.frames(3);
         p.wait_idle("after a wheel turn");
-        for (const json::Member& m : p.look().get("rects").members())
+        const Value turned = p.look();  // kept: the loop walks its members
+        for (const json::Member& m : turned.get("rects").members())
             if (m.key.starts_with("input:") && m.key != "input:L" &&
-                rect(p.look(), m.key)->h >= 31.0 * ppp)
+                rect(turned, m.key)->h >= 31.0 * ppp)
                 other = m.key;
         if (other.empty()) return p.fail("no input but L in view");
     }
