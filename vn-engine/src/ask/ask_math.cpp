@@ -822,6 +822,44 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
     return piece;
 }
 
+// The sides of the pieces read together: "u(0,t) = u(2,t) = 0" gives the
+// empty side its value, an equation with no right side is open, and "= f(t)"
+// is a forcing the words say.
+void complete_sides(std::vector<MathPiece>& out) {
+    // "u(0,t) = u(2,t) = 0": a side left empty by the next equation takes
+    // its value.
+    for (std::size_t k = 0; k + 1 < out.size(); ++k) {
+        MathPiece& p = out[k];
+        const MathPiece& q = out[k + 1];
+        const bool questioned = p.written.find('?') != std::string::npos;
+        if (p.equals && p.rhs.empty() && !questioned && p.end == q.start && q.equals &&
+            !q.rhs.empty()) {
+            p.rhs = q.rhs;
+            p.asked = false;
+        }
+    }
+    // "y'' + 2y' + 4y = (input)": an equation whose right side is not
+    // written is no equation to match (it is not "= 0"); it stays a written
+    // expression that a reading must account for.
+    for (MathPiece& p : out)
+        if (p.equals && p.rhs.empty() && p.differential() &&
+            p.written.find('?') == std::string::npos) {
+            p.equals = false;
+            p.asked = false;
+            p.open_rhs = true;
+        }
+    // "y'' + 3y' + 2y = f(t)": a function of the variable named by a letter
+    // that is no unknown stands for a forcing the words say.
+    for (MathPiece& p : out) {
+        if (!p.equals || p.map || p.unknowns.empty()) continue;
+        for (const MathCall& c : p.calls)
+            if (c.name == p.rhs && c.order == 0 && c.args.size() == 1 && c.args[0].size() == 1 &&
+                std::isalpha(static_cast<unsigned char>(c.args[0][0])) &&
+                std::find(p.unknowns.begin(), p.unknowns.end(), c.letter) == p.unknowns.end())
+                p.open_rhs = true;
+    }
+}
+
 }  // namespace notation
 }  // namespace
 
@@ -898,38 +936,7 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
         }
         out.push_back(make_piece(tokens, piece_start, piece_end, unknowns));
     }
-    // "u(0,t) = u(2,t) = 0": a side left empty by the next equation takes
-    // its value.
-    for (std::size_t k = 0; k + 1 < out.size(); ++k) {
-        MathPiece& p = out[k];
-        const MathPiece& q = out[k + 1];
-        const bool questioned = p.written.find('?') != std::string::npos;
-        if (p.equals && p.rhs.empty() && !questioned && p.end == q.start && q.equals &&
-            !q.rhs.empty()) {
-            p.rhs = q.rhs;
-            p.asked = false;
-        }
-    }
-    // "y'' + 2y' + 4y = (input)": an equation whose right side is not
-    // written is no equation to match (it is not "= 0"); it stays a written
-    // expression that a reading must account for.
-    for (MathPiece& p : out)
-        if (p.equals && p.rhs.empty() && p.differential() &&
-            p.written.find('?') == std::string::npos) {
-            p.equals = false;
-            p.asked = false;
-            p.open_rhs = true;
-        }
-    // "y'' + 3y' + 2y = f(t)": a function of the variable named by a letter
-    // that is no unknown stands for a forcing the words say.
-    for (MathPiece& p : out) {
-        if (!p.equals || p.map || p.unknowns.empty()) continue;
-        for (const MathCall& c : p.calls)
-            if (c.name == p.rhs && c.order == 0 && c.args.size() == 1 && c.args[0].size() == 1 &&
-                std::isalpha(static_cast<unsigned char>(c.args[0][0])) &&
-                std::find(p.unknowns.begin(), p.unknowns.end(), c.letter) == p.unknowns.end())
-                p.open_rhs = true;
-    }
+    complete_sides(out);
     return out;
 }
 
