@@ -353,360 +353,418 @@ bool is_call_letter(const Token& t) {
     return t.kind == TokenKind::Word && (ascii_letters(t.text) && t.text.size() <= 2);
 }
 
-void write_piece(Writer& w, std::size_t start) {
+void write_piece(Writer& w, std::size_t start);
+
+// Transforms: "L{...}", "L^-1{...}", "L^{-1}{...}"; false when the L is a letter.
+bool write_transform(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const std::size_t end = w.end;
     MathPiece& piece = w.piece;
-    for (std::size_t k = start; k < end;) {
-        const Token& tok = t[k];
-        const bool space = tok.space_before && k > start;
-        // Transforms: "L{...}", "L^-1{...}", "L^{-1}{...}".
-        if ((tok.text == "L" || tok.text == "\u2112") && k + 1 < end && !t[k + 1].space_before) {
-            std::size_t i = k + 1;
-            int sign = 1;
-            if (t[i].text == "^") {
+    const Token& tok = t[k];
+    if ((tok.text == "L" || tok.text == "\u2112") && k + 1 < end && !t[k + 1].space_before) {
+        std::size_t i = k + 1;
+        int sign = 1;
+        if (t[i].text == "^") {
+            ++i;
+            if (i < end && t[i].text == "{" && i + 2 < end && t[i + 1].text == "-1" &&
+                t[i + 2].text == "}") {
+                i += 3;
+                sign = -1;
+            } else if (i < end && t[i].text == "-1") {
                 ++i;
-                if (i < end && t[i].text == "{" && i + 2 < end && t[i + 1].text == "-1" &&
-                    t[i + 2].text == "}") {
-                    i += 3;
-                    sign = -1;
-                } else if (i < end && t[i].text == "-1") {
-                    ++i;
-                    sign = -1;
-                } else if (i + 1 < end && t[i].text == "-" && t[i + 1].text == "1") {
-                    i += 2;
-                    sign = -1;
-                } else {
-                    i = k + 1;
-                }
-            }
-            if (i < end && (t[i].text == "{" || t[i].text == "(" || t[i].text == "[")) {
-                if (auto close = closing(t, i, end)) {
-                    if (w.final_pass) piece.transform = sign;
-                    Writer inner{t, *close, piece, w.unknowns, w.final_pass, {}, false, false};
-                    write_piece(inner, i + 1);
-                    w.emit("(" + inner.out + ")", true, space);
-                    k = *close + 1;
-                    // "L{sinh(2t)}(5)": the point it is taken at.
-                    if (k + 2 < end && t[k].text == "(" && !t[k].space_before &&
-                        t[k + 1].kind == TokenKind::Number && t[k + 2].text == ")") {
-                        if (w.final_pass) piece.transform_point = t[k + 1].text;
-                        k += 3;
-                    }
-                    continue;
-                }
-            }
-            if (sign == -1 && i >= end) {
-                if (w.final_pass) piece.transform_mark = true;
-                k = i;
-                continue;
-            }
-        }
-        if (tok.kind == TokenKind::Word) {
-            const std::string& lw = tok.lower;
-            // A Greek letter glued to a letter: "λy" is lambda times y.
-            if (auto g = greek_prefix(tok.text)) {
-                std::string name =
-                    g->first == "lambda" ? std::string("lamda") : std::string(g->first);
-                w.emit(name, true, space);
-                w.emit("*" + tok.text.substr(g->second), true, false);
-                ++k;
-                continue;
-            }
-            // Leibniz: "dy/dt", "dT/dt", "d2y/dt2", "d^2y/dt^2".
-            if (lw.size() >= 2 && lw[0] == 'd' && k + 2 < end && t[k + 1].text == "/" &&
-                t[k + 2].kind == TokenKind::Word && t[k + 2].lower.size() >= 2 &&
-                t[k + 2].lower[0] == 'd') {
-                std::string num = tok.text.substr(1), den = t[k + 2].lower.substr(1);
-                int order = 1;
-                std::size_t next = k + 3;
-                if (!num.empty() && num[0] == '2') {
-                    order = 2;
-                    num = num.substr(1);
-                }
-                if (!den.empty() && den.back() == '2') {
-                    den.pop_back();
-                } else if (order == 2 && next + 1 < end && t[next].text == "^" &&
-                           t[next + 1].text == "2") {
-                    next += 2;
-                }
-                if (ascii_letters(num) && num.size() <= 2 && den.size() == 1) {
-                    add_unknown(w.unknowns, num);
-                    if (w.final_pass) {
-                        add_unknown(piece.unknowns, num);
-                        piece.independent = den;
-                    }
-                    w.emit(num + "__d" + std::to_string(order), true, space);
-                    k = next;
-                    continue;
-                }
-            }
-            if (lw == "d" && k + 5 < end && t[k + 1].text == "^" && t[k + 2].text == "2" &&
-                t[k + 3].kind == TokenKind::Word && t[k + 4].text == "/") {
-                // "d^2y/dt^2"
-                std::string num = t[k + 3].text;
-                std::size_t i = k + 5;
-                if (i < end && t[i].lower.size() == 2 && t[i].lower[0] == 'd') {
-                    std::string den = t[i].lower.substr(1);
-                    ++i;
-                    if (i + 1 < end && t[i].text == "^" && t[i + 1].text == "2") i += 2;
-                    add_unknown(w.unknowns, num);
-                    if (w.final_pass) {
-                        add_unknown(piece.unknowns, num);
-                        piece.independent = den;
-                    }
-                    w.emit(num + "__d2", true, space);
-                    k = i;
-                    continue;
-                }
-            }
-            // A map: "x_{n+1}", "x_n", "x_0".
-            if (lw.size() == 2 && lw[1] == '_' && k + 1 < end && t[k + 1].text == "{") {
-                if (auto close = closing(t, k + 1, end)) {
-                    std::string inner;
-                    for (std::size_t i = k + 2; i < *close; ++i) inner += t[i].text;
-                    std::string base = tok.text.substr(0, 1);
-                    std::string name;
-                    if (inner == "n+1") name = base + "__next";
-                    if (inner == "n") name = base + "__now";
-                    if (!name.empty()) {
-                        if (w.final_pass) piece.map = true;
-                        w.emit(name, true, space);
-                        k = *close + 1;
-                        continue;
-                    }
-                }
-            }
-            if (lw.size() == 3 && lw[1] == '_' && lw[2] == 'n') {
-                w.emit(tok.text.substr(0, 1) + "__now", true, space);
-                ++k;
-                continue;
-            }
-            // A partial derivative "u_xx", possibly at a point "u_t(x, 0)".
-            std::string base, sub;
-            if (partial_subscript(tok.text, &base, &sub)) {
-                add_unknown(w.unknowns, base);
-                if (w.final_pass) add_unknown(piece.unknowns, base);
-                std::string name = base + "__" + sub;
-                if (k + 1 < end && !t[k + 1].space_before) {
-                    if (auto args = call_args(t, k + 1, end, w.declared)) {
-                        if (w.final_pass) {
-                            std::string cname = name + "__c" + std::to_string(piece.calls.size());
-                            piece.calls.push_back({base, 0, sub, args->first, cname});
-                            name = cname;
-                        } else {
-                            name += "__c";
-                        }
-                        w.emit(name, true, space);
-                        k = args->second;
-                        continue;
-                    }
-                }
-                w.emit(name, true, space);
-                ++k;
-                continue;
-            }
-            // Primes: "y'", "x''", possibly at a point "y'(0)".
-            std::size_t i = k + 1;
-            int order = 0;
-            while (i < end && t[i].text == "'" && !t[i].space_before) {
-                ++order;
-                ++i;
-            }
-            const bool letter =
-                is_call_letter(tok) || greek_name(tok.text) || lw == "theta" || lw == "phi";
-            // "xy'" and "ty''": the letters before the unknown are factors.
-            if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 &&
-                tok.text.size() <= 3 && !listed(kGreek, lw)) {
-                std::string factors = tok.text.substr(0, tok.text.size() - 1);
-                for (char c : factors) w.emit(std::string(1, c), true, space && c == factors[0]);
-                std::string name = tok.text.substr(tok.text.size() - 1);
-                add_unknown(w.unknowns, name);
-                if (w.final_pass) add_unknown(piece.unknowns, name);
-                w.out += "*";
-                w.emit(name + "__d" + std::to_string(order), true, false);
-                k = i;
-                continue;
-            }
-            if (order > 0 && letter) {
-                std::string name = letter_name(tok);
-                add_unknown(w.unknowns, name);
-                if (w.final_pass) add_unknown(piece.unknowns, name);
-                std::string d = name + "__d" + std::to_string(order);
-                if (i < end && !t[i].space_before) {
-                    if (auto args = call_args(t, i, end, w.declared)) {
-                        // y'(t) is the derivative itself (a question's variable, not
-                        // a point such as L).
-                        if (!w.declared && args->first.size() == 1 &&
-                            is_variable_letter(args->first[0])) {
-                            w.emit(d, true, space);
-                        } else if (w.final_pass) {
-                            std::string cname = d + "__c" + std::to_string(piece.calls.size());
-                            piece.calls.push_back({name, order, "", args->first, cname});
-                            w.emit(cname, true, space);
-                        } else {
-                            w.emit(d + "__c", true, space);
-                        }
-                        k = args->second;
-                        continue;
-                    }
-                }
-                w.emit(d, true, space);
-                k = i;
-                continue;
-            }
-            // Steps and impulses: "u(t - 1)", "delta(t)", "δ(t)".
-            const bool impulse = lw == "delta" || greek_name(tok.text) == "delta";
-            const bool step = tok.text == "u" && std::find(w.unknowns.begin(), w.unknowns.end(),
-                                                           "u") == w.unknowns.end();
-            if ((impulse || step) && k + 1 < end && t[k + 1].text == "(" &&
-                !t[k + 1].space_before) {
-                if (auto close = closing(t, k + 1, end))
-                    if (auto shift = shift_of(t, k + 2, *close)) {
-                        std::string name = (impulse ? "delta__" : "step__") + *shift;
-                        for (char& c : name)
-                            if (c == '.') c = '_';
-                        w.emit(name, true, space);
-                        k = *close + 1;
-                        // "u(t-3)sin(t-3)": the factor glued after it is a product.
-                        if (k < end && !t[k].space_before &&
-                            (t[k].kind == TokenKind::Word || t[k].kind == TokenKind::Number))
-                            w.out += "*";
-                        continue;
-                    }
-            }
-            // A value at a point: "y(0)", "T(5)", "u(x, 1)", "f(x)", "u(0.5, 0.5)".
-            if (letter && k + 1 < end && !t[k + 1].space_before) {
-                if (auto args = call_args(t, k + 1, end, w.declared)) {
-                    std::string name = letter_name(tok);
-                    const bool unknown =
-                        std::find(w.unknowns.begin(), w.unknowns.end(), name) != w.unknowns.end();
-                    bool plain = true;  // every coordinate a number
-                    bool letters = true;
-                    for (const std::string& a : args->first) {
-                        bool num = !a.empty() &&
-                                   (std::isdigit(static_cast<unsigned char>(a[0])) || a[0] == '-' ||
-                                    a[0] == '.' || a == "pi" || a.ends_with("pi"));
-                        plain = plain && num;
-                        letters = letters && !num;
-                    }
-                    // y(t) in an equation of y is y itself.
-                    if (!w.declared && unknown && args->first.size() == 1 &&
-                        is_variable_letter(args->first[0]) && name != args->first[0]) {
-                        w.emit(name, true, space);
-                        k = args->second;
-                        continue;
-                    }
-                    if (unknown || plain || letters || args->first.size() > 1) {
-                        if (w.final_pass) {
-                            std::string cname = name + "__c" + std::to_string(piece.calls.size());
-                            piece.calls.push_back({name, 0, "", args->first, cname});
-                            w.emit(cname, true, space);
-                        } else {
-                            w.emit(name + "__c", true, space);
-                        }
-                        k = args->second;
-                        continue;
-                    }
-                }
-            }
-            // A function written without brackets: "sin 2t", "cos t".
-            if (is_function_word(lw) && k + 1 < end && !opens(t[k + 1]) && t[k + 1].space_before) {
-                std::size_t j = k + 1;
-                std::string arg;
-                while (j < end &&
-                       (t[j].kind == TokenKind::Number || t[j].kind == TokenKind::Word) &&
-                       (j == k + 1 || !t[j].space_before) && !is_function_word(t[j].lower)) {
-                    // Greek letters by their names: "cos ωt" is cos(omega*t).
-                    const std::string& x = t[j].text;
-                    auto named = [](std::string_view g) {
-                        return g == "lambda" ? std::string("lamda") : std::string(g);
-                    };
-                    if (auto g = greek_name(x)) {
-                        arg += (arg.empty() ? "" : "*") + named(*g);
-                    } else if (auto gp = greek_prefix(x)) {
-                        arg += (arg.empty() ? "" : "*") + named(gp->first) + "*" +
-                               x.substr(gp->second);
-                    } else {
-                        arg += x;
-                    }
-                    ++j;
-                }
-                if (!arg.empty()) {
-                    w.emit(lw + "(" + arg + ")", true, space);
-                    k = j;
-                    continue;
-                }
-            }
-            if (is_function_word(lw)) {
-                if (w.last_operand && space) w.out += "*";
-                w.emit(lw == "ln" ? std::string("log") : lw, false, space, true);
-                ++k;
-                continue;
-            }
-            w.emit(letter_name(tok), true, space);
-            ++k;
-            continue;
-        }
-        if (tok.kind == TokenKind::Number) {
-            if (w.final_pass) piece.numbers.push_back(tok.value);
-            // "-3" after an operand is a subtraction.
-            std::string text = number_text(tok);
-            if (w.last_operand && (text[0] == '-' || text[0] == '+')) {
-                w.out += ' ';
-                w.out += text[0];
-                w.last_operand = false;
-                text = text.substr(1);
-                w.emit(text, true, true);
+                sign = -1;
+            } else if (i + 1 < end && t[i].text == "-" && t[i + 1].text == "1") {
+                i += 2;
+                sign = -1;
             } else {
-                w.emit(text, true, space);
+                i = k + 1;
             }
-            ++k;
-            continue;
         }
-        if (tok.kind == TokenKind::List) {
-            w.emit(tok.text, true, space);
-            ++k;
-            continue;
+        if (i < end && (t[i].text == "{" || t[i].text == "(" || t[i].text == "[")) {
+            if (auto close = closing(t, i, end)) {
+                if (w.final_pass) piece.transform = sign;
+                Writer inner{t, *close, piece, w.unknowns, w.final_pass, {}, false, false};
+                write_piece(inner, i + 1);
+                w.emit("(" + inner.out + ")", true, space);
+                k = *close + 1;
+                // "L{sinh(2t)}(5)": the point it is taken at.
+                if (k + 2 < end && t[k].text == "(" && !t[k].space_before &&
+                    t[k + 1].kind == TokenKind::Number && t[k + 2].text == ")") {
+                    if (w.final_pass) piece.transform_point = t[k + 1].text;
+                    k += 3;
+                }
+                return true;
+            }
         }
-        // Punctuation.
-        if (tok.text == "{" || tok.text == "[") {
-            w.emit("(", false, space);
+        if (sign == -1 && i >= end) {
+            if (w.final_pass) piece.transform_mark = true;
+            k = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A Greek letter glued to a letter, and Leibniz derivatives.
+bool write_leibniz(Writer& w, std::size_t& k, bool space) {
+    std::span<const Token> t = w.t;
+    const std::size_t end = w.end;
+    MathPiece& piece = w.piece;
+    const Token& tok = t[k];
+    const std::string& lw = tok.lower;
+    // A Greek letter glued to a letter: "λy" is lambda times y.
+    if (auto g = greek_prefix(tok.text)) {
+        std::string name = g->first == "lambda" ? std::string("lamda") : std::string(g->first);
+        w.emit(name, true, space);
+        w.emit("*" + tok.text.substr(g->second), true, false);
+        ++k;
+        return true;
+    }
+    // Leibniz: "dy/dt", "dT/dt", "d2y/dt2", "d^2y/dt^2".
+    if (lw.size() >= 2 && lw[0] == 'd' && k + 2 < end && t[k + 1].text == "/" &&
+        t[k + 2].kind == TokenKind::Word && t[k + 2].lower.size() >= 2 &&
+        t[k + 2].lower[0] == 'd') {
+        std::string num = tok.text.substr(1), den = t[k + 2].lower.substr(1);
+        int order = 1;
+        std::size_t next = k + 3;
+        if (!num.empty() && num[0] == '2') {
+            order = 2;
+            num = num.substr(1);
+        }
+        if (!den.empty() && den.back() == '2') {
+            den.pop_back();
+        } else if (order == 2 && next + 1 < end && t[next].text == "^" && t[next + 1].text == "2") {
+            next += 2;
+        }
+        if (ascii_letters(num) && num.size() <= 2 && den.size() == 1) {
+            add_unknown(w.unknowns, num);
+            if (w.final_pass) {
+                add_unknown(piece.unknowns, num);
+                piece.independent = den;
+            }
+            w.emit(num + "__d" + std::to_string(order), true, space);
+            k = next;
+            return true;
+        }
+    }
+    if (lw == "d" && k + 5 < end && t[k + 1].text == "^" && t[k + 2].text == "2" &&
+        t[k + 3].kind == TokenKind::Word && t[k + 4].text == "/") {
+        // "d^2y/dt^2"
+        std::string num = t[k + 3].text;
+        std::size_t i = k + 5;
+        if (i < end && t[i].lower.size() == 2 && t[i].lower[0] == 'd') {
+            std::string den = t[i].lower.substr(1);
+            ++i;
+            if (i + 1 < end && t[i].text == "^" && t[i + 1].text == "2") i += 2;
+            add_unknown(w.unknowns, num);
+            if (w.final_pass) {
+                add_unknown(piece.unknowns, num);
+                piece.independent = den;
+            }
+            w.emit(num + "__d2", true, space);
+            k = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Subscripts: a map's values and partial derivatives.
+bool write_subscript(Writer& w, std::size_t& k, bool space) {
+    std::span<const Token> t = w.t;
+    const std::size_t end = w.end;
+    MathPiece& piece = w.piece;
+    const Token& tok = t[k];
+    const std::string& lw = tok.lower;
+    // A map: "x_{n+1}", "x_n", "x_0".
+    if (lw.size() == 2 && lw[1] == '_' && k + 1 < end && t[k + 1].text == "{") {
+        if (auto close = closing(t, k + 1, end)) {
+            std::string inner;
+            for (std::size_t i = k + 2; i < *close; ++i) inner += t[i].text;
+            std::string base = tok.text.substr(0, 1);
+            std::string name;
+            if (inner == "n+1") name = base + "__next";
+            if (inner == "n") name = base + "__now";
+            if (!name.empty()) {
+                if (w.final_pass) piece.map = true;
+                w.emit(name, true, space);
+                k = *close + 1;
+                return true;
+            }
+        }
+    }
+    if (lw.size() == 3 && lw[1] == '_' && lw[2] == 'n') {
+        w.emit(tok.text.substr(0, 1) + "__now", true, space);
+        ++k;
+        return true;
+    }
+    // A partial derivative "u_xx", possibly at a point "u_t(x, 0)".
+    std::string base, sub;
+    if (partial_subscript(tok.text, &base, &sub)) {
+        add_unknown(w.unknowns, base);
+        if (w.final_pass) add_unknown(piece.unknowns, base);
+        std::string name = base + "__" + sub;
+        if (k + 1 < end && !t[k + 1].space_before) {
+            if (auto args = call_args(t, k + 1, end, w.declared)) {
+                if (w.final_pass) {
+                    std::string cname = name + "__c" + std::to_string(piece.calls.size());
+                    piece.calls.push_back({base, 0, sub, args->first, cname});
+                    name = cname;
+                } else {
+                    name += "__c";
+                }
+                w.emit(name, true, space);
+                k = args->second;
+                return true;
+            }
+        }
+        w.emit(name, true, space);
+        ++k;
+        return true;
+    }
+    return false;
+}
+
+// Primes, with the letters written before the unknown as factors.
+bool write_primes(Writer& w, std::size_t& k, bool space) {
+    std::span<const Token> t = w.t;
+    const std::size_t end = w.end;
+    MathPiece& piece = w.piece;
+    const Token& tok = t[k];
+    const std::string& lw = tok.lower;
+    // Primes: "y'", "x''", possibly at a point "y'(0)".
+    std::size_t i = k + 1;
+    int order = 0;
+    while (i < end && t[i].text == "'" && !t[i].space_before) {
+        ++order;
+        ++i;
+    }
+    const bool letter = is_call_letter(tok) || greek_name(tok.text) || lw == "theta" || lw == "phi";
+    // "xy'" and "ty''": the letters before the unknown are factors.
+    if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
+        !listed(kGreek, lw)) {
+        std::string factors = tok.text.substr(0, tok.text.size() - 1);
+        for (char c : factors) w.emit(std::string(1, c), true, space && c == factors[0]);
+        std::string name = tok.text.substr(tok.text.size() - 1);
+        add_unknown(w.unknowns, name);
+        if (w.final_pass) add_unknown(piece.unknowns, name);
+        w.out += "*";
+        w.emit(name + "__d" + std::to_string(order), true, false);
+        k = i;
+        return true;
+    }
+    if (order > 0 && letter) {
+        std::string name = letter_name(tok);
+        add_unknown(w.unknowns, name);
+        if (w.final_pass) add_unknown(piece.unknowns, name);
+        std::string d = name + "__d" + std::to_string(order);
+        if (i < end && !t[i].space_before) {
+            if (auto args = call_args(t, i, end, w.declared)) {
+                // y'(t) is the derivative itself (a question's variable, not
+                // a point such as L).
+                if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0])) {
+                    w.emit(d, true, space);
+                } else if (w.final_pass) {
+                    std::string cname = d + "__c" + std::to_string(piece.calls.size());
+                    piece.calls.push_back({name, order, "", args->first, cname});
+                    w.emit(cname, true, space);
+                } else {
+                    w.emit(d + "__c", true, space);
+                }
+                k = args->second;
+                return true;
+            }
+        }
+        w.emit(d, true, space);
+        k = i;
+        return true;
+    }
+    return false;
+}
+
+// Steps, impulses and values at a point.
+bool write_call(Writer& w, std::size_t& k, bool space) {
+    std::span<const Token> t = w.t;
+    const std::size_t end = w.end;
+    MathPiece& piece = w.piece;
+    const Token& tok = t[k];
+    const std::string& lw = tok.lower;
+    const bool letter = is_call_letter(tok) || greek_name(tok.text) || lw == "theta" || lw == "phi";
+    // Steps and impulses: "u(t - 1)", "delta(t)", "δ(t)".
+    const bool impulse = lw == "delta" || greek_name(tok.text) == "delta";
+    const bool step =
+        tok.text == "u" && std::find(w.unknowns.begin(), w.unknowns.end(), "u") == w.unknowns.end();
+    if ((impulse || step) && k + 1 < end && t[k + 1].text == "(" && !t[k + 1].space_before) {
+        if (auto close = closing(t, k + 1, end))
+            if (auto shift = shift_of(t, k + 2, *close)) {
+                std::string name = (impulse ? "delta__" : "step__") + *shift;
+                for (char& c : name)
+                    if (c == '.') c = '_';
+                w.emit(name, true, space);
+                k = *close + 1;
+                // "u(t-3)sin(t-3)": the factor glued after it is a product.
+                if (k < end && !t[k].space_before &&
+                    (t[k].kind == TokenKind::Word || t[k].kind == TokenKind::Number))
+                    w.out += "*";
+                return true;
+            }
+    }
+    // A value at a point: "y(0)", "T(5)", "u(x, 1)", "f(x)", "u(0.5, 0.5)".
+    if (letter && k + 1 < end && !t[k + 1].space_before) {
+        if (auto args = call_args(t, k + 1, end, w.declared)) {
+            std::string name = letter_name(tok);
+            const bool unknown =
+                std::find(w.unknowns.begin(), w.unknowns.end(), name) != w.unknowns.end();
+            bool plain = true;  // every coordinate a number
+            bool letters = true;
+            for (const std::string& a : args->first) {
+                bool num =
+                    !a.empty() && (std::isdigit(static_cast<unsigned char>(a[0])) || a[0] == '-' ||
+                                   a[0] == '.' || a == "pi" || a.ends_with("pi"));
+                plain = plain && num;
+                letters = letters && !num;
+            }
+            // y(t) in an equation of y is y itself.
+            if (!w.declared && unknown && args->first.size() == 1 &&
+                is_variable_letter(args->first[0]) && name != args->first[0]) {
+                w.emit(name, true, space);
+                k = args->second;
+                return true;
+            }
+            if (unknown || plain || letters || args->first.size() > 1) {
+                if (w.final_pass) {
+                    std::string cname = name + "__c" + std::to_string(piece.calls.size());
+                    piece.calls.push_back({name, 0, "", args->first, cname});
+                    w.emit(cname, true, space);
+                } else {
+                    w.emit(name + "__c", true, space);
+                }
+                k = args->second;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A function name, with or without brackets, or a letter.
+void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
+    std::span<const Token> t = w.t;
+    const std::size_t end = w.end;
+    const Token& tok = t[k];
+    const std::string& lw = tok.lower;
+    // A function written without brackets: "sin 2t", "cos t".
+    if (is_function_word(lw) && k + 1 < end && !opens(t[k + 1]) && t[k + 1].space_before) {
+        std::size_t j = k + 1;
+        std::string arg;
+        while (j < end && (t[j].kind == TokenKind::Number || t[j].kind == TokenKind::Word) &&
+               (j == k + 1 || !t[j].space_before) && !is_function_word(t[j].lower)) {
+            // Greek letters by their names: "cos ωt" is cos(omega*t).
+            const std::string& x = t[j].text;
+            auto named = [](std::string_view g) {
+                return g == "lambda" ? std::string("lamda") : std::string(g);
+            };
+            if (auto g = greek_name(x)) {
+                arg += (arg.empty() ? "" : "*") + named(*g);
+            } else if (auto gp = greek_prefix(x)) {
+                arg += (arg.empty() ? "" : "*") + named(gp->first) + "*" + x.substr(gp->second);
+            } else {
+                arg += x;
+            }
+            ++j;
+        }
+        if (!arg.empty()) {
+            w.emit(lw + "(" + arg + ")", true, space);
+            k = j;
+            return;
+        }
+    }
+    if (is_function_word(lw)) {
+        if (w.last_operand && space) w.out += "*";
+        w.emit(lw == "ln" ? std::string("log") : lw, false, space, true);
+        ++k;
+        return;
+    }
+    w.emit(letter_name(tok), true, space);
+    ++k;
+    return;
+}
+
+// A number, a list or a mark.
+void write_mark(Writer& w, std::size_t& k, bool space) {
+    MathPiece& piece = w.piece;
+    const Token& tok = w.t[k];
+    if (tok.kind == TokenKind::Number) {
+        if (w.final_pass) piece.numbers.push_back(tok.value);
+        // "-3" after an operand is a subtraction.
+        std::string text = number_text(tok);
+        if (w.last_operand && (text[0] == '-' || text[0] == '+')) {
+            w.out += ' ';
+            w.out += text[0];
             w.last_operand = false;
-            ++k;
-            continue;
+            text = text.substr(1);
+            w.emit(text, true, true);
+        } else {
+            w.emit(text, true, space);
         }
-        if (tok.text == "}" || tok.text == "]") {
-            w.emit(")", true, space);
-            w.last_operand = true;
-            w.last_function = false;
-            ++k;
-            continue;
-        }
-        if (tok.text == "(") {
-            const bool after_function = w.last_function;
-            if (w.last_operand && !after_function && space) w.out += "*";
-            if (!w.out.empty() && space) w.out += ' ';
-            w.out += "(";
-            w.last_operand = false;
-            w.last_function = false;
-            ++k;
-            continue;
-        }
-        if (tok.text == ")") {
-            w.out += ")";
-            w.last_operand = true;
-            w.last_function = false;
-            ++k;
-            continue;
-        }
-        if (tok.text == "'") {  // a stray prime
-            ++k;
-            continue;
-        }
-        w.emit(tok.text, false, space);
+        ++k;
+        return;
+    }
+    if (tok.kind == TokenKind::List) {
+        w.emit(tok.text, true, space);
+        ++k;
+        return;
+    }
+    // Punctuation.
+    if (tok.text == "{" || tok.text == "[") {
+        w.emit("(", false, space);
         w.last_operand = false;
         ++k;
+        return;
+    }
+    if (tok.text == "}" || tok.text == "]") {
+        w.emit(")", true, space);
+        w.last_operand = true;
+        w.last_function = false;
+        ++k;
+        return;
+    }
+    if (tok.text == "(") {
+        const bool after_function = w.last_function;
+        if (w.last_operand && !after_function && space) w.out += "*";
+        if (!w.out.empty() && space) w.out += ' ';
+        w.out += "(";
+        w.last_operand = false;
+        w.last_function = false;
+        ++k;
+        return;
+    }
+    if (tok.text == ")") {
+        w.out += ")";
+        w.last_operand = true;
+        w.last_function = false;
+        ++k;
+        return;
+    }
+    if (tok.text == "'") {  // a stray prime
+        ++k;
+        return;
+    }
+    w.emit(tok.text, false, space);
+    w.last_operand = false;
+    ++k;
+}
+
+void write_piece(Writer& w, std::size_t start) {
+    for (std::size_t k = start; k < w.end;) {
+        const bool space = w.t[k].space_before && k > start;
+        if (write_transform(w, k, space)) continue;
+        if (w.t[k].kind != TokenKind::Word) {
+            write_mark(w, k, space);
+        } else if (!write_leibniz(w, k, space) && !write_subscript(w, k, space) &&
+                   !write_primes(w, k, space) && !write_call(w, k, space)) {
+            write_function_or_letter(w, k, space);
+        }
     }
 }
 
@@ -762,6 +820,44 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
             piece.asked = true;
     }
     return piece;
+}
+
+// The sides of the pieces read together: "u(0,t) = u(2,t) = 0" gives the
+// empty side its value, an equation with no right side is open, and "= f(t)"
+// is a forcing the words say.
+void complete_sides(std::vector<MathPiece>& out) {
+    // "u(0,t) = u(2,t) = 0": a side left empty by the next equation takes
+    // its value.
+    for (std::size_t k = 0; k + 1 < out.size(); ++k) {
+        MathPiece& p = out[k];
+        const MathPiece& q = out[k + 1];
+        const bool questioned = p.written.find('?') != std::string::npos;
+        if (p.equals && p.rhs.empty() && !questioned && p.end == q.start && q.equals &&
+            !q.rhs.empty()) {
+            p.rhs = q.rhs;
+            p.asked = false;
+        }
+    }
+    // "y'' + 2y' + 4y = (input)": an equation whose right side is not
+    // written is no equation to match (it is not "= 0"); it stays a written
+    // expression that a reading must account for.
+    for (MathPiece& p : out)
+        if (p.equals && p.rhs.empty() && p.differential() &&
+            p.written.find('?') == std::string::npos) {
+            p.equals = false;
+            p.asked = false;
+            p.open_rhs = true;
+        }
+    // "y'' + 3y' + 2y = f(t)": a function of the variable named by a letter
+    // that is no unknown stands for a forcing the words say.
+    for (MathPiece& p : out) {
+        if (!p.equals || p.map || p.unknowns.empty()) continue;
+        for (const MathCall& c : p.calls)
+            if (c.name == p.rhs && c.order == 0 && c.args.size() == 1 && c.args[0].size() == 1 &&
+                std::isalpha(static_cast<unsigned char>(c.args[0][0])) &&
+                std::find(p.unknowns.begin(), p.unknowns.end(), c.letter) == p.unknowns.end())
+                p.open_rhs = true;
+    }
 }
 
 }  // namespace notation
@@ -840,38 +936,7 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
         }
         out.push_back(make_piece(tokens, piece_start, piece_end, unknowns));
     }
-    // "u(0,t) = u(2,t) = 0": a side left empty by the next equation takes
-    // its value.
-    for (std::size_t k = 0; k + 1 < out.size(); ++k) {
-        MathPiece& p = out[k];
-        const MathPiece& q = out[k + 1];
-        const bool questioned = p.written.find('?') != std::string::npos;
-        if (p.equals && p.rhs.empty() && !questioned && p.end == q.start && q.equals &&
-            !q.rhs.empty()) {
-            p.rhs = q.rhs;
-            p.asked = false;
-        }
-    }
-    // "y'' + 2y' + 4y = (input)": an equation whose right side is not
-    // written is no equation to match (it is not "= 0"); it stays a written
-    // expression that a reading must account for.
-    for (MathPiece& p : out)
-        if (p.equals && p.rhs.empty() && p.differential() &&
-            p.written.find('?') == std::string::npos) {
-            p.equals = false;
-            p.asked = false;
-            p.open_rhs = true;
-        }
-    // "y'' + 3y' + 2y = f(t)": a function of the variable named by a letter
-    // that is no unknown stands for a forcing the words say.
-    for (MathPiece& p : out) {
-        if (!p.equals || p.map || p.unknowns.empty()) continue;
-        for (const MathCall& c : p.calls)
-            if (c.name == p.rhs && c.order == 0 && c.args.size() == 1 && c.args[0].size() == 1 &&
-                std::isalpha(static_cast<unsigned char>(c.args[0][0])) &&
-                std::find(p.unknowns.begin(), p.unknowns.end(), c.letter) == p.unknowns.end())
-                p.open_rhs = true;
-    }
+    complete_sides(out);
     return out;
 }
 

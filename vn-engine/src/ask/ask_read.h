@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ask/ask_context.h"
+#include "ask/ask_grammar.h"
 #include "ask/ask_math.h"
 #include "ask/ask_result.h"
 #include "capability/engine.h"
@@ -107,33 +108,6 @@ struct DeclaredEvidence {
     float cues = 0.0f;
     float math = 0.0f;
 };
-
-// The question's tokens with the model's declared spellings read as their
-// forms ("halflife" as "half-life", "eigen value" as "eigenvalue").
-std::vector<Token> read_spellings(const Declarations& declared, std::vector<Token> tokens);
-
-// The question's numbers as one value each where students write them in
-// several pieces: "3 million" (thousand, million, billion; "704 million
-// years ... in millions of years" counts in millions), "1.2 × 10⁻⁴" and
-// "2 x 10^-3", and a number joined by a hyphen to a declared unit or to the
-// word of a role's cue ("a 30-term series", "a 1000-gallon tank") read as the
-// number before the word.
-std::vector<Token> read_written_numbers(const Declarations& declared, std::vector<Token> tokens);
-
-// The question's clock times read as elapsed times: when it gives two or
-// more ("at 8am ... at 3pm", "from 9:15 to noon"), the first is the start
-// ("the start") and each later one the hours since it ("7 hours"), a day
-// added when it is not later. One clock time alone is left as written.
-std::vector<Token> read_clock_times(std::vector<Token> tokens);
-
-// A map written with an arrow, "x -> 3.1x(1 - x)", "x \u2192 r x (1 - x)", read as
-// the iteration it stands for: x_{n+1} = 3.1x_n(1 - x_n). The image runs to
-// a clause mark outside brackets or to the next word of the sentence.
-std::vector<Token> read_map_arrows(std::vector<Token> tokens);
-
-// A function of t - c said to start at c, "sin(t - 1.5) for t >= 1.5 and
-// zero before", read as the delayed function it is: sin(t - 1.5)u(t - 1.5).
-std::vector<Token> read_step_conditions(std::vector<Token> tokens);
 
 // The evidence of every capability that declares something the question
 // says or writes.

@@ -1,0 +1,595 @@
+// The notation of a question read once into plain tokens: each rule of the
+// table at the end of this file rewrites the token list, in the table's
+// order, so a later rule reads what an earlier one made (scaled numbers read
+// the "^" the superscripts became).
+//
+//   rule            written                          read as
+//   spellings       halflife, eigen value            half-life, eigenvalue (as declared)
+//   abbreviations   cap 10k, starts w/ 500           cap 10000, starts with 500
+//   repetition      apply it twice                   apply it 2 times (a role counts "{} times")
+//   hyphens         4x-y, t-1; a one-year step       4x - y, t - 1; a one year step
+//   letter power    v², t²y                          v ^ 2, t ^ 2 y
+//   superscript     (s + 1)², L⁻¹; √h, √(x + 1)      (s + 1) ^ 2, L ^ - 1; sqrt(h), sqrt(x + 1)
+//   pi value        t = pi/2, x = 2pi, s = π         t = 1.5707963267948966 ... ("= pi x" kept)
+//   scaled number   1.2 × 10⁻⁴, 3 million, 30-term   0.00012, 3000000, 30 term
+//   clock times     at 8am ... at 3pm                at the start ... at 7 hours
+//   map arrow       x -> 3.1x(1 - x)                 x_{n+1} = 3.1x_n(1 - x_n)
+//   step condition  sin(t - 1.5) for t >= 1.5 ...    sin(t - 1.5)u(t - 1.5)
+//
+// Products, primes, Leibniz derivatives, subscripts and conditions stay in
+// the tokens for ask_math, which reads them into pieces.
+#include "ask/ask_grammar.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <numbers>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "search/ask_numbers.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+namespace {
+namespace grammar {
+
+using Tokens = std::vector<Token>;
+
+// A word, its lower-case form read from its text.
+Token word(const std::string& s, bool sp) {
+    return {.text = s, .lower = lower_text(s), .space_before = sp, .kind = TokenKind::Word};
+}
+Token punct(const std::string& s, bool sp) {
+    return {.text = s, .lower = s, .space_before = sp, .kind = TokenKind::Punct};
+}
+Token number(double v, bool sp) {
+    const std::string s = shortest_text(v);
+    return {.text = s, .lower = s, .value = v, .space_before = sp, .kind = TokenKind::Number};
+}
+
+// The tokens of a short text the rules write, the first one's blank set.
+Tokens written(std::string_view text, bool space_before) {
+    Tokens out = tokenize(text);
+    out.front().space_before = space_before;
+    return out;
+}
+
+// The tokens [0, k) moved out, for a rule that rewrites from k on.
+Tokens head(Tokens& t, std::size_t k) {
+    return Tokens(std::make_move_iterator(t.begin()),
+                  std::make_move_iterator(t.begin() + static_cast<std::ptrdiff_t>(k)));
+}
+
+bool opens(const Token& t) { return t.text == "(" || t.text == "[" || t.text == "{"; }
+bool closes(const Token& t) { return t.text == ")" || t.text == "]" || t.text == "}"; }
+
+// A word of the sentence: three letters or more after a blank, and no
+// function name standing before its bracket ("sin(").
+bool sentence_word(std::span<const Token> t, std::size_t k) {
+    return t[k].kind == TokenKind::Word && t[k].space_before && t[k].text.size() >= 3 &&
+           !(k + 1 < t.size() && t[k + 1].text == "(" && !t[k + 1].space_before);
+}
+
+// True when a role's cue is the one word `w` on the given side of its number
+// (side > 0: after it; side <= 0: before it or either side).
+bool role_cue_word(const Declarations& declared, std::string_view w, bool after) {
+    for (const RoleDecl& role : declared.roles)
+        for (const CuePhrase& cue : role.cues)
+            if ((after ? cue.side > 0 : cue.side <= 0) && cue.words.size() == 1 &&
+                cue.words[0] == w)
+                return true;
+    return false;
+}
+
+// The superscript digits, each at the place of its value.
+constexpr std::string_view kSuperscriptDigits[] = {"⁰", "¹", "²", "³", "⁴",
+                                                   "⁵", "⁶", "⁷", "⁸", "⁹"};
+
+int superscript_digit(const Token& t) {
+    auto d = std::find(std::begin(kSuperscriptDigits), std::end(kSuperscriptDigits), t.text);
+    return d == std::end(kSuperscriptDigits) ? -1
+                                             : static_cast<int>(d - std::begin(kSuperscriptDigits));
+}
+
+// What a rule reads at a position: how many tokens it takes and the tokens
+// it reads them as.
+struct Read {
+    std::size_t used;
+    Tokens tokens;
+};
+
+// The tokens with every place the rule reads (`at`, at least one token
+// taken) replaced by its reading; the rest kept as written.
+template <class At>
+Tokens rewrite(Tokens& tokens, At at) {
+    Tokens out;
+    for (std::size_t k = 0; k < tokens.size();) {
+        if (std::optional<Read> r = at(k)) {
+            for (Token& t : r->tokens) out.push_back(std::move(t));
+            k += r->used;
+        } else {
+            out.push_back(std::move(tokens[k++]));
+        }
+    }
+    return out;
+}
+
+Tokens spellings(const Declarations& declared, Tokens tokens) {
+    // The written form as words ("eigen value") against the tokens at k.
+    auto written_at = [&](const Tokens& form, std::size_t k) {
+        if (form.empty() || k + form.size() > tokens.size()) return false;
+        for (std::size_t i = 0; i < form.size(); ++i)
+            if (tokens[k + i].kind != form[i].kind || tokens[k + i].lower != form[i].lower ||
+                (i > 0 && tokens[k + i].space_before != form[i].space_before))
+                return false;
+        return true;
+    };
+    return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
+        for (const auto& [form, read] : declared.spelling_tokens)
+            if (!read.empty() && written_at(form, k)) {
+                Read r{form.size(), read};
+                r.tokens[0].space_before = tokens[k].space_before;
+                return r;
+            }
+        return std::nullopt;
+    });
+}
+
+// A thousands suffix glued to a number said after a word, not in a formula
+// ("y' = 3k" is 3 times k); "w/" standing apart.
+Tokens abbreviations(const Declarations&, Tokens tokens) {
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+        const Token* after = k + 2 < tokens.size() ? &tokens[k + 2] : nullptr;
+        const Token& n = tokens[k];
+        if (n.lower == "w" && tokens[k + 1].text == "/" && !tokens[k + 1].space_before &&
+            (after == nullptr || after->space_before)) {
+            tokens[k] = word("with", n.space_before);
+        } else if (k > 0 && n.kind == TokenKind::Number && n.space_before &&
+                   tokens[k + 1].text == "k" && !tokens[k + 1].space_before &&
+                   tokens[k - 1].kind == TokenKind::Word &&
+                   (after == nullptr || (after->kind == TokenKind::Word && after->space_before) ||
+                    (after->kind == TokenKind::Punct &&
+                     (after->text == "," || after->text == "." || after->text == ";" ||
+                      after->text == "?")))) {
+            tokens[k] = number(n.value * 1000.0, true);
+        } else {
+            continue;
+        }
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k + 1));
+    }
+    return tokens;
+}
+
+// A repetition word is a count where a role's cue writes "{} times"; "twice
+// as fast" is a comparison.
+Tokens repetition(const Declarations& declared, Tokens tokens) {
+    if (!role_cue_word(declared, normalize_word("times"), true)) return tokens;
+    return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
+        const std::string& w = tokens[k].lower;
+        const double times = w == "once" ? 1.0 : w == "twice" ? 2.0 : w == "thrice" ? 3.0 : 0.0;
+        if (times == 0.0 || tokens[k].kind != TokenKind::Word ||
+            (k + 1 < tokens.size() &&
+             (tokens[k + 1].lower == "as" || tokens[k + 1].lower == "the")))
+            return std::nullopt;
+        return Read{1, {number(times, tokens[k].space_before), word("times", true)}};
+    });
+}
+
+std::vector<std::string> hyphen_parts(const std::string& text) {
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t dash = text.find('-', from);
+        parts.push_back(text.substr(from, dash == std::string::npos ? dash : dash - from));
+        if (dash == std::string::npos) return parts;
+        from = dash + 1;
+    }
+}
+
+// Only ASCII digits, or (with `letters`) ASCII letters and digits.
+bool ascii_only(std::string_view s, bool letters) {
+    return std::all_of(s.begin(), s.end(), [letters](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return letters ? std::isalnum(u) != 0 : std::isdigit(u) != 0;
+    });
+}
+
+// A word of short symbols joined by hyphens is a difference ("half-life",
+// "x-axis" stay words); a number said in words joined to a declared unit is
+// that many of the unit ("a half-kilogram mass": "half" after its article).
+Tokens hyphens(const Declarations& declared, Tokens tokens) {
+    return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
+        const Token& t = tokens[k];
+        const std::vector<std::string> parts = hyphen_parts(t.text);
+        if (t.kind != TokenKind::Word || parts.size() < 2) return std::nullopt;
+        if (parts.size() == 2 && !parts[0].empty()) {
+            const std::string first = lower_text(parts[0]), unit = lower_text(parts[1]);
+            std::array<std::string_view, 1> said{first};
+            auto spoken = read_spoken_number(said, 0);
+            if (((spoken && spoken->words == 1) || first == "half") && unit.size() > 1 &&
+                declared.declares_unit_word(unit))
+                return Read{1, {word(parts[0], t.space_before), word(parts[1], true)}};
+        }
+        if (!std::all_of(parts.begin(), parts.end(), [](const std::string& p) {
+                return !p.empty() && p.size() <= 2 && ascii_only(p, true);
+            }))
+            return std::nullopt;
+        Read r{1, {}};
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (i > 0) r.tokens.push_back(punct("-", false));
+            const bool space = i == 0 && t.space_before;
+            r.tokens.push_back(ascii_only(parts[i], false) ? number(std::stod(parts[i]), space)
+                                                           : word(parts[i], space));
+        }
+        return r;
+    });
+}
+
+// The first superscript digit of a word after its first byte, or npos.
+std::size_t first_superscript(std::string_view text) {
+    std::size_t at = std::string_view::npos;
+    for (std::string_view d : kSuperscriptDigits)
+        if (std::size_t f = text.find(d, 1); f != std::string_view::npos) at = std::min(at, f);
+    return at;
+}
+
+// "t²y": the power is the first letter's, times the rest; a word whose power
+// is followed by anything but a letter is kept as written.
+Tokens letter_power(const Declarations&, Tokens tokens) {
+    return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
+        std::string_view text = tokens[k].text;
+        Read r{1, {}};
+        bool space = tokens[k].space_before;
+        while (tokens[k].kind == TokenKind::Word) {
+            const std::size_t at = first_superscript(text);
+            if (at == std::string_view::npos) break;
+            std::size_t end = at;
+            std::string digits;
+            for (int d = 0; d < 10; ++d)
+                if (text.substr(end).starts_with(kSuperscriptDigits[d])) {
+                    digits += static_cast<char>('0' + d);
+                    end += kSuperscriptDigits[d].size();
+                    d = -1;
+                }
+            if (end < text.size() && !std::isalpha(static_cast<unsigned char>(text[end]))) break;
+            r.tokens.push_back(word(std::string(text.substr(0, at)), space));
+            r.tokens.push_back(punct("^", false));
+            r.tokens.push_back(number(std::stod(digits), false));
+            text.remove_prefix(end);
+            space = false;
+        }
+        if (r.tokens.empty()) return std::nullopt;
+        if (!text.empty()) r.tokens.push_back(word(std::string(text), false));
+        return r;
+    });
+}
+
+// A power in superscript signs raises what it is glued to; "k√h" is k times
+// the root, which stands apart from what is written before it.
+Tokens superscript(const Declarations&, Tokens tokens) {
+    return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
+        const Token& t = tokens[k];
+        const bool minus = t.text == "⁻" && k + 1 < tokens.size() && !tokens[k + 1].space_before &&
+                           superscript_digit(tokens[k + 1]) >= 0;
+        if (k > 0 && !t.space_before && (minus || superscript_digit(t) >= 0)) {
+            std::size_t at = minus ? k + 1 : k;
+            int value = 0;
+            while (at < tokens.size() && !tokens[at].space_before &&
+                   superscript_digit(tokens[at]) >= 0 && value < 1000)
+                value = value * 10 + superscript_digit(tokens[at++]);
+            Read r{at - k, {punct("^", false)}};
+            if (minus) r.tokens.push_back(punct("-", false));
+            r.tokens.push_back(number(value, false));
+            return r;
+        }
+        if (t.text != "√" || k + 1 >= tokens.size() || tokens[k + 1].space_before)
+            return std::nullopt;
+        Token arg = tokens[k + 1];
+        if (arg.text == "(" || (arg.kind != TokenKind::Word && arg.kind != TokenKind::Number))
+            return Read{1, {word("sqrt", true)}};
+        arg.space_before = false;
+        return Read{2, {word("sqrt", true), punct("(", false), std::move(arg), punct(")", false)}};
+    });
+}
+
+// A multiple of pi standing alone after "=" is a value; "= pi x" is not.
+Tokens pi_value(const Declarations&, Tokens tokens) {
+    auto is_pi = [](const Token& t) {
+        return t.kind == TokenKind::Word && (t.lower == "pi" || t.text == "π");
+    };
+    return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
+        if (tokens[k].text != "=" || k + 1 >= tokens.size()) return std::nullopt;
+        std::size_t at = k + 1;
+        double factor = 1.0;
+        if (at + 1 < tokens.size() && tokens[at].kind == TokenKind::Number && is_pi(tokens[at + 1]))
+            factor = tokens[at++].value;
+        if (!is_pi(tokens[at])) return std::nullopt;
+        double value = factor * std::numbers::pi;
+        std::size_t next = at + 1;
+        if (next + 1 < tokens.size() && tokens[next].text == "/" && !tokens[next].space_before &&
+            tokens[next + 1].kind == TokenKind::Number && tokens[next + 1].value != 0.0) {
+            value /= tokens[next + 1].value;
+            next += 2;
+        }
+        if (next < tokens.size() && tokens[next].kind == TokenKind::Word) return std::nullopt;
+        return Read{next - k, {tokens[k], number(value, true)}};
+    });
+}
+
+// "1.2 × 10⁻⁴", "2 x 10^-3", "5*10^6" at k (a number): the value and the
+// tokens it takes. Superscript exponents were read as "^" before this rule.
+std::optional<std::pair<double, std::size_t>> scientific_at(std::span<const Token> t,
+                                                            std::size_t k) {
+    const std::size_t at = k + 3;  // the "^"
+    if (at + 1 >= t.size() || !(t[k + 1].text == "*" || t[k + 1].lower == "x") ||
+        t[k + 2].kind != TokenKind::Number || t[k + 2].text != "10" || t[at].text != "^")
+        return std::nullopt;
+    const bool minus = t[at + 1].text == "-";
+    const std::size_t e = minus ? at + 2 : at + 1;
+    if (e >= t.size() || t[e].kind != TokenKind::Number || t[e].value != std::floor(t[e].value) ||
+        std::abs(t[e].value) > 300)
+        return std::nullopt;
+    const double power = minus ? -t[e].value : t[e].value;
+    return std::pair{t[k].value * std::pow(10.0, power), e + 1 - k};
+}
+
+// The word at w joined by a hyphen to the number before it ("30-term"): a
+// declared unit or a role's cue word; "1-x", "2-cycle" and "x(2-x)" are not.
+bool joined_word(const Declarations& declared, std::span<const Token> t, std::size_t w) {
+    const Token& word_at = t[w];
+    if (word_at.kind != TokenKind::Word || word_at.space_before || word_at.text.size() < 2)
+        return false;
+    if (w + 1 < t.size() && !t[w + 1].space_before && t[w + 1].kind == TokenKind::Punct &&
+        t[w + 1].text != "," && t[w + 1].text != "." && t[w + 1].text != "?")
+        return false;
+    return declared.declares_unit_word(word_at.lower) ||
+           role_cue_word(declared, normalize_word(word_at.lower), false);
+}
+
+// "704 million years ... in millions of years" and "how many billion years
+// ago" count in millions or billions: the scale word is dropped.
+Tokens scaled_number(const Declarations& declared, Tokens tokens) {
+    std::set<std::string> counted_in;
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+        if (tokens[k].lower == "in" && tokens[k + 1].kind == TokenKind::Word)
+            counted_in.insert(tokens[k + 1].lower);
+        if (tokens[k].lower == "many" && tokens[k + 1].kind == TokenKind::Word)
+            counted_in.insert(tokens[k + 1].lower + "s");
+    }
+    return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
+        const Token& t = tokens[k];
+        if (t.kind != TokenKind::Number) return std::nullopt;
+        if (auto e = scientific_at(tokens, k))
+            return Read{e->second, {number(e->first, t.space_before)}};
+        const std::string w = k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word
+                                  ? tokens[k + 1].lower
+                                  : "";
+        const double scale = w == "thousand"  ? 1e3
+                             : w == "million" ? 1e6
+                             : w == "billion" ? 1e9
+                                              : 0;
+        if (scale > 0.0)
+            return Read{
+                2, {counted_in.count(w + "s") != 0 ? t : number(t.value * scale, t.space_before)}};
+        if (k + 2 < tokens.size() && tokens[k + 1].text == "-" && !tokens[k + 1].space_before &&
+            joined_word(declared, tokens, k + 2)) {
+            tokens[k + 2].space_before = true;
+            return Read{2, {t}};
+        }
+        return std::nullopt;
+    });
+}
+
+// A clock time at t[k] ("8am", "8 a.m.", "3:30 pm", "15:00", "noon"): its
+// hour of the day and how many tokens it takes.
+std::optional<std::pair<double, std::size_t>> clock_time_at(std::span<const Token> t,
+                                                            std::size_t k) {
+    auto whole = [](const Token& x, double lo, double hi) {
+        return x.kind == TokenKind::Number && x.value == std::floor(x.value) && x.value >= lo &&
+               x.value <= hi && x.text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (t[k].kind == TokenKind::Word && (t[k].lower == "noon" || t[k].lower == "midnight"))
+        return std::pair{t[k].lower == "noon" ? 12.0 : 0.0, std::size_t{1}};
+    if (!whole(t[k], 0, 23)) return std::nullopt;
+    double hour = t[k].value;
+    std::size_t n = 1;
+    if (k + 2 < t.size() && t[k + 1].lower == ":" && !t[k + 1].space_before &&
+        !t[k + 2].space_before && t[k + 2].text.size() == 2 && whole(t[k + 2], 0, 59)) {
+        hour += t[k + 2].value / 60.0;
+        n = 3;
+    }
+    // The half of the day: "am", "pm", or "a.m." / "p.m." as four tokens.
+    std::optional<bool> pm;
+    std::size_t half = 0;
+    if (k + n < t.size() && t[k + n].kind == TokenKind::Word) {
+        const std::string& w = t[k + n].lower;
+        if (w == "am" || w == "pm") {
+            pm = w == "pm";
+            half = 1;
+        } else if ((w == "a" || w == "p") && k + n + 2 < t.size() && t[k + n + 1].lower == "." &&
+                   t[k + n + 2].lower == "m") {
+            pm = w == "p";
+            half = k + n + 3 < t.size() && t[k + n + 3].lower == "." ? 4 : 3;
+        }
+    }
+    if (pm) {
+        if (t[k].value < 1 || t[k].value > 12) return std::nullopt;
+        if (t[k].value == 12) hour -= 12;
+        if (*pm) hour += 12;
+        return std::pair{hour, n + half};
+    }
+    if (n == 3) return std::pair{hour, n};
+    return std::nullopt;
+}
+
+Tokens clock_times(const Declarations&, Tokens tokens) {
+    struct Clock {
+        std::size_t at, size;
+        double hour;
+    };
+    std::vector<Clock> clocks;
+    for (std::size_t k = 0; k < tokens.size();) {
+        auto c = clock_time_at(tokens, k);
+        if (c) clocks.push_back({k, c->second, c->first});
+        k += c ? c->second : 1;
+    }
+    // "noon" or "midnight" alone with one written time is no pair of times.
+    const bool written_time = std::any_of(clocks.begin(), clocks.end(), [&](const Clock& c) {
+        return tokens[c.at].kind == TokenKind::Number;
+    });
+    if (clocks.size() < 2 || !written_time) return tokens;
+    Tokens out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < clocks.size(); ++i) {
+        const Clock& c = clocks[i];
+        for (; next < c.at; ++next) out.push_back(std::move(tokens[next]));
+        const bool space = tokens[c.at].space_before;
+        if (i == 0) {
+            out.push_back(word("the", space));
+            out.push_back(word("start", true));
+        } else {
+            double hours = c.hour - clocks[0].hour;
+            if (hours <= 0) hours += 24;
+            out.push_back(number(hours, space));
+            out.push_back(word("hours", true));
+        }
+        next = c.at + c.size;
+    }
+    for (; next < tokens.size(); ++next) out.push_back(std::move(tokens[next]));
+    return out;
+}
+
+// The tokens of an arrow at k ("->", "→", "↦"); 0 when there is none.
+std::size_t arrow_at(std::span<const Token> t, std::size_t k) {
+    if (k >= t.size()) return 0;
+    if (t[k].text == "\u2192" || t[k].text == "\u21a6") return 1;
+    if (k + 1 < t.size() && t[k].text == "-" && t[k + 1].text == ">" && !t[k + 1].space_before)
+        return 2;
+    return 0;
+}
+
+// The image of a map arrow runs to a clause mark outside brackets or to a
+// word of the sentence; the first arrow whose image uses its letter is read.
+Tokens map_arrow(const Declarations&, Tokens tokens) {
+    for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
+        const Token& x = tokens[k];
+        const std::size_t arrow = arrow_at(tokens, k + 1);
+        if (x.kind != TokenKind::Word || x.text.size() != 1 ||
+            !std::isalpha(static_cast<unsigned char>(x.text[0])) || arrow == 0)
+            continue;
+        std::size_t end = k + 1 + arrow;
+        int depth = 0;
+        bool uses_letter = false;
+        for (; end < tokens.size(); ++end) {
+            const Token& t = tokens[end];
+            depth += opens(t) ? 1 : closes(t) ? -1 : 0;
+            if (depth < 0) break;
+            if (depth == 0 && (t.text == ":" || t.text == "," || t.text == "?" || t.text == ";"))
+                break;
+            if (sentence_word(tokens, end)) break;
+            uses_letter = uses_letter || (t.kind == TokenKind::Word && t.text == x.text);
+        }
+        if (!uses_letter || end == k + 1 + arrow) continue;
+        Tokens out = head(tokens, k);
+        for (Token& t : written(x.text + "_{n+1} =", x.space_before)) out.push_back(std::move(t));
+        for (std::size_t i = k + 1 + arrow; i < end; ++i) {
+            if (tokens[i].kind == TokenKind::Word && tokens[i].text == x.text)
+                out.push_back(written(x.text + "_n", tokens[i].space_before).front());
+            else
+                out.push_back(std::move(tokens[i]));
+        }
+        for (std::size_t i = end; i < tokens.size(); ++i) out.push_back(std::move(tokens[i]));
+        return out;
+    }
+    return tokens;
+}
+
+// Where the expression before a step condition at k begins: back to the
+// word of the sentence or the clause mark before it, outside brackets.
+std::size_t condition_subject(std::span<const Token> t, std::size_t k) {
+    std::size_t start = k;
+    for (int depth = 0; start > 0; --start) {
+        const Token& before = t[start - 1];
+        depth += before.text == ")" ? 1 : before.text == "(" ? -1 : 0;
+        if (depth < 0) break;
+        if (depth == 0 && (before.text == "," || before.text == ";" || before.text == ":" ||
+                           before.text == "=" || sentence_word(t, start - 1)))
+            break;
+    }
+    return start;
+}
+
+// A function of t - c said to start at c ("for t >= c", "when t > c") is
+// delayed by a step; "and zero before", "and 0 otherwise" are the step's own.
+Tokens step_condition(const Declarations&, Tokens tokens) {
+    for (std::size_t k = 1; k + 4 < tokens.size(); ++k) {
+        if (!(tokens[k].lower == "for" || tokens[k].lower == "when") ||
+            tokens[k + 1].lower != "t" || tokens[k + 2].text != ">")
+            continue;
+        const std::size_t at = tokens[k + 3].text == "=" ? k + 4 : k + 3;
+        if (at >= tokens.size() || tokens[at].kind != TokenKind::Number || !(tokens[at].value > 0))
+            continue;
+        const std::size_t start = condition_subject(tokens, k);
+        const std::string shift = tokens[at].text;
+        bool shifted = false;
+        for (std::size_t j = start; j + 2 < k && !shifted; ++j)
+            shifted = tokens[j].lower == "t" && tokens[j + 1].text == "-" &&
+                      tokens[j + 2].kind == TokenKind::Number && tokens[j + 2].text == shift;
+        if (!shifted || start == k) continue;
+        std::size_t end = at + 1;
+        std::size_t after = end;
+        if (after < tokens.size() && (tokens[after].lower == "and" || tokens[after].text == ","))
+            ++after;
+        if (after + 1 < tokens.size() &&
+            (tokens[after].lower == "zero" ||
+             (tokens[after].kind == TokenKind::Number && tokens[after].value == 0.0)) &&
+            (tokens[after + 1].lower == "before" || tokens[after + 1].lower == "otherwise" ||
+             tokens[after + 1].lower == "earlier"))
+            end = after + 2;
+        Tokens out = head(tokens, k);
+        for (Token& t : written("u(t - " + shift + ")", false)) out.push_back(std::move(t));
+        for (std::size_t j = end; j < tokens.size(); ++j) out.push_back(std::move(tokens[j]));
+        return out;
+    }
+    return tokens;
+}
+
+struct Rule {
+    Tokens (*read)(const Declarations&, Tokens);
+    bool number;  // one of the rules of numbers written in pieces
+};
+
+constexpr Rule kRules[] = {
+    {spellings, false},   {abbreviations, true}, {repetition, true},      {hyphens, true},
+    {letter_power, true}, {superscript, true},   {pi_value, true},        {scaled_number, true},
+    {clock_times, false}, {map_arrow, false},    {step_condition, false},
+};
+
+}  // namespace grammar
+}  // namespace
+
+std::vector<Token> read_notation(const Declarations& declared, std::vector<Token> tokens) {
+    for (const grammar::Rule& rule : grammar::kRules)
+        tokens = rule.read(declared, std::move(tokens));
+    return tokens;
+}
+
+std::vector<Token> read_written_numbers(const Declarations& declared, std::vector<Token> tokens) {
+    for (const grammar::Rule& rule : grammar::kRules)
+        if (rule.number) tokens = rule.read(declared, std::move(tokens));
+    return tokens;
+}
+
+std::vector<Token> read_clock_times(std::vector<Token> tokens) {
+    return grammar::clock_times(Declarations{}, std::move(tokens));
+}
+
+}  // namespace ask

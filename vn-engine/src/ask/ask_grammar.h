@@ -1,0 +1,28 @@
+// The notation students type around the mathematics of a question (spellings,
+// numbers in pieces or words, superscripts, clock times, map arrows, step
+// conditions) read once into the plain tokens the rest of the reader takes.
+// The rules are one table, each with a written form and its reading, listed
+// at the top of ask_grammar.cpp.
+#pragma once
+
+#include <vector>
+
+#include "search/ask_declared.h"
+#include "search/ask_tokens.h"
+
+namespace ask {
+
+// The tokens with every rule of the notation applied in the table's order,
+// each reading what the rules before it left. Never fails: what no rule
+// reads is kept as written.
+std::vector<Token> read_notation(const Declarations& declared, std::vector<Token> tokens);
+
+// Only the rules of numbers written in pieces ("3 million", "10k", "2 x
+// 10^-3", "twice", "4x-y", "v²", "√h", "pi/2", "a 30-term series").
+std::vector<Token> read_written_numbers(const Declarations& declared, std::vector<Token> tokens);
+
+// Only the rule of clock times: two or more ("at 8am ... at 3pm") are the
+// start and the hours since it, a day added when a time is not later.
+std::vector<Token> read_clock_times(std::vector<Token> tokens);
+
+}  // namespace ask

@@ -1,0 +1,148 @@
+// The notation of written mathematics: written forms and the tokens they are
+// read as, and then the pieces of mathematics the reader takes from them
+// (implicit products, primes, Leibniz derivatives, subscripts, conditions,
+// steps and maps).
+#include "ask/ask_grammar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ask/ask_math.h"
+#include "base/json.h"
+#include "search/ask_declared.h"
+#include "search/ask_tokens.h"
+
+namespace {
+namespace VN_FILE_ID {
+
+// A reading table with what the rules read from declarations: spellings, a
+// quantity with unit words (time: hour, year ...), a role counted in "{}
+// times" and one whose cue word is "terms".
+const ask::Declarations& declared() {
+    static const ask::Declarations* d = [] {
+        auto table = json::parse(R"({
+            "quantities": {"time": {"dim": [0, 0, 1, 0, 0, 0, 0, 0]}},
+            "roles": {"iterations": {"cues": ["{} times"]}, "terms": {"cues": ["terms"]}},
+            "spellings": {"halflife": "half-life", "eigen value": "eigenvalue"}})");
+        EXPECT_TRUE(table.ok());
+        return new ask::Declarations(ask::read_declarations(table.value()));
+    }();
+    return *d;
+}
+
+// The tokens' texts joined by single blanks.
+std::string joined(const std::vector<ask::Token>& tokens) {
+    std::string out;
+    for (const ask::Token& t : tokens) out += (out.empty() ? "" : " ") + t.text;
+    return out;
+}
+
+struct Case {
+    const char* written;
+    const char* read;
+};
+
+TEST(AskGrammar, WrittenFormsReadAsPlainTokens) {
+    const Case kCases[] = {
+        // Declared spellings, and words for numbers.
+        {"the halflife of an eigen value", "the half-life of an eigenvalue"},
+        {"starts w/ 500 fish", "starts with 500 fish"},
+        {"carrying cap 10k, grows", "carrying cap 10000 , grows"},
+        {"y' = 3k", "y ' = 3 k"},
+        {"apply it twice", "apply it 2 times"},
+        {"twice as fast", "twice as fast"},
+        {"a 30-term series", "a 30 term series"},
+        {"a two-hour drive", "a two hour drive"},
+        {"a town of 3 million", "a town of 3000000"},
+        {"dt = 2 x 10^-3", "dt = 0.002"},
+        {"t = pi/2, s = 2pi, f = pi x",
+         "t = 1.5707963267948966 , s = 6.283185307179586 , f = pi x"},
+        // Differences, powers and roots.
+        {"x'=4x-y and the half-life", "x ' = 4 x - y and the half-life"},
+        {"t²y' = y", "t ^ 2 y ' = y"},
+        {"x³y² + v²", "x ^ 3 y ^ 2 + v ^ 2"},
+        {"k√h and (s + 1)²", "k sqrt ( h ) and ( s + 1 ) ^ 2"},
+        // Clock times: two or more become the start and the hours since it.
+        {"from 8am to 3:30 pm", "from the start to 7.5 hours"},
+        {"at 10 pm and at 6 am", "at the start and at 8 hours"},
+        {"taken at 8am", "taken at 8 am"},
+        // Map arrows and step conditions.
+        {"iterate x -> 3.1x(1 - x) from 0.2",
+         "iterate x_ { n + 1 } = 3.1 x_n ( 1 - x_n ) from 0.2"},
+        {"f = sin(t - 1.5) for t >= 1.5 and zero before", "f = sin ( t - 1.5 ) u ( t - 1.5 )"},
+        {"f = sin(t) for t >= 2", "f = sin ( t ) for t > = 2"},
+        // Mathematics the rules leave for the pieces.
+        {"y'' + 2xy = 0, y(0) = 2 on [0, 2]", "y ' ' + 2 xy = 0 , y ( 0 ) = 2 on [0, 2]"},
+        {"dy/dx = x_1 for 0 <= t <= 2", "dy / dx = x_1 for 0 < = t < = 2"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(joined(ask::read_notation(declared(), ask::tokenize(c.written))), c.read);
+    }
+}
+
+struct PieceCase {
+    const char* written;
+    const char* lhs;
+    const char* rhs;
+};
+
+// The first piece of mathematics of the question, after the notation.
+ask::MathPiece first_piece(const char* written) {
+    std::vector<ask::Token> tokens = ask::read_notation(declared(), ask::tokenize(written));
+    std::vector<ask::MathPiece> pieces = ask::read_math(tokens, std::vector<bool>(tokens.size()));
+    return pieces.empty() ? ask::MathPiece{} : pieces.front();
+}
+
+TEST(AskGrammar, WrittenMathematicsReadAsPieces) {
+    const PieceCase kCases[] = {
+        // Primes and Leibniz derivatives are names of the derivative.
+        {"y'' + 4y = 0", "y__d2 + 4y", "0"},
+        {"dy/dx = 2xy", "y__d1", "2xy"},
+        {"d^2y/dt^2 + 9y = 0", "y__d2 + 9y", "0"},
+        {"xy' = y", "x*y__d1", "y"},
+        // A blank between two factors is a product.
+        {"y' = y cos(t)", "y__d1", "y* cos(t)"},
+        // Subscripts: a map's next and present values; a partial derivative.
+        {"x_{n+1} = 2.8x_n(1 - x_n)", "x__next", "2.8x__now(1 - x__now)"},
+        {"x -> 3.1x(1 - x)", "x__next", "3.1x__now(1 - x__now)"},
+        {"u_t = 0.5u_xx", "u__t", "0.5u__xx"},
+        // Conditions: a value at a point is a call name.
+        {"y(0) = 2", "y__c0", "2"},
+        {"y'(1) + 2y(1) = 0", "y__d1__c0 + 2y__c1", "0"},
+        // Steps and impulses of a forcing, written or said.
+        {"y'' + y = u(t - 1)", "y__d2 + y", "step__1"},
+        {"y' + y = sin(t - 1.5) for t >= 1.5", "y__d1 + y", "sin(t - 1.5)step__1_5"},
+        {"y'' + y = delta(t - 2)", "y__d2 + y", "delta__2"},
+    };
+    for (const PieceCase& c : kCases) {
+        SCOPED_TRACE(c.written);
+        ask::MathPiece p = first_piece(c.written);
+        EXPECT_EQ(p.lhs, c.lhs);
+        EXPECT_EQ(p.rhs, c.rhs);
+    }
+}
+
+// What the rules cannot read is kept as written; nothing fails.
+TEST(AskGrammar, UnreadNotationIsKept) {
+    const Case kCases[] = {
+        {"", ""},
+        {"x ->", "x - >"},
+        {"-> y", "- > y"},
+        {"for t >= ", "for t > ="},
+        {"12:5 pm", "12 : 5 pm"},
+        {"2 x 10^", "2 x 10 ^"},
+        {"⁻", "⁻"},
+        {"√", "√"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(joined(ask::read_notation(ask::Declarations{}, ask::tokenize(c.written))),
+                  c.read);
+    }
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace
