@@ -551,7 +551,7 @@ struct SpeechRun {
     std::uintmax_t max_bytes;  // the most it may write
 };
 
-constexpr process::Limit kStopGrace{1000};
+constexpr process::Limit kSpeechStopGrace{1000};
 constexpr int kWatchMs = 10;
 
 std::string words_text(std::size_t words) {
@@ -638,7 +638,7 @@ vn::Result<vn::Unit, std::string> run_speech_program(const SpeechRun& run) {
             if (stop_signal) {
                 child.signal(SIGTERM);
                 child.signal(SIGCONT);
-                grace_end = now + kStopGrace;
+                grace_end = now + kSpeechStopGrace;
             }
         } else if (now >= grace_end) {
             child.kill_and_reap();
