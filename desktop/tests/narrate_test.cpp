@@ -732,6 +732,22 @@ TEST_F(FakeSpeech, AProgramThatWritesWithoutEndIsStoppedAtTheBound) {
     EXPECT_TRUE(fs::is_empty(tmp()));
 }
 
+TEST_F(FakeSpeech, MuchOnStandardErrorNeitherBlocksNorHides) {
+    // 5 MB on its standard error, far more than a pipe holds, and then its
+    // last words: it still ends, and those words are what is reported.
+    const fs::path program =
+        shell_program(dir_.path / "talkative",
+                      "cat > /dev/null\nhead -c 5000000 /dev/zero | tr '\\0' x >&2\necho >&2\n"
+                      "echo 'fake: the last words' >&2\nexit 4\n");
+    NarrationSettings s;
+    s.command = std::vector<std::string>{program.string(), "{wav}"};
+    s.cache = cache().string();
+    auto r = narrate::make_clip(s, "hello", process::Limit(60000));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(),
+              "the text-to-speech program failed (exit status: 4): fake: the last words");
+}
+
 TEST_F(FakeSpeech, AStopRequestEndsTheWaitOnTheProgram) {
     stop_signals::forget();
     stop_signals::install(false);
