@@ -564,17 +564,17 @@ std::string too_much_text(const SpeechRun& run) {
            words_text(word_count(run.spoken)) + " can take";
 }
 
-// Feeds the child as much of the input as it takes now, in pieces a pipe
+// Feeds the child as much of the input as it takes now, in chunks a pipe
 // takes whole or not at all, without waiting; closes the input once all of it
-// is in. A piece not taken (a full pipe, or an input the child closed) is
+// is in. A chunk not taken (a full pipe, or an input the child closed) is
 // tried again at the next look; what the child never took is told once it
 // has ended.
 void feed(process::Child& child, std::string_view input, std::size_t& fed) {
-    constexpr std::size_t kPiece = 4096;  // PIPE_BUF: written whole or not at all
+    constexpr std::size_t kChunk = 4096;  // PIPE_BUF: written whole or not at all
     while (fed < input.size()) {
-        const std::string_view piece = input.substr(fed, kPiece);
-        if (!child.write_input(piece, process::Limit(0)).ok()) return;
-        fed += piece.size();
+        const std::string_view chunk = input.substr(fed, kChunk);
+        if (!child.write_input(chunk, process::Limit(0)).ok()) return;
+        fed += chunk.size();
     }
     child.close_input();
 }
