@@ -14,16 +14,21 @@
 #include "record/narrate.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "platform/process.h"
+#include "platform/stop_signals.h"
+#include "small_disk.h"
 #include "test_files.h"
 
 namespace {
@@ -74,6 +79,10 @@ class NarrateTest : public ::testing::Test {
 // logs each call to log().
 class FakeSpeech : public NarrateTest {
   protected:
+    // The system's temporary folder, where the program writes: this test's own.
+    fs::path tmp() const { return dir_.path / "tmp"; }
+    bool tmp_made_ = fs::create_directory(dir_.path / "tmp");
+    EnvVar tmpdir_{"TMPDIR", (dir_.path / "tmp").string()};
     fs::path log() const { return dir_.path / "tts.log"; }
     fs::path cache() const { return dir_.path / "cache"; }
     NarrationSettings settings(std::vector<std::string> extra = {}) const {
@@ -421,14 +430,16 @@ TEST_F(FakeSpeech, ProgramArgumentsAndTextNeverPassAShell) {
     EXPECT_EQ(call.back(), "text=" + text + "\\n");
     EXPECT_FALSE(fs::exists(mark));
     // Every {wav} stands for the output file, which lies in a folder of its
-    // own (a fresh name under the cache folder), gone after the run.
+    // own (a fresh name in the system's temporary folder, never in the
+    // cache), gone after the run.
     const std::string out = call[2];
     const std::string key = narrate::cache_key(*s.command, text);
     EXPECT_EQ(call[7], "x" + out + "y");
     EXPECT_EQ(fs::path(out).filename().string(), key + ".part.wav");
-    EXPECT_EQ(fs::path(out).parent_path().parent_path().string(), cache().string());
-    EXPECT_TRUE(fs::path(out).parent_path().filename().string().starts_with(key + "."));
+    EXPECT_EQ(fs::path(out).parent_path().parent_path().string(), tmp().string());
+    EXPECT_TRUE(fs::path(out).parent_path().filename().string().starts_with("velnor-tts-"));
     EXPECT_FALSE(fs::exists(fs::path(out).parent_path()));
+    EXPECT_TRUE(fs::is_empty(tmp()));
 }
 
 TEST_F(FakeSpeech, ProgramFailures) {
@@ -505,6 +516,284 @@ TEST_F(FakeSpeech, AProgramThatNeverEndsIsStoppedAtItsLimit) {
     // The limit grows with the text: 30 s and a quarter second a character.
     EXPECT_EQ(narrate::speech_limit("hello"), process::Limit(31250));
     EXPECT_EQ(narrate::speech_limit(std::string(400, 'a')), process::Limit(130000));
+}
+
+// A shell script of the test's own as the program, executable.
+fs::path shell_program(const fs::path& path, const std::string& body) {
+    write_text(path, "#!/bin/sh\n" + body);
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+// The process id a program wrote into a file, 0 when none.
+pid_t written_pid(const fs::path& file) {
+    pid_t pid = 0;
+    std::istringstream(read_text(file)) >> pid;
+    return pid;
+}
+
+// Whether the process is gone (reaped) or only a zombie.
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    return close == std::string::npos || text[close + 2] == 'Z';
+}
+
+TEST(NarrateClipBounds, FromATenthOfASecondAWord) {
+    // A tenth of a second a word at least; a rate of 8000 Hz makes 800
+    // samples a word the edge.
+    EXPECT_EQ(narrate::shortest_clip_seconds(""), 0.0);
+    EXPECT_EQ(narrate::shortest_clip_seconds("hello"), 0.1);
+    EXPECT_EQ(narrate::shortest_clip_seconds(" one two\tthree four five six seven eight nine ten "),
+              1.0);
+    const std::string ten = "one two three four five six seven eight nine ten";
+    struct Case {
+        std::string text;
+        std::size_t samples;
+        std::string problem;  // empty: accepted
+    };
+    const Case kCases[] = {
+        {"", 0, ""},
+        {"hello", 800, ""},
+        {"hello", 720,
+         "the clip lasts 0.09 s, far shorter than 1 word takes to say (at least 0.10 s)"},
+        {ten, 8000, ""},
+        {ten, 7999,
+         "the clip lasts 1.00 s, far shorter than 10 words take to say (at least 1.00 s)"},
+        {ten, 2400,
+         "the clip lasts 0.30 s, far shorter than 10 words take to say (at least 1.00 s)"},
+        {ten, 168000, ""},  // 21 s, the longest
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.samples));
+        wav::Pcm16 clip;
+        clip.rate = 8000;
+        clip.samples.assign(c.samples, 1000);
+        auto r = narrate::check_clip(clip, c.text);
+        if (c.problem.empty()) {
+            EXPECT_TRUE(r.ok()) << r.error();
+        } else {
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error(), c.problem);
+        }
+    }
+}
+
+// The fake program behind a script that reads its length from a file, so
+// that one command (one cache key) can speak a cut clip and then a whole one.
+class ChangingSpeech : public FakeSpeech {
+  protected:
+    fs::path seconds_file() const { return dir_.path / "seconds"; }
+    NarrationSettings changing() const {
+        const fs::path wrapper = shell_program(
+            dir_.path / "tts.sh", std::string("exec '") + VN_FAKE_TTS + "' --seconds \"$(cat '" +
+                                      seconds_file().string() + "')\" \"$@\"\n");
+        NarrationSettings s;
+        s.command =
+            std::vector<std::string>{wrapper.string(), "--out", "{wav}", "--log", log().string()};
+        s.cache = cache().string();
+        return s;
+    }
+    const std::string ten = "one two three four five six seven eight nine ten";
+};
+
+TEST_F(ChangingSpeech, AClipShorterThanItsTextIsNeverKeptNorUsed) {
+    // A program that exits with 0 after writing what a full disk let it,
+    // with a header that agrees: ten words in 0.3 s are cut.
+    NarrationSettings s = changing();
+    const fs::path clip = cache() / (narrate::cache_key(*s.command, ten) + ".wav");
+    write_text(seconds_file(), "0.3");
+    auto cut = narrate::make_clip(s, ten);
+    ASSERT_FALSE(cut.ok());
+    EXPECT_EQ(cut.error(), clip.string() +
+                               ": the clip lasts 0.30 s, far shorter than 10 words take to say "
+                               "(at least 1.00 s)");
+    EXPECT_TRUE(fs::is_empty(cache()));
+    EXPECT_TRUE(fs::is_empty(tmp()));
+
+    // The same text again, once the program speaks whole: 2.5 s.
+    write_text(seconds_file(), "2.5");
+    auto whole = narrate::make_clip(s, ten);
+    ASSERT_TRUE(whole.ok()) << whole.error();
+    EXPECT_EQ(whole.value().samples.size(), 55125u);
+    EXPECT_TRUE(fs::exists(clip));
+    EXPECT_EQ(calls().size(), 2u);
+
+    // A cut clip found in the cache (left by an older run) is not played: it
+    // is made again.
+    std::vector<std::int16_t> short_samples(2205);
+    for (std::size_t k = 0; k < short_samples.size(); ++k) short_samples[k] = square(k);
+    write_text(clip, *wav::mono16(22050, short_samples));
+    auto again = narrate::make_clip(s, ten);
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(again.value().samples.size(), 55125u);
+    EXPECT_EQ(calls().size(), 3u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(cache()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ChangingSpeech, AFullDiskLeavesNoClipAndIsNamed) {
+    const fs::path disk = dir_.path / "disk";
+    fs::create_directory(disk);
+    auto [verdict, how] = small_disk::run(disk, [&](const std::string& made) -> std::string {
+        NarrationSettings s = changing();
+        s.cache = (disk / "cache").string();
+        const fs::path clip = disk / "cache" / (narrate::cache_key(*s.command, ten) + ".wav");
+        fs::create_directories(disk / "cache");
+        fs::create_directories(disk / "tmp");
+        if (made != "tmpfs") {
+            // Only a tmpfs fills; under a limit on file sizes a clip beyond
+            // it (the program's own file too) is cut: 20 s at 192000 Hz.
+            NarrationSettings big = settings({"--rate", "192000", "--seconds", "20"});
+            big.cache = s.cache;
+            if (narrate::make_clip(big, ten).ok()) return "a cut clip was used";
+            if (!fs::is_empty(disk / "cache")) return "something was left in the cache";
+            return "";
+        }
+        write_text(seconds_file(), "2.5");
+        auto fill = [&disk] {
+            std::ofstream filler(disk / "filler", std::ios::binary);
+            const std::string block(65536, 'x');
+            while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+            }
+        };
+        // The cache's disk full, the program's folder roomy: the program's
+        // clip is whole, and writing it into the cache fails.
+        fill();
+        auto r = narrate::make_clip(s, ten);
+        if (r.ok()) return "a clip was made on a full disk";
+        if (r.error() != "could not keep " + clip.string() + ": No space left on device")
+            return "not the full disk: " + r.error();
+        if (!fs::is_empty(disk / "cache")) return "something was left in the cache";
+        // Both full: the program's own clip is cut, and it says nothing.
+        {
+            EnvVar full_tmp("TMPDIR", (disk / "tmp").string());
+            r = narrate::make_clip(s, ten);
+        }
+        if (r.ok()) return "a cut clip was used";
+        if (!r.error().starts_with(clip.string() + ": ") ||
+            !r.error().ends_with(" (No space left on device)"))
+            return "not the full disk: " + r.error();
+        if (!fs::is_empty(disk / "cache") || !fs::is_empty(disk / "tmp"))
+            return "something was left behind";
+        // A program whose file is whole by its header and long enough, but
+        // written on a disk that it left full (as one that cut its file and
+        // wrote a header to match would): not trusted.
+        fs::remove(disk / "filler");
+        const fs::path filling = shell_program(
+            dir_.path / "filling.sh", std::string("'") + VN_FAKE_TTS +
+                                          "' --seconds 2.5 \"$@\"\ncat /dev/zero > \"$(dirname "
+                                          "\"$2\")/rest\"\nexit 0\n");
+        NarrationSettings full = s;
+        full.command = std::vector<std::string>{filling.string(), "--out", "{wav}"};
+        const fs::path full_clip =
+            disk / "cache" / (narrate::cache_key(*full.command, ten) + ".wav");
+        {
+            EnvVar full_tmp("TMPDIR", (disk / "tmp").string());
+            r = narrate::make_clip(full, ten);
+        }
+        if (r.ok()) return "a clip written on a full disk was used";
+        if (r.error() != full_clip.string() +
+                             ": the text-to-speech program wrote it on a full disk, so it may be "
+                             "cut short (No space left on device)")
+            return "not the full disk: " + r.error();
+        if (!fs::is_empty(disk / "cache") || !fs::is_empty(disk / "tmp"))
+            return "something was left behind";
+        // With room again the sentence is spoken whole.
+        r = narrate::make_clip(s, ten);
+        if (!r.ok()) return "with room: " + r.error();
+        if (r.value().samples.size() != 55125u) return "not whole";
+        if (!fs::exists(clip)) return "not kept";
+        return "";
+    });
+    EXPECT_EQ(verdict, "") << "(disk made small by a " << how << ")";
+}
+
+TEST_F(FakeSpeech, AProgramThatWritesWithoutEndIsStoppedAtTheBound) {
+    const fs::path pid_file = dir_.path / "pid";
+    const fs::path program = shell_program(
+        dir_.path / "endless",
+        "echo $$ > '" + pid_file.string() + "'\ncat > /dev/null\nexec cat /dev/zero > \"$1\"\n");
+    NarrationSettings s;
+    s.command = std::vector<std::string>{program.string(), "{wav}"};
+    s.cache = cache().string();
+    const std::string five = "one two three four five";
+    auto r = narrate::make_clip(s, five);
+    ASSERT_FALSE(r.ok());
+    // Five words: at most 4 x 2 + 5 = 13 s; at 192000 Hz in two channels,
+    // and 1 MiB: 13 x 192000 x 4 + 1048576 bytes.
+    EXPECT_EQ(r.error(), (cache() / (narrate::cache_key(*s.command, five) + ".wav")).string() +
+                             ": the text-to-speech program wrote more than 11032576 bytes, "
+                             "more than the speech of 5 words can take");
+    const pid_t pid = written_pid(pid_file);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(ended(pid));
+    EXPECT_TRUE(fs::is_empty(cache()));
+    EXPECT_TRUE(fs::is_empty(tmp()));
+}
+
+TEST_F(FakeSpeech, MuchOnStandardErrorNeitherBlocksNorHides) {
+    // 5 MB on its standard error, far more than a pipe holds, and then its
+    // last words: it still ends, and those words are what is reported.
+    const fs::path program =
+        shell_program(dir_.path / "talkative",
+                      "cat > /dev/null\nhead -c 5000000 /dev/zero | tr '\\0' x >&2\necho >&2\n"
+                      "echo 'fake: the last words' >&2\nexit 4\n");
+    NarrationSettings s;
+    s.command = std::vector<std::string>{program.string(), "{wav}"};
+    s.cache = cache().string();
+    auto r = narrate::make_clip(s, "hello", process::Limit(60000));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(),
+              "the text-to-speech program failed (exit status: 4): fake: the last words");
+}
+
+TEST_F(FakeSpeech, AStopRequestEndsTheWaitOnTheProgram) {
+    stop_signals::forget();
+    stop_signals::install(false);
+    const std::string me = std::to_string(::getpid());
+    const fs::path pid_file = dir_.path / "pid";
+    const std::string start = "echo $$ > '" + pid_file.string() + "'\ncat > /dev/null\n";
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const Case kCases[] = {
+        // Stopped, so that it can neither end nor answer a signal.
+        {"stopped", start + "kill -TERM " + me + "\nkill -STOP $$\nsleep 600\n"},
+        // Busy, deaf to SIGTERM: killed once its grace has passed.
+        {"busy", "trap '' TERM\n" + start + "kill -TERM " + me + "\nwhile :; do :; done\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        stop_signals::forget();
+        fs::remove(pid_file);
+        const fs::path program = shell_program(dir_.path / c.what, c.body);
+        NarrationSettings s;
+        s.command = std::vector<std::string>{program.string(), "{wav}"};
+        s.cache = cache().string();
+        auto r = narrate::make_clip(s, "hello");
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), "the text-to-speech program " + program.string() +
+                                 " was stopped: the run was stopped by SIGTERM");
+        const pid_t pid = written_pid(pid_file);
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(ended(pid));
+        EXPECT_TRUE(fs::is_empty(cache()));
+        EXPECT_TRUE(fs::is_empty(tmp()));
+    }
+    // A stop already pending: the program is not started at all.
+    stop_signals::forget();
+    ::kill(::getpid(), SIGTERM);
+    for (int i = 0; i < 1000 && stop_signals::received() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto r = narrate::make_clip(settings(), "hello");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), std::string("the text-to-speech program ") + VN_FAKE_TTS +
+                             " was stopped: the run was stopped by SIGTERM");
+    EXPECT_FALSE(fs::exists(log()));
+    stop_signals::restore_defaults();
+    stop_signals::forget();
 }
 
 TEST_F(FakeSpeech, ClipsAreMonoAndTrimmed) {

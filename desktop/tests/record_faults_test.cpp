@@ -708,12 +708,13 @@ TEST_F(LyingClips, ClipsBeyondTheTextAreRefused) {
          {"--seconds", "0.5", "--claim", "48695"},
          "hello",
          "the data chunk says 2147449500 bytes, but only 22050 follow (the file is cut short)"},
-        // 21 s at 192000 Hz in two channels and 1 MiB: the file is not read.
+        // 21 s at 192000 Hz in two channels and 1 MiB: the program is
+        // stopped there, and the file is not read.
         {"ten words, an hour",
          {"--rate", "8000", "--seconds", "3600"},
          ten,
-         "the file holds 57600044 bytes, more than the speech of 10 words can (at most "
-         "17176576)"},
+         "the text-to-speech program wrote more than 17176576 bytes, more than the speech of 10 "
+         "words can take"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -762,11 +763,12 @@ TEST_F(LyingClips, ALyingCachedClipIsMadeAgain) {
     EXPECT_EQ(clip.value().samples.size(), 22050u);
 }
 
-// Mend: a full disk cuts the clip that the speech program writes (and the
-// program says nothing of it): the clip is refused, with the disk's cause,
-// and nothing of it is kept in the cache, so a later run asks the program
-// again rather than speaking a cut clip for ever. Ten words at 192000 Hz
-// for 10 s are 3.84 MB, more than the small disk's 2 MiB.
+// Mend: a full disk cuts the clip on its way into the cache (the program
+// writes in the temporary folder; under a limit on file sizes its own file is
+// cut too, and it says nothing of it): the clip is refused, with the disk's
+// cause, and nothing of it is kept in the cache, so a later run asks the
+// program again rather than speaking a cut clip for ever. Ten words at
+// 192000 Hz for 10 s are 3.84 MB, more than the small disk's 2 MiB.
 TEST_F(LyingClips, AFullDiskKeepsNoCutClip) {
     const fs::path disk = dir_.path / "disk";
     fs::create_directory(disk);
@@ -778,9 +780,10 @@ TEST_F(LyingClips, AFullDiskKeepsNoCutClip) {
         if (clip.ok()) return "a cut clip was used";
         const std::string cached =
             (disk / "cache" / (narrate::cache_key(*s.command, ten) + ".wav")).string();
-        if (!clip.error().starts_with(cached + ": "))
+        if (!clip.error().starts_with(cached + ": ") &&
+            !clip.error().starts_with("could not keep " + cached + ": "))
             return "not the clip's fault: " + clip.error();
-        if (made == "tmpfs" && !clip.error().ends_with(" (No space left on device)"))
+        if (made == "tmpfs" && !clip.error().ends_with("No space left on device"))
             return "no cause named: " + clip.error();
         for (const auto& e : fs::directory_iterator(disk / "cache"))
             return "left in the cache: " + e.path().string();

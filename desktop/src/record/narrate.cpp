@@ -12,6 +12,8 @@
 #include "record/narrate.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unicode/uchar.h>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +33,7 @@
 #include "base/utf8.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "record/record_ffmpeg.h"
 
 namespace narrate {
@@ -410,14 +414,10 @@ struct ReadClip {
     double trimmed_seconds = 0.0;
 };
 
-// Reads a clip file, named as `shown` in messages: mono, trimmed; "could not
-// read {}: {}" or "{}: {}". Only a regular file of at most max_bytes is read.
-vn::Result<ReadClip, std::string> read_clip(const fs::path& path, const fs::path& shown,
-                                            std::uint64_t max_bytes) {
-    auto bytes = files::read_regular(path, max_bytes, files::Links::Refuse);
-    if (!bytes.ok())
-        return vn::Err{"could not read " + shown.string() + ": " + bytes.error().reason};
-    auto pcm = wav::read(bytes.value());
+// The clip of a file's bytes, named as `shown` in messages: mono, trimmed;
+// "{}: {}" with the WAV problem.
+vn::Result<ReadClip, std::string> decode_clip(std::string_view bytes, const fs::path& shown) {
+    auto pcm = wav::read(bytes);
     if (!pcm.ok()) return vn::Err{shown.string() + ": " + pcm.error()};
     wav::Pcm16 in = std::move(pcm).value();
 
@@ -452,9 +452,10 @@ vn::Result<ReadClip, std::string> read_clip(const fs::path& path, const fs::path
     return ReadClip{std::move(mono), trimmed};
 }
 
-// A private folder of its own beside the cached clips, removed with all it
-// holds when it goes: its name is unique, so no other user or run can put a
-// file where the speech program writes.
+// A private folder of the program's own in the system's temporary folder,
+// removed with all it holds when it goes: its name is unique and its mode
+// 0700, so no other user or run can put a file where the program writes,
+// and a cache on a full disk never sees the program's output.
 struct WorkFolder {
     fs::path path;
     ~WorkFolder() {
@@ -463,39 +464,213 @@ struct WorkFolder {
     }
 };
 
-// Runs the program, writing into `partial` in the work folder. Errors as
-// make_clip's.
-vn::Result<vn::Unit, std::string> run_speech_program(const std::vector<std::string>& command,
-                                                     const std::string& spoken,
-                                                     const std::string& partial,
-                                                     process::Limit limit) {
+vn::Result<fs::path, std::string> make_work_folder() {
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    if (ec) tmp = "/tmp";
+    std::string tmpl = (tmp / "velnor-tts-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr)
+        return vn::Err{"could not make " + tmpl + ": " + sys_error(errno)};
+    return fs::path(tmpl);
+}
+
+// The name of the signal when a stop of the run is pending.
+std::optional<std::string> stop_pending() {
+    if (stop_signals::received() == 0) return std::nullopt;
+    return stop_signals::name(stop_signals::first());
+}
+
+// The program's standard error, through a pipe of this program read while the
+// program runs; only its last part is kept (a failure reports its last line),
+// so a program that writes much there neither blocks nor fills memory.
+class ErrorTail {
+  public:
+    ErrorTail() = default;
+    ErrorTail(const ErrorTail&) = delete;
+    ErrorTail& operator=(const ErrorTail&) = delete;
+    ~ErrorTail() {
+        close_write_end();
+        if (read_ >= 0) ::close(read_);
+    }
+    // The system's text when the pipe cannot be made.
+    vn::Result<vn::Unit, std::string> open() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return vn::Err{sys_error(errno)};
+        read_ = fds[0];
+        write_ = fds[1];
+        ::fcntl(read_, F_SETFL, ::fcntl(read_, F_GETFL) | O_NONBLOCK);
+        return vn::Unit{};
+    }
+    int write_end() const { return write_; }
+    void close_write_end() {
+        if (write_ >= 0) ::close(write_);
+        write_ = -1;
+    }
+    // Whether the pipe may still bring text (its end was not read yet).
+    bool open_for_reading() const { return read_ >= 0 && !ended_; }
+    int read_end() const { return read_; }
+    // Reads what is there now, at most a MiB at a time (a program that
+    // writes there without a pause still lets its watch go on).
+    void drain() {
+        char buf[16384];
+        for (int reads = 0; reads < 64 && open_for_reading(); ++reads) {
+            ssize_t n = ::read(read_, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ended_ = n == 0 || errno != EAGAIN;
+                return;
+            }
+            text_.append(buf, static_cast<std::size_t>(n));
+            if (text_.size() > 2 * kKept) text_.erase(0, text_.size() - kKept);
+        }
+    }
+    const std::string& text() const { return text_; }
+
+  private:
+    static constexpr std::size_t kKept = 65536;
+    int read_ = -1;
+    int write_ = -1;
+    bool ended_ = false;
+    std::string text_;
+};
+
+// The size of the file, 0 while there is none.
+std::uintmax_t size_of(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return 0;
+    return static_cast<std::uintmax_t>(st.st_size);
+}
+
+// What one run of the program is given and watched against.
+struct SpeechRun {
+    const std::vector<std::string>& command;
+    std::string_view spoken;
+    fs::path partial;          // where "{wav}" points
+    fs::path shown;            // the cached clip's name, for messages
+    process::Limit limit;      // the longest the program may take
+    std::uintmax_t max_bytes;  // the most it may write
+};
+
+constexpr process::Limit kSpeechStopGrace{1000};
+constexpr int kWatchMs = 10;
+
+std::string words_text(std::size_t words) {
+    return std::to_string(words) + (words == 1 ? " word" : " words");
+}
+
+std::string too_much_text(const SpeechRun& run) {
+    return run.shown.string() + ": the text-to-speech program wrote more than " +
+           std::to_string(run.max_bytes) + " bytes, more than the speech of " +
+           words_text(word_count(run.spoken)) + " can take";
+}
+
+// Feeds the child as much of the input as it takes now, in chunks a pipe
+// takes whole or not at all, without waiting; closes the input once all of it
+// is in. A chunk not taken (a full pipe, or an input the child closed) is
+// tried again at the next look; what the child never took is told once it
+// has ended.
+void feed(process::Child& child, std::string_view input, std::size_t& fed) {
+    constexpr std::size_t kChunk = 4096;  // PIPE_BUF: written whole or not at all
+    while (fed < input.size()) {
+        const std::string_view chunk = input.substr(fed, kChunk);
+        if (!child.write_input(chunk, process::Limit(0)).ok()) return;
+        fed += chunk.size();
+    }
+    child.close_input();
+}
+
+// Runs the program on the spoken form, writing into run.partial, and watches
+// it until it ends; errors as make_clip's.
+vn::Result<vn::Unit, std::string> run_speech_program(const SpeechRun& run) {
+    const std::string partial = run.partial.string();
     std::vector<std::string> args;
-    for (std::size_t i = 1; i < command.size(); ++i) {
-        std::string a = command[i];
+    for (std::size_t i = 1; i < run.command.size(); ++i) {
+        std::string a = run.command[i];
         for (std::size_t at = a.find("{wav}"); at != std::string::npos;
              at = a.find("{wav}", at + partial.size()))
             a.replace(at, 5, partial);
         args.push_back(std::move(a));
     }
-    const std::string& program = command.front();
-    auto child = process::start(
-        program, args, {process::Stream::Pipe, process::Stream::Null, process::Stream::Pipe});
-    if (!child.ok())
+    const std::string& program = run.command.front();
+    auto stopped = [&program](const std::string& signal) {
+        return vn::Err{"the text-to-speech program " + program +
+                       " was stopped: the run was stopped by " + signal};
+    };
+    if (auto signal = stop_pending()) return stopped(*signal);
+    ErrorTail err;
+    if (auto made = err.open(); !made.ok()) return vn::Err{"text-to-speech: " + made.error()};
+    process::Streams streams{process::Stream::Pipe, process::Stream::Null, process::Stream::Inherit,
+                             err.write_end()};
+    auto started = process::start(program, args, streams);
+    err.close_write_end();
+    if (!started.ok())
         return vn::Err{"could not start the text-to-speech program " + program + ": " +
-                       child.error()};
-    auto ended = child.value().finish(spoken + "\n", limit);
-    if (!ended.ok()) return vn::Err{"text-to-speech: " + ended.error()};
-    const process::Finished& f = ended.value();
-    if (f.timed_out)
-        return vn::Err{"the text-to-speech program " + process::overdue_text(program, limit)};
+                       started.error()};
+    process::Child& child = started.value();
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + run.limit;
+    const std::string input = std::string(run.spoken) + "\n";
+    std::size_t fed = 0;
+    std::optional<std::string> stop_signal;
+    Clock::time_point grace_end{};
+    std::optional<process::Status> status;
+    while (!status) {
+        if (fed < input.size()) feed(child, input, fed);
+        err.drain();
+        auto ended = child.try_wait();
+        if (!ended.ok()) return vn::Err{"text-to-speech: " + ended.error()};
+        if (ended.value()) {
+            status = ended.value();
+            break;
+        }
+        // Watched while it is written: a program that writes on without end
+        // (a runaway respelling) is stopped at what the text can take.
+        if (size_of(run.partial) > run.max_bytes) {
+            child.kill_and_reap();
+            return vn::Err{too_much_text(run)};
+        }
+        const auto now = Clock::now();
+        if (!stop_signal) {
+            // Asked first, and woken if it was stopped, so that it can end
+            // on its own terms; killed after the grace whatever it does.
+            stop_signal = stop_pending();
+            if (stop_signal) {
+                child.signal(SIGTERM);
+                child.signal(SIGCONT);
+                grace_end = now + kSpeechStopGrace;
+            }
+        } else if (now >= grace_end) {
+            child.kill_and_reap();
+            return stopped(*stop_signal);
+        }
+        if (now >= deadline) {
+            child.kill_and_reap();
+            return vn::Err{"the text-to-speech program " +
+                           process::overdue_text(program, run.limit)};
+        }
+        pollfd p{err.read_end(), POLLIN, 0};
+        (void)::poll(&p, err.open_for_reading() ? 1 : 0, kWatchMs);
+    }
+    if (stop_signal) return stopped(*stop_signal);
+    err.drain();
+    // An input the program never took all of: its pipe tells why now.
+    std::optional<std::string> input_error;
+    if (fed < input.size()) {
+        auto rest = child.write_input(std::string_view(input).substr(fed), process::Limit(0));
+        if (!rest.ok()) input_error = rest.error();
+    }
+    if (size_of(run.partial) > run.max_bytes) return vn::Err{too_much_text(run)};
     // A failing program is reported with its own words, even when it also
     // stopped reading its input.
-    bool ok = process::succeeded(f.status);
-    if (ok && f.input_error)
-        return vn::Err{"the text-to-speech program did not take the text: " + *f.input_error};
-    if (ok && path_exists(partial)) return vn::Unit{};
-    return vn::Err{"the text-to-speech program failed (" + process::describe(f.status) +
-                   "): " + last_line(lossy_utf8(f.err))};
+    const bool ok = process::succeeded(*status);
+    if (ok && input_error)
+        return vn::Err{"the text-to-speech program did not take the text: " + *input_error};
+    if (ok && path_exists(run.partial)) return vn::Unit{};
+    std::string message = "the text-to-speech program failed (" + process::describe(*status) +
+                          "): " + last_line(lossy_utf8(err.text()));
+    if (auto cause = files::space_cause(run.partial)) message += " (" + *cause + ")";
+    return vn::Err{std::move(message)};
 }
 
 // The ffprobe that the recorder uses, beside VELNOR_FFMPEG or on the search
@@ -551,6 +726,10 @@ double longest_clip_seconds(std::string_view spoken) {
     return 4.0 * said + 5.0;
 }
 
+double shortest_clip_seconds(std::string_view spoken) {
+    return static_cast<double>(word_count(spoken)) / 10.0;
+}
+
 vn::Result<vn::Unit, std::string> check_clip(const wav::Pcm16& clip, std::string_view spoken) {
     if (clip.rate < kLowestRate || clip.rate > kHighestRate)
         return vn::Err{"the sample rate is " + std::to_string(clip.rate) +
@@ -558,12 +737,17 @@ vn::Result<vn::Unit, std::string> check_clip(const wav::Pcm16& clip, std::string
                        std::to_string(kHighestRate) + " Hz"};
     const double seconds = static_cast<double>(clip.samples.size()) / clip.rate;
     const double longest = longest_clip_seconds(spoken);
-    if (seconds > longest) {
-        const std::size_t words = word_count(spoken);
+    const std::size_t words = word_count(spoken);
+    const std::string take = words == 1 ? " word takes" : " words take";
+    if (seconds > longest)
         return vn::Err{"the clip lasts " + two_decimals(seconds) + " s, far longer than " +
-                       std::to_string(words) + (words == 1 ? " word takes" : " words take") +
-                       " to say (at most " + two_decimals(longest) + " s)"};
-    }
+                       std::to_string(words) + take + " to say (at most " + two_decimals(longest) +
+                       " s)"};
+    // In whole numbers: samples / rate < words / 10, with no rounding at the edge.
+    if (std::uint64_t{10} * clip.samples.size() < std::uint64_t{words} * clip.rate)
+        return vn::Err{"the clip lasts " + two_decimals(seconds) + " s, far shorter than " +
+                       std::to_string(words) + take + " to say (at least " +
+                       two_decimals(shortest_clip_seconds(spoken)) + " s)"};
     return vn::Unit{};
 }
 
@@ -581,63 +765,78 @@ vn::Result<wav::Pcm16, std::string> make_clip(const NarrationSettings& settings,
     std::string key = cache_key(command, spoken);
     VN_TRY(fs::path folder, cache_folder(settings));
     const fs::path final_path = folder / (key + ".wav");
-    // The clip that can be this text's speech, read only when the file is no
-    // larger than the longest such clip at the highest rate in two channels
-    // (and room for the header's chunks).
+    // The clip that can be this text's speech is no larger than the longest
+    // such clip at the highest rate in two channels (and room for the
+    // header's chunks): a larger file is not read, and the program is stopped
+    // when it writes more.
     const std::uintmax_t max_bytes =
         static_cast<std::uintmax_t>(longest_clip_seconds(spoken) * kHighestRate) * 4 + (1u << 20);
+    struct Checked {
+        std::string bytes;  // the file as read
+        wav::Pcm16 clip;
+    };
     // A clip is used, and kept, only when it reads whole (its header agrees
     // with its data), fits the text, and an outside reader finds it no longer
     // than the text can take.
-    auto checked = [&](const fs::path& path) -> vn::Result<wav::Pcm16, std::string> {
+    auto checked = [&](const fs::path& path) -> vn::Result<Checked, std::string> {
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(path, ec);
         if (!ec && size > max_bytes)
             return vn::Err{final_path.string() + ": the file holds " + std::to_string(size) +
                            " bytes, more than the speech of " + std::to_string(word_count(spoken)) +
                            " words can (at most " + std::to_string(max_bytes) + ")"};
-        VN_TRY(ReadClip read, read_clip(path, final_path, max_bytes));
+        auto bytes = files::read_regular(path, max_bytes, files::Links::Refuse);
+        if (!bytes.ok())
+            return vn::Err{"could not read " + final_path.string() + ": " + bytes.error().reason};
+        VN_TRY(ReadClip read, decode_clip(bytes.value(), final_path));
         auto fits = check_clip(read.clip, spoken);
         if (!fits.ok()) return vn::Err{final_path.string() + ": " + fits.error()};
         VN_CHECK(probe_clip(path, final_path, spoken, read.trimmed_seconds));
-        return std::move(read.clip);
+        return Checked{std::move(bytes).value(), std::move(read.clip)};
     };
     // A cached clip that does not pass (cut short, a lying header, not a WAV
-    // file) goes, and is made again.
+    // file, shorter than its text) goes, and is made again.
     struct stat st {};
     if (::lstat(final_path.c_str(), &st) == 0) {
         auto cached = checked(final_path);
-        if (cached.ok()) return cached;
+        if (cached.ok()) return std::move(cached.value().clip);
         if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) ::unlink(final_path.c_str());
     }
-    // The program writes into a private folder; its clip is checked there
-    // and only then renamed into the cache, so that the cache never holds a
-    // clip that was cut (a full disk) or cannot be the text's.
     WorkFolder work;
-    {
-        std::string tmpl = (folder / (key + ".XXXXXX")).string();
-        if (::mkdtemp(tmpl.data()) == nullptr)
-            return vn::Err{"could not make " + tmpl + ": " + sys_error(errno)};
-        work.path = tmpl;
-    }
-    const fs::path partial = work.path / (key + ".part.wav");
-    VN_CHECK(run_speech_program(command, spoken, partial.string(),
-                                limit.value_or(speech_limit(spoken))));
-    auto clip = checked(partial);
+    VN_TRY(work.path, make_work_folder());
+    const SpeechRun run{command,
+                        spoken,
+                        work.path / (key + ".part.wav"),
+                        final_path,
+                        limit.value_or(speech_limit(spoken)),
+                        max_bytes};
+    VN_CHECK(run_speech_program(run));
+    auto clip = checked(run.partial);
     if (!clip.ok()) {
         // A disk that is full is the cause the program did not tell.
         std::string message = clip.error();
-        if (auto cause = files::space_cause(partial)) message += " (" + *cause + ")";
+        if (auto cause = files::space_cause(run.partial)) message += " (" + *cause + ")";
         return vn::Err{std::move(message)};
     }
-    if (int fd = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-    auto kept = files::place(partial, final_path);
+    // A program may end with 0 after a full disk cut its file, with a header
+    // that agrees with what is left and a length the text could still take:
+    // a clip written on a disk that is now full is not trusted.
+    if (auto cause = files::space_cause(run.partial))
+        return vn::Err{final_path.string() +
+                       ": the text-to-speech program wrote it on a full disk, so it may be cut "
+                       "short (" +
+                       *cause + ")"};
+    // The cache gets the checked bytes from this program alone: every write,
+    // the flush to the disk and the rename are checked, so a full disk fails
+    // here, by name, and leaves nothing of the clip in the cache.
+    auto staged = files::Staged::create(final_path);
+    if (!staged.ok())
+        return vn::Err{"could not keep " + final_path.string() + ": " + staged.error().reason};
+    auto kept = staged.value().write(clip.value().bytes);
+    if (kept.ok()) kept = staged.value().commit();
     if (!kept.ok())
         return vn::Err{"could not keep " + final_path.string() + ": " + kept.error().reason};
-    return clip;
+    return std::move(clip.value().clip);
 }
 
 // ---------------------------------------------------------------------------

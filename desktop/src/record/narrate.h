@@ -150,23 +150,42 @@ std::filesystem::path default_cache_folder();
 // its own data: it is a regular file no larger than the text's longest clip
 // can be, its WAV header agrees with the bytes that follow (a header that
 // lies, or a file cut short by a full disk, is refused), check_clip accepts
-// it, and ffprobe (beside VELNOR_FFMPEG, else on the search path; passed
-// over when it cannot be run) finds it, less the silence trimmed, no longer
-// than the text can take. "{key}.wav" in the cache folder is used when it
-// passes; one that does not is removed and made again: the program runs, the
-// text's spoken form and a line feed on its standard input, writing into a
-// private folder of its own in the cache folder, and its clip is checked
-// there and only then renamed into place as "{key}.wav", so that the cache
-// never holds a clip that failed. Errors: "could not make {}: {}", "could
-// not start the text-to-speech program {}: {}", "the text-to-speech program
-// did not take the text: {}", "text-to-speech: {}", "the text-to-speech
-// program failed ({}): {}" (exit status, last line of its standard error),
-// "the text-to-speech program {} did not finish within {} and was stopped"
-// (past the limit, by default speech_limit of the spoken form), "could not
-// keep {}: {}", "could not read {}: {}", "{}: {}" (the clip and its WAV
-// problem, check_clip's, ffprobe's, or "the clip lasts {} s, far longer than
-// {} words take to say (at most {} s)" by ffprobe's length), the last with
-// " (No space left on device)" when the cache's disk is full.
+// it (neither longer nor shorter than the text can take: a cut clip whose
+// header matches its data is refused by its length), and ffprobe (beside
+// VELNOR_FFMPEG, else on the search path; passed over when it cannot be run)
+// finds it, less the silence trimmed, no longer than the text can take.
+// "{key}.wav" in the cache folder is used when it passes; one that does not
+// is removed and made again.
+//
+// The program runs with the text's spoken form and a line feed on its
+// standard input, writing "{key}.part.wav" in a private folder of its own in
+// the system's temporary folder, never in the cache. While it runs its output
+// is watched: past the size of the longest clip the text can have, or once a
+// stop is requested (SIGINT or SIGTERM counted by stop_signals), or past the
+// limit, it is killed with its process group (a stop first asks it with
+// SIGTERM, and SIGCONT should it be stopped, and gives it a grace of a
+// second; with a stop already pending it is not started). Its clip is read
+// back and checked, and only then written into the cache by this program:
+// every write, the flush to the disk and the rename into "{key}.wav" are
+// checked, so that the cache never holds a clip that was cut or failed.
+//
+// Errors: "could not make {}: {}", "could not start the text-to-speech
+// program {}: {}", "the text-to-speech program did not take the text: {}",
+// "text-to-speech: {}", "the text-to-speech program failed ({}): {}" (exit
+// status, last line of its standard error), "the text-to-speech program {}
+// did not finish within {} and was stopped" (past the limit, by default
+// speech_limit of the spoken form), "the text-to-speech program {} was
+// stopped: the run was stopped by {}" (the signal's name), "{}: the
+// text-to-speech program wrote more than {} bytes, more than the speech of
+// {} words can take" (the clip and the bound), "could not keep {}: {}" (the
+// clip and the system's text: "No space left on device" for a full cache
+// disk), "could not read {}: {}", "{}: {}" (the clip and its WAV problem,
+// check_clip's, ffprobe's, or "the clip lasts {} s, far longer than {} words
+// take to say (at most {} s)" by ffprobe's length); a failed program and a
+// refused clip end with " (No space left on device)" when the disk of the
+// program's folder is full, and a clip that passed its checks is refused with
+// "{}: the text-to-speech program wrote it on a full disk, so it may be cut
+// short (No space left on device)" when that disk is full after the program.
 vn::Result<wav::Pcm16, std::string> make_clip(const NarrationSettings& settings,
                                               std::string_view text,
                                               std::optional<process::Limit> limit = std::nullopt);
@@ -182,11 +201,16 @@ inline constexpr std::uint32_t kHighestRate = 192000;
 // The longest clip a spoken form may give: four times its words at 2.5 a
 // second (at least 0.8 s), and 5 s more.
 double longest_clip_seconds(std::string_view spoken);
+// The shortest clip a spoken form may give: a tenth of a second a word, a
+// quarter of the usual 0.4 s (as the longest allows four times it), so that
+// a clip cut short (a full disk) is told from fast speech.
+double shortest_clip_seconds(std::string_view spoken);
 // Whether a clip (mono, trimmed) can be the speech of the spoken form: its
-// sample rate from 8000 to 192000 Hz, its length at most
-// longest_clip_seconds. Errors: "the sample rate is {} Hz; a spoken clip has
-// 8000 to 192000 Hz", "the clip lasts {} s, far longer than {} words take to
-// say (at most {} s)" ("1 word takes" for one).
+// sample rate from 8000 to 192000 Hz, its length from shortest_clip_seconds
+// to longest_clip_seconds. Errors: "the sample rate is {} Hz; a spoken clip
+// has 8000 to 192000 Hz", "the clip lasts {} s, far longer than {} words take
+// to say (at most {} s)", "the clip lasts {} s, far shorter than {} words
+// take to say (at least {} s)" ("1 word takes" for one).
 vn::Result<vn::Unit, std::string> check_clip(const wav::Pcm16& clip, std::string_view spoken);
 
 // The speech step of the "narrate" action and of titles with narration. With
