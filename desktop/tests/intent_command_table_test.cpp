@@ -8,6 +8,7 @@
 // fails the test wherever it happens.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -253,6 +254,41 @@ TEST(IntentCommandTable, ChoiceNamesOnEveryPage) {
     std::printf("choice names: %zu sentences, %zu on a page that offers the value\n", sentences,
                 offered);
     EXPECT_GT(offered, 0u);
+}
+
+// Every capability opens by its whole name as the navigation lists it,
+// typed after an open verb, in any letter case, on the home page and on
+// another capability's page: also a name that holds "and", commas or
+// "2x2", and with a clause after it, which then runs on the page opened.
+TEST(IntentCommandTable, EveryCapabilityOpensByItsWholeName) {
+    std::size_t names = 0;
+    for (const data::IndexModel& model : data::read_catalog())
+        for (const data::IndexTopic& topic : model.topics)
+            for (const data::IndexCap& cap : topic.caps) {
+                ++names;
+                const std::string open = "open " + model.id + "/" + cap.key;
+                std::string lower = cap.name;
+                for (char& c : lower)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                struct Case {
+                    std::string page, sentence;
+                    Texts want;
+                };
+                const Case kTyped[] = {
+                    {"-", "open " + cap.name, {open}},
+                    {"-", "go to the " + lower, {open}},
+                    {"-", "open " + cap.name + " and switch to dark mode", {open, "theme dark"}},
+                    {"euler_method", "open " + lower + ", then reset", {open, "reset"}},
+                };
+                for (const Case& c : kTyped) {
+                    SCOPED_TRACE(c.page + ": " + c.sentence);
+                    intent::CommandResult r = intent::read_command_in(c.sentence, page(c.page));
+                    ASSERT_TRUE(r.ok()) << r.error();
+                    EXPECT_EQ(fx::texts(r.value()), c.want);
+                    EXPECT_FALSE(r.value().say.has_value()) << *r.value().say;
+                }
+            }
+    EXPECT_GT(names, 50u);
 }
 
 }  // namespace VN_FILE_ID

@@ -537,6 +537,13 @@ TEST(Intent, ReadsTyposThroughTheSearchMatch) {
         // word is read for it.
         {"euler_method", "halve teh step size", {"set h 0.05", "say: Read \"teh\" as \"the\"."}},
         {"euler_method", "ste h to 0.2", {"set h 0.2", "say: Read \"ste\" as \"set\"."}},
+        // Of two words equally near, the one of the typed letters is read:
+        // "setp" is "step" (two letters swapped), not "set" (one added).
+        {"euler_method", "halve the setp size", {"set h 0.05", "say: Read \"setp\" as \"step\"."}},
+        // The pieces of a hyphenated word are put right one by one.
+        {"half_life_decay",
+         "set the half-lfie to 10",
+         {"set T 10", "say: Read \"half-lfie\" as \"half-life\"."}},
         // A choice set as typed whose mistyped words name another value is
         // set as corrected.
         {"explicit_step_limit",

@@ -187,6 +187,16 @@ ClauseRead read_clause_as_typed(const Words& clause, ScreenContext& context,
         {R::Search, [&] { return read_search(clause); }},
         {R::Open, [&] { return read_open(clause, later_symbols, later_clauses); }},
     };
+    // An open verb and a capability's whole name, and nothing else, open it:
+    // a word of the name is no command of its own ("... (upwind scheme)").
+    // Only a choice of the page that the words set comes first, as it does
+    // in the order below ("use the improved euler method" sets heun where
+    // the page has a method).
+    if (!clause.empty() && open_name_words(clause) == clause.size()) {
+        ReaderOutcome set = read_set_value(clause, context);
+        if (std::holds_alternative<CommandPlan>(set)) return {std::move(set), R::SetValue};
+        return {read_open(clause, later_symbols, later_clauses), R::Open};
+    }
     for (const Row& step : steps) {
         ReaderOutcome out = step.read();
         if (!std::holds_alternative<NotMine>(out)) return {std::move(out), step.by};
@@ -401,10 +411,20 @@ SentenceRead read_sentence(SV sentence, ScreenContext context) {
         return asked(trimmed);
 
     // A value is never cut into clauses: commas inside brackets ("[[1, 2],
-    // [3, -4]]") and between two numbers ("1, 2, 3, 10") stay in the clause.
+    // [3, -4]]") and between two numbers ("1, 2, 3, 10") stay in the clause;
+    // nor is a capability's whole name after an open verb ("open logistic
+    // map: fixed points and their stability").
     std::vector<Words> clauses(1);
     int depth = 0;
     for (std::size_t i = 0; i < words.size(); ++i) {
+        if (clauses.back().empty())
+            if (std::size_t named = open_name_words(std::span(words).subspan(i)); named > 0) {
+                clauses.back().insert(clauses.back().end(),
+                                      words.begin() + static_cast<std::ptrdiff_t>(i),
+                                      words.begin() + static_cast<std::ptrdiff_t>(i + named));
+                i += named - 1;
+                continue;
+            }
         const std::string& w = words[i].lower;
         for (char c : w) depth += c == '[' ? 1 : c == ']' ? -1 : 0;
         depth = std::max(depth, 0);

@@ -295,53 +295,87 @@ std::string comparison_form(SV text) {
     return s;
 }
 
-// A name as its words: lower-case runs of letters and digits joined by one
-// blank, apostrophes dropped inside words, every other mark a break
-// ("Newton's law of cooling: temperature at a time" is "newtons law of
-// cooling temperature at a time").
+// A name as it is compared: its letters and digits, lower-case, every blank
+// and mark left out ("Newton's law of cooling: temperature at a time" is
+// "newtonslawofcoolingtemperatureatatime"), so that the words a sentence is
+// cut into ("2x2" becomes "2", "x", "2") and the marks typed between them
+// do not matter.
 std::string name_form(SV text) {
     const std::string lower = lower_text(text);
     std::string out;
-    bool gap = false;
     std::size_t i = 0;
     while (i < lower.size()) {
         const std::size_t at = i;
-        const char32_t c = utf8::next(lower, i);
-        if (c == U'\'' || c == U'\u2019') continue;
-        if (!is_alnum_char(c)) {
-            gap = !out.empty();
-            continue;
-        }
-        if (gap) out += ' ';
-        gap = false;
-        out.append(lower, at, i - at);
+        if (is_alnum_char(utf8::next(lower, i))) out.append(lower, at, i - at);
     }
     return out;
+}
+
+constexpr SV kOpenVerbs[] = {"open up",  "open",  "go to",  "take me to",  "show me",   "show",
+                             "bring up", "load",  "launch", "navigate to", "switch to", "i want",
+                             "jump to",  "start", "use",    "pull up",     "display"};
+constexpr SV kOpenLeading[] = {"a", "an", "up", "my", "the"};
+
+// A capability of the catalog by its whole name or key, as name_form gives
+// both, and the longest such form.
+struct NamedCapability {
+    std::string model, key;
+};
+struct CapabilityNames {
+    std::vector<std::pair<std::string, NamedCapability>> forms;  // (name form, capability)
+    std::size_t longest = 0;
+};
+
+const CapabilityNames& capability_names() {
+    static const CapabilityNames names = [] {
+        CapabilityNames out;
+        for (const data::IndexModel& model : data::read_catalog())
+            for (const data::IndexTopic& topic : model.topics)
+                for (const data::IndexCap& cap : topic.caps)
+                    for (SV text : {SV(cap.name), SV(cap.key)}) {
+                        std::string form = name_form(text);
+                        if (form.empty()) continue;
+                        out.longest = std::max(out.longest, form.size());
+                        out.forms.emplace_back(std::move(form), NamedCapability{model.id, cap.key});
+                    }
+        return out;
+    }();
+    return names;
+}
+
+const NamedCapability* capability_by_name(SV form) {
+    for (const auto& [name, cap] : capability_names().forms)
+        if (name == form) return &cap;
+    return nullptr;
+}
+
+// The number of words at the start that are leading words.
+std::size_t leading_words(std::span<const Word> words) {
+    std::size_t lead = 0;
+    while (lead < words.size() && is_one_of(words[lead].lower, kOpenLeading)) ++lead;
+    return lead;
 }
 
 }  // namespace
 
 ReaderOutcome read_open(std::span<const Word> words, std::span<const std::string> later_symbols,
                         bool later_clauses) {
-    static constexpr SV kVerbs[] = {"open up",   "open",     "go to",   "take me to", "show me",
-                                    "show",      "bring up", "load",    "launch",     "navigate to",
-                                    "switch to", "i want",   "jump to", "start",      "use",
-                                    "pull up",   "display"};
-    static constexpr SV kLeading[] = {"a", "an", "up", "my", "the"};
     static constexpr SV kFiller[] = {"capability", "calculator", "page", "one",
                                      "model",      "tool",       "app",  "screen",
                                      "please",     "section",    "topic"};
     static constexpr SV kEnlarge[] = {"zoom",    "bigger",   "larger",
                                       "smaller", "enlarged", "fullscreen"};
 
-    std::size_t covered = covered_words(words, kVerbs);
+    std::size_t covered = covered_words(words, kOpenVerbs);
     if (covered == 0) return NotMine{};
     Words target;
     for (const Word& w : words.subspan(covered))
         if (w.lower != "?") target.push_back(w);
-    std::size_t lead = 0;
-    while (lead < target.size() && is_one_of(target[lead].lower, kLeading)) ++lead;
-    target.erase(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(lead));
+    target.erase(target.begin(),
+                 target.begin() + static_cast<std::ptrdiff_t>(leading_words(target)));
+    // A name that holds a filler word ("Exponential model through two
+    // measurements") is whole before the fillers go.
+    const NamedCapability* whole = capability_by_name(name_form(join_typed_words(target)));
     std::erase_if(target, [](const Word& w) { return is_one_of(w.lower, kFiller); });
     if (target.empty()) return NotMine{};
     std::string target_text = join_typed_words(target);
@@ -354,12 +388,8 @@ ReaderOutcome read_open(std::span<const Word> words, std::span<const std::string
     // A capability by its whole name or key, as the navigation lists it
     // ("open newton's law of cooling: temperature at a time"), is opened
     // without a search, however many others share its words.
-    const std::string named = name_form(target_text);
-    for (const data::IndexModel& model : data::read_catalog())
-        for (const data::IndexTopic& topic : model.topics)
-            for (const data::IndexCap& cap : topic.caps)
-                if (name_form(cap.name) == named || name_form(cap.key) == named)
-                    return one(action::kind::Open{model.id, cap.key});
+    if (whole == nullptr) whole = capability_by_name(name_form(target_text));
+    if (whole != nullptr) return one(action::kind::Open{whole->model, whole->key});
 
     // The stems of each word's runs of letters and digits: split at "-" as
     // words are, and also at an apostrophe, so that "euler's method" finds
@@ -411,6 +441,29 @@ ReaderOutcome read_open(std::span<const Word> words, std::span<const std::string
     plan.say = "Several capabilities match \"" + target_text + "\": " + names +
                ". The search shows them; say \"choose 1\" (or another number).";
     return plan;
+}
+
+std::size_t open_name_words(std::span<const Word> words) {
+    const std::size_t covered = covered_words(words, kOpenVerbs);
+    if (covered == 0) return 0;
+    const std::size_t start = covered + leading_words(words.subspan(covered));
+    // The form of a run of words is their forms one after another; a word
+    // of marks alone adds nothing, and belongs to the name when it closes it
+    // (")"), but a comma or semicolon after a name separates clauses.
+    std::string form;
+    std::size_t longest = 0;
+    for (std::size_t end = start; end < words.size(); ++end) {
+        const std::string piece = name_form(words[end].text);
+        if (piece.empty()) {
+            if (longest == end && words[end].lower != "," && words[end].lower != ";")
+                longest = end + 1;
+            continue;
+        }
+        form += piece;
+        if (form.size() > capability_names().longest) break;
+        if (capability_by_name(form) != nullptr) longest = end + 1;
+    }
+    return longest;
 }
 
 // ---------------------------------------------------------------------------

@@ -43,6 +43,13 @@ ReaderOutcome read_choose(std::span<const Word> words, const ScreenContext& cont
 ReaderOutcome read_open(std::span<const Word> words, std::span<const std::string> later_symbols,
                         bool later_clauses = false);
 
+// The number of words at the start of a clause that open a capability by its
+// whole name as the navigation lists it, or its key: an open verb, leading
+// words ("the") and the name ("open damped oscillator: resonance frequency
+// and peak amplitude"); 0 when the words start with no such phrase. The
+// sentence keeps these words in one clause, whatever marks the name holds.
+std::size_t open_name_words(std::span<const Word> words);
+
 // "search for logistic growth", "is there anything about damping": Search.
 ReaderOutcome read_search(std::span<const Word> words);
 // "solve for the age", "find t": Find of an input of the open capability.

@@ -799,6 +799,14 @@ std::optional<std::string> sounds_like_command(std::string_view typed) {
     return found;
 }
 
+// True when the two words hold the same letters, each as often.
+bool same_letters_as(std::string_view a, std::string_view b) {
+    std::string x(a), y(b);
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    return x == y;
+}
+
 bool all_ascii_lower(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
@@ -810,6 +818,74 @@ bool all_letters(std::string_view text) {
     return !text.empty();
 }
 
+// The vocabulary words nearest the typed word, nearest first: through the
+// engine's typo-tolerant match, one typo from 4 characters, two from 7.
+// Only a typo counts (not a word the typed one begins).
+std::vector<ask::WordMatch> nearest_words(std::span<const std::string> vocabulary,
+                                          std::string_view typed) {
+    std::vector<ask::WordMatch> matches = ask::match_word(vocabulary, typed, false);
+    std::erase_if(matches, [](const ask::WordMatch& m) {
+        return m.weight != ask::kOneTypoWeight && m.weight != ask::kTwoTyposWeight;
+    });
+    // Letters typed the wrong way round are one typo, as near as one
+    // wrong letter.
+    for (std::string& word : swapped_letter_words(vocabulary, typed)) {
+        auto found = std::find_if(matches.begin(), matches.end(),
+                                  [&](const ask::WordMatch& m) { return m.word == word; });
+        if (found == matches.end())
+            matches.push_back({std::move(word), ask::kOneTypoWeight});
+        else
+            found->weight = std::max(found->weight, ask::kOneTypoWeight);
+    }
+    std::stable_sort(
+        matches.begin(), matches.end(),
+        [](const ask::WordMatch& a, const ask::WordMatch& b) { return a.weight > b.weight; });
+    // Of words equally near, the one made of the typed word's own
+    // letters is meant: "setp" is "step" with two letters swapped, not
+    // "set" with one added.
+    if (matches.size() > 1 && matches[1].weight == matches[0].weight) {
+        std::vector<ask::WordMatch> same_letters;
+        for (const ask::WordMatch& m : matches)
+            if (m.weight == matches[0].weight && same_letters_as(m.word, typed))
+                same_letters.push_back(m);
+        if (same_letters.size() == 1) matches = std::move(same_letters);
+    }
+    return matches;
+}
+
+// A word of letters joined by hyphens with its mistyped pieces put right,
+// each to the one nearest word of the page ("half-lfie" is "half-life");
+// none when a piece is no run of letters or nothing was put right. Number
+// words and units stay as typed ("twenty-five", "kilo-ohm").
+std::optional<std::string> corrected_pieces(std::string_view lower,
+                                            std::span<const std::string> vocabulary) {
+    if (lower.find('-') == std::string_view::npos) return std::nullopt;
+    std::string out;
+    bool changed = false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dash = lower.find('-', start);
+        std::string piece(
+            lower.substr(start, dash == std::string_view::npos ? dash : dash - start));
+        if (!all_letters(piece)) return std::nullopt;
+        const Word alone[] = {Word{piece, piece}};
+        if (utf8::count(piece) >= 4 &&
+            !std::binary_search(vocabulary.begin(), vocabulary.end(), piece) &&
+            !number_word_value(piece) && !read_unit_word(alone, 0)) {
+            std::vector<ask::WordMatch> m = nearest_words(vocabulary, piece);
+            if (!m.empty() && (m.size() == 1 || m[1].weight < m[0].weight)) {
+                piece = m[0].word;
+                changed = true;
+            }
+        }
+        out += (start == 0 ? "" : "-") + piece;
+        if (dash == std::string_view::npos) break;
+        start = dash + 1;
+    }
+    if (!changed) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 std::optional<Corrected> correct_typos(std::span<const Word> clause, const ScreenContext& context) {
@@ -818,7 +894,15 @@ std::optional<Corrected> correct_typos(std::span<const Word> clause, const Scree
     out.words.assign(clause.begin(), clause.end());
     for (std::size_t at = 0; at < out.words.size(); ++at) {
         Word& w = out.words[at];
-        if (!all_letters(w.lower)) continue;
+        if (!all_letters(w.lower)) {
+            if (w.lower.find('-') == std::string::npos) continue;
+            if (vocabulary.empty()) vocabulary = typo_vocabulary(context);
+            if (auto fixed = corrected_pieces(w.lower, vocabulary)) {
+                out.read_as.emplace_back(w.text, *fixed);
+                w = Word{*fixed, *fixed};
+            }
+            continue;
+        }
         if (utf8::count(w.lower) == 3 && all_ascii_lower(w.lower)) {
             // A short command word typed with two letters the wrong way round
             // ("teh", "ste", "ues"): only that slip, and only into a command
@@ -840,22 +924,7 @@ std::optional<Corrected> correct_typos(std::span<const Word> clause, const Scree
         if (number_word_value(w.lower)) continue;
         const Word alone[] = {w};
         if (read_unit_word(alone, 0)) continue;
-        // The engine's typo-tolerant match: one typo from 4 characters, two
-        // from 7. Only a typo counts (not a word the typed one begins), and
-        // only when one word is nearest.
-        std::vector<ask::WordMatch> matches = ask::match_word(vocabulary, w.lower, false);
-        std::erase_if(matches, [](const ask::WordMatch& m) {
-            return m.weight != ask::kOneTypoWeight && m.weight != ask::kTwoTyposWeight;
-        });
-        // Letters typed the wrong way round are one typo, as near as one
-        // wrong letter.
-        for (std::string& word : swapped_letter_words(vocabulary, w.lower))
-            if (std::none_of(matches.begin(), matches.end(),
-                             [&](const ask::WordMatch& m) { return m.word == word; }))
-                matches.push_back({std::move(word), ask::kOneTypoWeight});
-        std::stable_sort(
-            matches.begin(), matches.end(),
-            [](const ask::WordMatch& a, const ask::WordMatch& b) { return a.weight > b.weight; });
+        std::vector<ask::WordMatch> matches = nearest_words(vocabulary, w.lower);
         if (matches.empty()) {
             // A verb spelled as it sounds.
             if (auto word = sounds_like_command(w.lower); word && all_ascii_lower(w.lower)) {
