@@ -47,7 +47,6 @@ TEST(ActionJson, ReadsActions) {
         {R"({"action":"set","symbol":"T","value":"5730 yr"})",
          step::make(k::Set{"T", "5730 yr", std::nullopt})},
         {R"({"action":"wait"})", step::make(k::WaitIdle{})},
-        {R"({"action":"wait","ms":1.5})", step::make(k::WaitIdle{})},
         {R"({"action":"wait","ms":600000})", step::make(k::Wait{600000})},
         {R"({"action":"choose","index":2})", step::make(k::Choose{2})},
         {R"({"action":"figure","title":"3"})", step::make(k::ShowFigure{action::ByNumber{3}})},
@@ -147,7 +146,9 @@ TEST(ActionJson, Messages) {
         {R"({"action":"chapter","text":""})", "chapter needs \"title\""},
         {R"({"action":"ask"})", "ask needs \"question\""},
         {R"({"action":"find"})", "find needs \"symbol\""},
-        {R"({"action":"do"})", "intent needs \"text\""},
+        {R"({"action":"do"})", "do needs \"text\""},
+        {R"({"action":"intent","text":" "})", "intent needs \"text\""},
+        {R"({"action":"plan"})", "plan needs \"text\""},
         {R"({"action":"tab","tab":"nope"})", "\"nope\": use inputs, figures or explanation"},
     };
     for (const Case& c : cases) {
@@ -158,6 +159,106 @@ TEST(ActionJson, Messages) {
     }
 }
 
+// Mend: a member of the wrong type is refused, naming the member and what it
+// takes; nothing mistyped reads as absent and becomes another step (a "wait"
+// whose "ms" is not a count of milliseconds was "wait idle").
+TEST(ActionJson, ValuesOfTheWrongTypeAreRefused) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const std::string ms = "\"ms\" is a whole number of milliseconds, 0 to 600000";
+    const Case kCases[] = {
+        {R"({"action":"wait","ms":"100"})", ms.c_str()},
+        {R"({"action":"wait","ms":true})", ms.c_str()},
+        {R"({"action":"wait","ms":null})", ms.c_str()},
+        {R"({"action":"wait","ms":[1]})", ms.c_str()},
+        {R"({"action":"wait","ms":{}})", ms.c_str()},
+        {R"({"action":"wait","ms":0.5})", ms.c_str()},
+        {R"({"action":"wait","ms":1.5})", ms.c_str()},
+        {R"({"action":"wait","ms":1e3})", ms.c_str()},
+        {R"({"action":"wait","ms":-0.0})", ms.c_str()},
+        {R"({"action":"wait","ms":-0})", ms.c_str()},
+        {R"({"action":"wait","ms":1e-400})", ms.c_str()},
+        {R"({"action":"wait","ms":-1})", "wait at least 0 ms"},
+        {R"({"action":"wait","ms":1e999})", "wait at most 600000 ms"},
+        {R"({"action":"caption","text":null})", "\"text\" is a text, not null"},
+        {R"({"action":"caption","text":["Hi"]})", "\"text\" is a text, not a list"},
+        {R"({"action":"screenshot","file":"a.png","region":{}})",
+         "\"region\" is a text, not an object"},
+        {R"({"action":"screenshot","file":["a.png"]})", "\"file\" is a text, not a list"},
+        {R"({"action":"state","file":null})", "\"file\" is a text, not null"},
+        {R"({"action":"search","text":[1]})", "\"text\" is a text, not a list"},
+        {R"({"action":"set","input":"k","value":null})", "\"value\" is a text, not null"},
+        {R"({"action":"zoom","region":null})", "\"region\" is a text, not null"},
+        {R"({"action":"figure","title":{}})", "\"title\" is a text, not an object"},
+        {R"({"action":"record","file":null})", "\"file\" is a text, not null"},
+        {R"({"action":"home","wait":"no"})", "\"wait\" is true or false, not a text"},
+        {R"({"action":"do","text":"compute","run":1})", "\"run\" is true or false, not a number"},
+        {R"({"action":"narrate","text":"Hi","block":null})",
+         "\"block\" is true or false, not null"},
+        {R"({"action":"nav","show":"yes"})", "\"show\" is true or false, not a text"},
+        {R"({"action":"resize","width":"1600","height":1000})",
+         "\"width\" is a number, not a text"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.json);
+        auto a = step(c.json);
+        ASSERT_FALSE(a.ok()) << action::action_to_text(a.value());
+        EXPECT_EQ(a.error(), c.error);
+    }
+    // Numbers and booleans still read as the texts they are written as.
+    EXPECT_EQ(must(R"({"action":"caption","text":true})"), step::make(k::Caption{"true", {}}));
+    EXPECT_EQ(must(R"({"action":"wait","ms":0})"), step::make(k::Wait{0}));
+}
+
+// Texts a recording draws or speaks are held to their limits in either form
+// of a step, before anything runs: a 10 MB title is refused at once (it cost
+// gigabytes to draw). The message quotes the first 80 characters.
+TEST(ActionJson, TextsBeyondTheirLimitsAreRefused) {
+    const std::string dots = "...\"";
+    const std::string big_title(10'000'000, 't');
+    json::Value title_step = json::Value::object();
+    title_step.set("action", json::Value::string("title"));
+    title_step.set("title", json::Value::string(big_title));
+    auto refused = action::parse_action_json(title_step);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              "the title is longer than 200 characters: \"" + std::string(80, 't') + dots);
+
+    struct Case {
+        std::string line;
+        std::string error;
+    };
+    const std::string x201(201, 'x'), x2001(2001, 'x');
+    const std::string q = "\"" + std::string(80, 'x') + dots;
+    const Case kCases[] = {
+        {"caption \"" + x2001 + "\" 2s", "the caption is longer than 2000 characters: " + q},
+        {"title " + x201, "the title is longer than 200 characters: " + q},
+        {"title T | " + x201, "the line under the title is longer than 200 characters: " + q},
+        {"narrate " + x2001, "the narrated text is longer than 2000 characters: " + q},
+        {"chapter " + x201, "the chapter's title is longer than 200 characters: " + q},
+        {R"({"action":"narrate","text":"Hi","caption":")" + x2001 + R"("})",
+         "the caption is longer than 2000 characters: " + q},
+        {R"({"action":"title","title":"T","chapter":")" + x201 + R"("})",
+         "the chapter's title is longer than 200 characters: " + q},
+        {R"({"action":"title","title":"T","narrate":")" + x2001 + R"("})",
+         "the narrated text is longer than 2000 characters: " + q},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line.substr(0, 40));
+        auto parsed =
+            json::parse(c.line.front() == '{' ? c.line : json::write(json::Value::string(c.line)));
+        ASSERT_TRUE(parsed.ok());
+        auto a = action::parse_action_json(parsed.value());
+        ASSERT_FALSE(a.ok());
+        EXPECT_EQ(a.error(), c.error);
+    }
+    // At the limits they read.
+    EXPECT_TRUE(action::parse_action_text("title " + std::string(200, 'x')).ok());
+    EXPECT_TRUE(action::parse_action_text("caption " + std::string(2000, 'x')).ok());
+}
+
 TEST(ActionJson, StepSettings) {
     Action compute = must(R"({"action":"compute","wait":false,"hold":2.5})");
     EXPECT_FALSE(compute.wait);
@@ -166,8 +267,7 @@ TEST(ActionJson, StepSettings) {
     EXPECT_TRUE(must(R"({"action":"screenshot","file":"a.png","wait":false})").wait);
     EXPECT_TRUE(must(R"({"action":"wait","wait":false})").wait);
     EXPECT_FALSE(must(R"({"action":"wait","ms":10,"wait":false})").wait);
-    // A "wait" that is not a boolean is ignored; a string step has no hold.
-    EXPECT_TRUE(must(R"({"action":"home","wait":"no"})").wait);
+    // A string step has no hold.
     Action line = must(R"("compute")");
     EXPECT_EQ(line.hold, std::nullopt);
     EXPECT_TRUE(line.wait);

@@ -82,11 +82,12 @@ TEST(ControlChannel, LinesAsSteps) {
         {"{\"action\": ", "", "not valid JSON: "},
         {"fly", "", "unknown action \"fly\""},
         {"{\"action\": " + std::string(300, '['), "", "not valid JSON: "},
-        // A wait's "ms" in digits, or as no whole number (a wait until idle);
-        // mend: a number in any form that lies outside 0 to 600000 is refused,
-        // not read as a wait until idle.
+        // A wait's "ms" in digits; mend: a number in any form that lies
+        // outside 0 to 600000 is refused, and so is one that is no whole
+        // number of milliseconds: neither is read as a wait until idle.
         {R"({"action": "wait", "ms": 600000})", "wait 600000", ""},
-        {R"({"action": "wait", "ms": 1.5})", "wait idle", ""},
+        {R"({"action": "wait", "ms": 1.5})", "",
+         "\"ms\" is a whole number of milliseconds, 0 to 600000"},
         {R"({"action": "wait", "ms": 600001})", "", "wait at most 600000 ms"},
         {R"({"action": "wait", "ms": 1e308})", "", "wait at most 600000 ms"},
         {R"({"action": "wait", "ms": 6.00001e5})", "", "wait at most 600000 ms"},

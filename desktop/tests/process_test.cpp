@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/stop_signals.h"
+
 namespace {
 namespace VN_FILE_ID {
 
@@ -265,6 +267,49 @@ TEST(Process, AChildThatStopsReadingStallsTheWriter) {
     EXPECT_EQ(w.error(), "it took nothing for 200 ms");
     (void)child.value().kill_and_reap();
     EXPECT_TRUE(child.value().waited());
+}
+
+// Mend: once the program is asked to stop (here SIGTERM raised at itself,
+// counted by the stop handlers), a child that does not end, one that
+// ignores SIGTERM or one stopped with SIGSTOP, is killed with its group after
+// the grace, though the wait's own limit is two minutes; a writer into a
+// child that takes nothing gives up as soon. A child that ends in time is
+// waited for as ever.
+TEST(Process, AStopCutsEveryWaitToItsGrace) {
+    stop_signals::forget();
+    stop_signals::install(false);
+    const process::Streams quiet{Stream::Null, Stream::Null, Stream::Null};
+    auto ignoring = process::start("sh", {"-c", "trap '' TERM; sleep 300; true"}, quiet);
+    auto stopped = process::start("sleep", {"300"}, quiet);
+    auto deaf = process::start("sleep", {"300"}, {Stream::Pipe, Stream::Null, Stream::Null});
+    ASSERT_TRUE(ignoring.ok() && stopped.ok() && deaf.ok());
+    ASSERT_EQ(::kill(stopped.value().pid(), SIGSTOP), 0);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_EQ(stop_signals::received(), 1u);
+
+    for (process::Child* child : {&ignoring.value(), &stopped.value()}) {
+        const pid_t pid = child->pid();
+        auto f = child->finish({}, kLimit);
+        ASSERT_TRUE(f.ok()) << f.error();
+        EXPECT_TRUE(f.value().timed_out);
+        EXPECT_TRUE(f.value().stopped);
+        EXPECT_EQ(process::describe(f.value().status), "signal: 9 (SIGKILL)");
+        EXPECT_TRUE(gone(pid));
+    }
+    auto w = deaf.value().write_input(std::string(4 << 20, 'x'), kLimit);
+    ASSERT_FALSE(w.ok());
+    EXPECT_EQ(w.error(), "it took nothing within 1.5 s of SIGTERM");
+    (void)deaf.value().kill_and_reap();
+    EXPECT_EQ(process::stop_overdue_text("ffprobe"),
+              "ffprobe did not end within 1.5 s of SIGTERM and was stopped");
+
+    const process::Finished quick = run("sh", {"-c", "echo done"}, kAllPipes);
+    EXPECT_FALSE(quick.timed_out);
+    EXPECT_FALSE(quick.stopped);
+    EXPECT_EQ(quick.out, "done\n");
+
+    stop_signals::restore_defaults();
+    stop_signals::forget();
 }
 
 TEST(Process, OutputWhileItComesAndPolledEnds) {

@@ -641,6 +641,55 @@ TEST_F(EarlyEnd, ASignalEndsARecordedWaitOrHoldAtOnce) {
     }
 }
 
+// Mend: a signal that comes while the final stop adds what a caption still
+// owes (here ten minutes, 18,000 frames) cuts the video at its moment. The
+// stop had already decided to be whole, so the checked video is put in place
+// and the reply says ok, and says where it was cut. The run looks at its stop
+// request for the frame of the record stop step (the first look), when the
+// stop decides (the second) and before each frame it owes (from the third):
+// the signal is there from the 40th look, after 37 owed frames.
+TEST_F(EarlyEnd, ASignalCutsWhatTheFinalStopStillOwes) {
+    earlier_recording();
+    int looks = 0;
+    session.stop_requested = [&looks]() -> std::optional<std::string> {
+        if (++looks >= 40) return std::string("SIGTERM");
+        return std::nullopt;
+    };
+    script({"record stop"});
+    auto rec = std::make_shared<Recorder>(start(video_));
+    ASSERT_TRUE(record::hold(*rec, 0.1f).ok());
+    ASSERT_TRUE(record::caption_box(*rec, "Ten minutes of caption", 600.0f).ok());
+    rec->stop_requested = session.stop_requested;
+    session.recorder = std::move(rec);
+    run_to_end();
+    ASSERT_EQ(lines.size(), 2u);
+    const json::Value& stopped = lines[0];
+    ASSERT_TRUE(stopped.get("ok").as_bool()) << json::write(stopped);
+    const json::Value& recording = stopped.get("recording");
+    EXPECT_EQ(recording.get("frames").to_i64(), 3 + 37);
+    EXPECT_EQ(recording.get("cut").as_string(),
+              "the recording was cut at SIGTERM, before the frames its caption or narration "
+              "still owed were added");
+    EXPECT_TRUE(read_text(video_).starts_with("fake-video 8x6 30\n"));
+    EXPECT_EQ(json::write(lines[1]), R"({"done":true,"steps":1,"ok":true})");
+    EXPECT_EQ(exit_status, 0);
+}
+
+// A partial stop for a signal adds none of what a caption still owes.
+TEST_F(Faults, APartialStopForASignalOwesNothing) {
+    Recorder rec = start(video_);
+    ASSERT_TRUE(record::hold(rec, 0.1f).ok());
+    ASSERT_TRUE(record::caption_box(rec, "Ten minutes of caption", 600.0f).ok());
+    rec.stop_requested = [] { return std::optional<std::string>("SIGINT"); };
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(reply.value().ending, record::Ending::Partial);
+    EXPECT_EQ(reply.value().stopped_by, "SIGINT");
+    EXPECT_EQ(reply.value().cut_by, "SIGINT");
+    EXPECT_EQ(reply.value().reply.get("frames").to_i64(), 3);
+    EXPECT_FALSE(reply.value().reply.get("cut").is_string());
+}
+
 // ---------------------------------------------------------------------------
 // Speech clips that cannot be the text
 // ---------------------------------------------------------------------------

@@ -240,5 +240,71 @@ TEST(RecordText, TitleCardPictures) {
     EXPECT_LT(f[i], 60);
 }
 
+// Texts beyond their limits are refused before anything is drawn or added:
+// the caption on screen is not let run out, no frame is written, and the
+// message quotes the first 80 characters. A 250,000-character caption would
+// take over a minute to lay out, a 10 MB title gigabytes.
+TEST(RecordText, TextsBeyondTheirLimitsAreRefused) {
+    const std::string caption(250'000, 'c');
+    const std::string title(10'000'000, 't');
+    const std::string quoted_c = "\"" + std::string(80, 'c') + "...\"";
+    const std::string quoted_t = "\"" + std::string(80, 't') + "...\"";
+    Recorder rec = off_recorder(320, 180);
+    ASSERT_TRUE(record::caption_box(rec, "on screen", 1.0f).ok());
+    auto long_caption = record::caption_box(rec, caption, 1.0f);
+    ASSERT_FALSE(long_caption.ok());
+    EXPECT_EQ(long_caption.error(), "the caption is longer than 2000 characters: " + quoted_c);
+    auto long_title = record::title_card(rec, title, "", 1.0f, std::nullopt);
+    ASSERT_FALSE(long_title.ok());
+    EXPECT_EQ(long_title.error(), "the title is longer than 200 characters: " + quoted_t);
+    auto long_line = record::title_card(rec, "T", std::string(201, 's'), 1.0f, std::nullopt);
+    ASSERT_FALSE(long_line.ok());
+    EXPECT_EQ(long_line.error(), "the line under the title is longer than 200 characters: \"" +
+                                     std::string(80, 's') + "...\"");
+    EXPECT_EQ(rec.frames, 0u);
+    ASSERT_TRUE(rec.caption.has_value());
+    EXPECT_EQ(rec.caption_cues.size(), 1u);
+    // At the limits both are drawn.
+    EXPECT_TRUE(record::title_card(rec, std::string(200, 'T'), "", 0.1f, std::nullopt).ok());
+}
+
+// A signal while a long text is laid out ends the step at the next word, as
+// a frame refused for it would: the step says so and the recorder notes the
+// signal. Laying out 2,000 characters takes seconds; here the signal is
+// there from the fifth look.
+TEST(RecordText, ASignalEndsTheLayoutOfALongText) {
+    std::string text;
+    while (text.size() + 5 <= 2000) text += "word ";
+    for (bool card : {false, true}) {
+        SCOPED_TRACE(card ? "title card" : "caption");
+        Recorder rec = off_recorder(320, 180);
+        int looks = 0;
+        rec.stop_requested = [&looks]() -> std::optional<std::string> {
+            if (++looks >= 5) return std::string("SIGTERM");
+            return std::nullopt;
+        };
+        auto done = card ? record::title_card(rec, text.substr(0, 200), "", 1.0f, std::nullopt)
+                         : record::caption_box(rec, text, 1.0f);
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(done.error(), "the run was stopped by SIGTERM before this step ended");
+        EXPECT_EQ(rec.stopped_by, "SIGTERM");
+        EXPECT_FALSE(rec.caption.has_value());
+        EXPECT_EQ(rec.frames, 0u);
+        // Four looks said go on and the fifth ended the layout.
+        EXPECT_EQ(looks, 5);
+    }
+}
+
+// Without a give-up test the layout is the plain wrap; a test that says stop
+// before the first word gives none.
+TEST(RecordText, WrapUntilGivesUp) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(record::wrap_text_until("one two", 30, 10000, false, {}), (Lines{"one two"}));
+    EXPECT_EQ(record::wrap_text_until("one two", 30, 10000, false, [] { return true; }),
+              std::nullopt);
+    EXPECT_EQ(record::wrap_text_until("", 30, 10000, false, [] { return true; }), Lines{});
+    EXPECT_EQ(record::caption_layout("one two", 320, 180, [] { return true; }), std::nullopt);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

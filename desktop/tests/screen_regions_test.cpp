@@ -14,7 +14,7 @@ struct RegionCase {
     std::uint32_t width, height;
     float scale;
     PixelRect want;
-    std::string_view error;  // empty: no error
+    std::string error;  // empty: no error
 };
 
 const std::map<std::string, app::Rect> kRegions = {
@@ -22,6 +22,10 @@ const std::map<std::string, app::Rect> kRegions = {
     {"1,2,3,4", {0.0f, 0.0f, 10.0f, 10.0f}},  // a name that also reads as numbers
     {"compute_button", {100.0f, 100.0f, 200.0f, 130.0f}},
 };
+
+std::string no_size(const std::string& name) {
+    return "the region \"" + name + "\" has no width or height: give x,y,w,h with w and h above 0";
+}
 
 TEST(FindRegion, NamesNumbersAndClipping) {
     const RegionCase kCases[] = {
@@ -31,7 +35,12 @@ TEST(FindRegion, NamesNumbersAndClipping) {
         {"1550,980,100,50", 1600, 1000, 1.0f, {1550, 980, 50, 20}, ""},
         // The negative corner is raised to 0; the size stays.
         {"-10,-10,30,30", 1600, 1000, 1.0f, {0, 0, 30, 30}, ""},
-        {"10,10,0,0", 1600, 1000, 1.0f, {10, 10, 1, 1}, ""},
+        // Mend: a size of nothing names no pixel (it was taken as the one at
+        // the corner, and a screenshot of it wrote a 1 x 1 picture).
+        {"10,10,0,0", 1600, 1000, 1.0f, {}, no_size("10,10,0,0")},
+        {"0,0,-5,-5", 1600, 1000, 1.0f, {}, no_size("0,0,-5,-5")},
+        {"0,0,5,-0", 1600, 1000, 1.0f, {}, no_size("0,0,5,-0")},
+        {"0,0,0.4,5", 1600, 1000, 1.0f, {0, 0, 1, 5}, ""},
         {"10, 20, abc, 30, 40", 1600, 1000, 1.0f, {10, 20, 30, 40}, ""},
         {" 7.9 ,8.2, 1e1 ,2", 1600, 1000, 1.0f, {7, 8, 10, 2}, ""},
         {"1,2,3,4", 1600, 1000, 2.0f, {0, 0, 20, 20}, ""},  // the name wins

@@ -323,6 +323,21 @@ TEST_F(Runner, ScriptNamesOutsideTheFolderFail) {
               "\"/tmp/evil.png\": a file named in a script stays inside the output folder");
 }
 
+// Mend: "state DIR/" is told as a folder's name, not as a missing file,
+// and makes no folder of that name.
+TEST_F(Runner, AStateFileNamedAsAFolderIsToldSo) {
+    testfiles::TempDir dir;
+    std::filesystem::create_directories(dir.path / "out");
+    session.out_folder = dir.path.string();
+    control({"state out/", "state new/"}, true);
+    ASSERT_GT(frames_until_lines(2), 0);
+    const std::string why = ": the name ends in \"/\", so it names a folder, not a file";
+    EXPECT_EQ(text(0, "error"), "could not write out/" + why);
+    EXPECT_EQ(text(1, "error"), "could not write new/" + why);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path / "out"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "new"));
+}
+
 // A recording named on the command line by the user stays where it was
 // named; any other absolute name in the confined run is still refused.
 TEST_F(Runner, RecordingNamedOnTheCommandLineIsNotConfined) {

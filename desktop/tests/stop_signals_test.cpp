@@ -20,10 +20,17 @@ TEST(StopSignals, CountedNamedAndWoken) {
     EXPECT_EQ(stop_signals::received(), 0u);
     EXPECT_EQ(stop_signals::first(), 0);
     // raise() runs the handler before it returns: the process lives on.
+    EXPECT_EQ(stop_signals::first_at(), std::nullopt);
+    const auto before = std::chrono::steady_clock::now();
     ASSERT_EQ(::raise(SIGTERM), 0);
+    const auto between = std::chrono::steady_clock::now();
     ASSERT_EQ(::raise(SIGINT), 0);
     EXPECT_EQ(stop_signals::received(), 2u);
     EXPECT_EQ(stop_signals::first(), SIGTERM);
+    // The moment of the first signal, not of the second.
+    ASSERT_TRUE(stop_signals::first_at().has_value());
+    EXPECT_GE(*stop_signals::first_at(), before);
+    EXPECT_LE(*stop_signals::first_at(), between);
     // The watcher thread wakes soon; a minute bounds one that never does.
     for (int i = 0; i < 6000 && woken.load() < 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -34,6 +41,7 @@ TEST(StopSignals, CountedNamedAndWoken) {
     stop_signals::forget();
     EXPECT_EQ(stop_signals::received(), 0u);
     EXPECT_EQ(stop_signals::first(), 0);
+    EXPECT_EQ(stop_signals::first_at(), std::nullopt);
 }
 
 TEST(StopSignals, Names) {

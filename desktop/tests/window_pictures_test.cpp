@@ -196,6 +196,35 @@ TEST(SnapshotReply, InTheReplyOrInAFile) {
     EXPECT_TRUE(failed.error().starts_with("could not write " + bad + ": ")) << failed.error();
 }
 
+// Mend: a state file named as a folder ("out/") is told as one ("No such
+// file or directory" sent the user looking for a missing folder), and the
+// folder is left as it was.
+TEST(SnapshotReply, AFoldersNameIsToldAsOne) {
+    TempDir dir;
+    app::AppState s;
+    auto fake = std::make_shared<automation_port::FakeWindow>();
+    automation_port::Port port = automation_port::fake_port(fake);
+    fs::create_directories(dir.path / "out");
+    struct Case {
+        std::string path;
+        std::string why;
+    };
+    const std::string why = "the name ends in \"/\", so it names a folder, not a file";
+    const Case kCases[] = {
+        {(dir.path / "out").string() + "/", why},
+        {(dir.path / "new").string() + "/", why},
+        {(dir.path / "out").string(), "Is a directory"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.path);
+        auto failed = automation::snapshot_reply(s, port, c.path);
+        ASSERT_FALSE(failed.ok());
+        EXPECT_EQ(failed.error(), "could not write " + c.path + ": " + c.why);
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path / "out"));
+    EXPECT_FALSE(fs::exists(dir.path / "new"));
+}
+
 TEST(RecordingFromPicture, RepliesItsFrameSizeAndRate) {
     automation::RecordingRequest req;
     req.path = "";  // counted, not written

@@ -65,6 +65,45 @@ std::optional<std::string> json_text(const json::Value& object,
     return std::nullopt;
 }
 
+std::string json_type_name(const json::Value& v) {
+    switch (v.kind()) {
+    case json::Kind::Null:
+        return "null";
+    case json::Kind::Bool:
+        return "true or false";
+    case json::Kind::Number:
+        return "a number";
+    case json::Kind::String:
+        return "a text";
+    case json::Kind::Array:
+        return "a list";
+    case json::Kind::Object:
+        return "an object";
+    }
+    return "a value";
+}
+
+Read<std::optional<std::string>> json_text_checked(const json::Value& object,
+                                                   std::initializer_list<std::string_view> keys) {
+    if (!object.is_object()) return std::optional<std::string>();
+    for (std::string_view key : keys) {
+        const json::Value* v = object.find(key);
+        if (v == nullptr) continue;
+        if (v->is_null() || v->is_array() || v->is_object())
+            return vn::Err{action::quoted(key) + " is a text, not " + json_type_name(*v)};
+        return json_text(object, {key});
+    }
+    return std::optional<std::string>();
+}
+
+Read<std::optional<bool>> json_bool(const json::Value& object, std::string_view key) {
+    const json::Value* v = object.is_object() ? object.find(key) : nullptr;
+    if (v == nullptr) return std::optional<bool>();
+    if (!v->is_bool())
+        return vn::Err{action::quoted(key) + " is true or false, not " + json_type_name(*v)};
+    return std::optional<bool>(v->as_bool());
+}
+
 std::optional<std::string> keep_nonblank(std::optional<std::string> text) {
     if (!text || utf8::trim_white_space(*text).empty()) return std::nullopt;
     return text;
@@ -83,7 +122,9 @@ Read<ItemRef> json_item_ref(const json::Value& object) {
         if (!n || *n == 0) return vn::Err{action::quoted(key) + " is a whole number from 1"};
         return ItemRef(ByNumber{*n});
     }
-    if (auto text = json_text(object, {"title", "name", "text"})) return read_item_ref(*text);
+    std::optional<std::string> text;
+    VN_TRY(text, json_text_checked(object, {"title", "name", "text"}));
+    if (text) return read_item_ref(*text);
     return vn::Err{std::string("give \"index\" (from 1) or \"title\"")};
 }
 

@@ -27,6 +27,21 @@ namespace action {
 // key gives a text, or when the value is not an object.
 std::optional<std::string> json_text(const json::Value& object,
                                      std::initializer_list<std::string_view> keys);
+// json_text held strictly, as every step member is read: the text of the
+// first listed key that is present; a present key whose value is null, a
+// list or an object is refused, so that a mistyped value never reads as an
+// absent one. None when no listed key is present. Error: "\"{}\" is a text,
+// not {}" (the key; "null", "a list" or "an object").
+Read<std::optional<std::string>> json_text_checked(const json::Value& object,
+                                                   std::initializer_list<std::string_view> keys);
+// The key's value as a boolean; none when absent. Error: "\"{}\" is true or
+// false, not {}" (the key; "null", "a number", "a text", "a list" or "an
+// object").
+Read<std::optional<bool>> json_bool(const json::Value& object, std::string_view key);
+// What a JSON value is, as messages name it: "null", "true or false", "a
+// number", "a text", "a list", "an object".
+std::string json_type_name(const json::Value& v);
+
 // The text when it holds a character other than white space, else none.
 std::optional<std::string> keep_nonblank(std::optional<std::string> text);
 // The text when it is neither empty nor exactly "out", else none (zoom out).

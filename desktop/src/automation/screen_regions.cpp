@@ -88,6 +88,11 @@ vn::Result<PixelRect, std::string> find_region_in(std::string_view name,
                            "\" on screen: give x,y,w,h in pixels or one of " + names};
         }
         x = numbers[0], y = numbers[1], w = numbers[2], h = numbers[3];
+        // A size of nothing (or less) names no pixel: it is refused, never
+        // taken as the one pixel at the corner.
+        if (!(w > 0.0f) || !(h > 0.0f))
+            return vn::Err{"the region \"" + std::string(name) +
+                           "\" has no width or height: give x,y,w,h with w and h above 0"};
     }
     // A rectangle wholly left of or above the picture is outside it, though
     // raising its corner to 0 would give pixels of the picture's own corner.

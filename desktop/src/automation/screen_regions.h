@@ -47,7 +47,9 @@ std::optional<float> next_region_number(NumberSplitter& splitter);
 // w, h to 1; a rectangle that ends left of or above the picture is outside
 // it). Errors: "no region \"{}\" on screen: give x,y,w,h in pixels or
 // one of {}" (with the region names, in order, joined by ", "), "the region
-// \"{}\" is outside the window".
+// \"{}\" has no width or height: give x,y,w,h with w and h above 0" (numbers
+// whose w or h is 0, negative or not a number), "the region \"{}\" is outside
+// the window".
 vn::Result<PixelRect, std::string> find_region(std::string_view name, const app::AppState& state,
                                                std::uint32_t width, std::uint32_t height,
                                                float pixels_per_point);

@@ -345,6 +345,11 @@ struct TakeStep {
     void operator()(const sk::State& s) const {
         std::optional<std::string> path;
         if (s.file) {
+            // Refused before a folder of that name is made for it.
+            if (s.file->ends_with('/')) {
+                f.reply(Failed{record::write_error_text(*s.file, kFolderNameCause)});
+                return;
+            }
             path = step_output(f, *s.file);
             if (!path) return;
         }

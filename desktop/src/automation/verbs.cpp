@@ -295,50 +295,64 @@ ReadKind kind_of_line(const std::string& line) { return read_line(line); }
 
 ReadKind need(std::string message) { return vn::Err{std::move(message)}; }
 
+// A step member's text (json_text_checked): its value, or the refusal of a
+// value of the wrong type, returned from the reader.
+#define VN_JSON_TEXT(var, ...)      \
+    std::optional<std::string> var; \
+    VN_TRY(var, json_text_checked(s.obj, std::initializer_list<std::string_view>{__VA_ARGS__}))
+
 template <bool Run>
 ReadKind read_do(const JsonStep& s) {
-    auto text = keep_nonblank(json_text(s.obj, {"text", "sentence", "file"}));
-    if (!text) return need("intent needs \"text\"");
+    VN_JSON_TEXT(text, "text", "sentence", "file");
+    text = keep_nonblank(std::move(text));
+    // Named by the step's own word: "do", "intent" or "plan".
+    if (!text) return need(std::string(s.name) + " needs \"text\"");
     bool run = Run;
     if constexpr (Run) {
-        const json::Value* r = s.obj.find("run");
-        if (r != nullptr && r->is_bool()) run = r->as_bool();
+        std::optional<bool> r;
+        VN_TRY(r, json_bool(s.obj, "run"));
+        run = r.value_or(true);
     }
     return step::Kind(sk::Do{std::move(*text), run});
 }
 
 ReadKind read_ask(const JsonStep& s) {
-    auto q = keep_nonblank(json_text(s.obj, {"question", "text"}));
+    VN_JSON_TEXT(q, "question", "text");
+    q = keep_nonblank(std::move(q));
     if (!q) return need("ask needs \"question\"");
     return step::Kind(ak::Ask{std::move(*q)});
 }
 
 ReadKind read_set(const JsonStep& s) {
-    auto input = json_text(s.obj, {"input", "symbol"});
+    VN_JSON_TEXT(input, "input", "symbol");
     if (!input) return need("set needs \"input\"");
-    auto value = json_text(s.obj, {"value"});
+    VN_JSON_TEXT(value, "value");
     if (!value) return need("set needs \"value\"");
-    return step::Kind(ak::Set{std::move(*input), std::move(*value), json_text(s.obj, {"unit"})});
+    VN_JSON_TEXT(unit, "unit");
+    return step::Kind(ak::Set{std::move(*input), std::move(*value), std::move(unit)});
 }
 
 ReadKind read_find(const JsonStep& s) {
-    auto sym = json_text(s.obj, {"symbol", "input"});
+    VN_JSON_TEXT(sym, "symbol", "input");
     if (!sym) return need("find needs \"symbol\"");
     return step::Kind(ak::Find{std::move(*sym)});
 }
 
 ReadKind read_open(const JsonStep& s) {
-    if (auto model = json_text(s.obj, {"model"})) {
-        auto cap = json_text(s.obj, {"capability"});
+    VN_JSON_TEXT(model, "model");
+    if (model) {
+        VN_JSON_TEXT(cap, "capability");
         if (cap && cap->empty()) cap.reset();
         return step::Kind(ak::Open{std::move(*model), std::move(cap)});
     }
-    if (auto path = json_text(s.obj, {"path"})) return kind_of_line("open " + *path);
+    VN_JSON_TEXT(path, "path");
+    if (path) return kind_of_line("open " + *path);
     return need("open needs \"model\" (and \"capability\") or \"path\"");
 }
 
 ReadKind read_search(const JsonStep& s) {
-    return step::Kind(ak::Search{json_text(s.obj, {"text", "query"}).value_or(std::string())});
+    VN_JSON_TEXT(text, "text", "query");
+    return step::Kind(ak::Search{text.value_or(std::string())});
 }
 
 ReadKind read_choose(const JsonStep& s) {
@@ -355,32 +369,35 @@ ReadKind read_target(const JsonStep& s) {
 }
 
 ReadKind read_tab(const JsonStep& s) {
+    VN_JSON_TEXT(text, "tab", "name");
     TabPart tab{};
-    VN_TRY(tab, read_tab_part(json_text(s.obj, {"tab", "name"}).value_or(std::string())));
+    VN_TRY(tab, read_tab_part(text.value_or(std::string())));
     return step::Kind(ak::Tab{tab});
 }
 
 ReadKind read_theme_step(const JsonStep& s) {
+    VN_JSON_TEXT(text, "theme", "value");
     ThemeChoice theme{};
-    VN_TRY(theme, read_theme(json_text(s.obj, {"theme", "value"}).value_or(std::string())));
+    VN_TRY(theme, read_theme(text.value_or(std::string())));
     return step::Kind(ak::Theme{theme});
 }
 
 ReadKind read_nav(const JsonStep& s) {
-    const json::Value* show = s.obj.find("show");
-    if (show != nullptr && show->is_bool())
-        return step::Kind(ak::Nav{show->as_bool() ? ShowHide::Show : ShowHide::Hide});
+    std::optional<bool> show;
+    VN_TRY(show, json_bool(s.obj, "show"));
+    if (show) return step::Kind(ak::Nav{*show ? ShowHide::Show : ShowHide::Hide});
+    VN_JSON_TEXT(text, "value");
     ShowHide sh{};
-    VN_TRY(sh, read_show_hide(json_text(s.obj, {"value"}).value_or(std::string())));
+    VN_TRY(sh, read_show_hide(text.value_or(std::string())));
     return step::Kind(ak::Nav{sh});
 }
 
 ReadKind read_scroll(const JsonStep& s) {
-    auto region_text = json_text(s.obj, {"region"});
+    VN_JSON_TEXT(region_text, "region");
     if (!region_text) return need("scroll needs \"region\"");
     std::string region;
     VN_TRY(region, read_scroll_region(*region_text));
-    auto amount_text = json_text(s.obj, {"amount", "by"});
+    VN_JSON_TEXT(amount_text, "amount", "by");
     if (!amount_text) return need("scroll needs \"amount\"");
     ScrollAmount amount;
     VN_TRY(amount, read_scroll_amount(*amount_text));
@@ -390,52 +407,63 @@ ReadKind read_scroll(const JsonStep& s) {
 ReadKind read_resize(const JsonStep& s) {
     const json::Value* w = s.obj.find("width");
     const json::Value* h = s.obj.find("height");
+    for (const auto& [key, v] : {std::pair{"width", w}, std::pair{"height", h}}) {
+        if (v != nullptr && !v->is_number())
+            return need(quoted(key) + " is a number, not " + json_type_name(*v));
+    }
     std::optional<std::string> text;
-    if (w != nullptr && h != nullptr && w->is_number() && h->is_number()) {
+    if (w != nullptr && h != nullptr) {
         std::optional<double> wd = w->to_f64();
         std::optional<double> hd = h->to_f64();
         if (wd && hd && std::isfinite(*wd) && std::isfinite(*hd))
             text = shortest(*wd) + "x" + shortest(*hd);
     }
-    if (!text) text = json_text(s.obj, {"size"});
+    if (!text) {
+        VN_JSON_TEXT(size, "size");
+        text = std::move(size);
+    }
     if (!text) return need("resize needs \"width\" and \"height\" or \"size\"");
     std::pair<float, float> size;
     VN_TRY(size, read_size(*text));
     return step::Kind(ak::Resize{size.first, size.second});
 }
 
+// "ms" is a JSON whole number of milliseconds (digits only); without it the
+// step waits for the window. A value of another type or form is refused, so
+// that no mistyped time ever becomes "wait idle".
 ReadKind read_wait(const JsonStep& s) {
     const json::Value* ms = s.obj.find("ms");
-    if (ms != nullptr && ms->is_number()) {
-        const std::string& t = ms->number_text();
-        bool digits = !t.empty();
-        for (char c : t)
-            if (c < '0' || c > '9') digits = false;
-        if (digits) {
-            // Digits that overflow 64 bits are far beyond the limit too.
-            auto n = json_whole(ms);
-            if (!n || *n > 600000) return need("wait at most 600000 ms");
-            return step::Kind(sk::Wait{*n});
-        }
-        // A number in another form (a fraction, an exponent, a sign) that
-        // lies outside the range is refused, not read as "wait idle".
-        const std::optional<double> v = ms->to_f64();
-        if (!v || !(*v <= 600000.0)) return need("wait at most 600000 ms");
-        if (*v < 0.0) return need("wait at least 0 ms");
+    if (ms == nullptr) return step::Kind(sk::WaitIdle{});
+    constexpr std::string_view kWhole = "\"ms\" is a whole number of milliseconds, 0 to 600000";
+    if (!ms->is_number()) return need(std::string(kWhole));
+    const std::string& t = ms->number_text();
+    bool digits = !t.empty();
+    for (char c : t)
+        if (c < '0' || c > '9') digits = false;
+    if (digits) {
+        // Digits that overflow 64 bits are far beyond the limit too.
+        auto n = json_whole(ms);
+        if (!n || *n > 600000) return need("wait at most 600000 ms");
+        return step::Kind(sk::Wait{*n});
     }
-    return step::Kind(sk::WaitIdle{});
+    // A number in another form (a fraction, an exponent, a sign, negative
+    // zero) is no count of milliseconds; one beyond the range says so.
+    const std::optional<double> v = ms->to_f64();
+    if (v && *v > 600000.0) return need("wait at most 600000 ms");
+    if (v && *v < 0.0) return need("wait at least 0 ms");
+    return need(std::string(kWhole));
 }
 
 ReadKind read_screenshot(const JsonStep& s) {
-    auto file = json_text(s.obj, {"file", "path"});
+    VN_JSON_TEXT(file, "file", "path");
     if (!file || file->empty()) return need("screenshot needs \"file\"");
-    auto region = json_text(s.obj, {"region"});
+    VN_JSON_TEXT(region, "region");
     if (region && region->empty()) region.reset();
     return step::Kind(sk::Screenshot{std::move(*file), std::move(region)});
 }
 
 ReadKind read_state(const JsonStep& s) {
-    auto file = json_text(s.obj, {"file"});
+    VN_JSON_TEXT(file, "file");
     if (file && file->empty()) file.reset();
     return step::Kind(sk::State{std::move(file)});
 }
@@ -443,7 +471,8 @@ ReadKind read_state(const JsonStep& s) {
 // Called only when "file" gives a text; without one the step falls back to
 // the action line.
 ReadKind read_record(const JsonStep& s) {
-    std::string file = json_text(s.obj, {"file"}).value_or(std::string());
+    VN_JSON_TEXT(named, "file");
+    std::string file = named.value_or(std::string());
     VN_CHECK(video_name::check(file));
     std::optional<std::uint32_t> fps;
     if (const json::Value* f = s.obj.find("fps")) {
@@ -455,7 +484,8 @@ ReadKind read_record(const JsonStep& s) {
 }
 
 ReadKind read_narrate(const JsonStep& s) {
-    auto text = keep_nonblank(json_text(s.obj, {"text", "say"}));
+    VN_JSON_TEXT(text, "text", "say");
+    text = keep_nonblank(std::move(text));
     if (!text) return need("narrate needs \"text\"");
     std::optional<std::string> caption;
     if (const json::Value* c = s.obj.find("caption")) {
@@ -467,34 +497,37 @@ ReadKind read_narrate(const JsonStep& s) {
             return need("\"caption\" is true, false or a text");
         }
     }
-    const json::Value* b = s.obj.find("block");
-    bool block = b != nullptr && b->is_bool() && b->as_bool();
-    return step::Kind(sk::Narrate{std::move(*text), std::move(caption), block});
+    std::optional<bool> block;
+    VN_TRY(block, json_bool(s.obj, "block"));
+    return step::Kind(sk::Narrate{std::move(*text), std::move(caption), block.value_or(false)});
 }
 
 ReadKind read_chapter(const JsonStep& s) {
-    auto title = keep_nonblank(json_text(s.obj, {"title", "text"}));
+    VN_JSON_TEXT(title, "title", "text");
+    title = keep_nonblank(std::move(title));
     if (!title) return need("chapter needs \"title\"");
     return step::Kind(sk::Chapter{std::move(*title)});
 }
 
 ReadKind read_caption(const JsonStep& s) {
-    return step::Kind(
-        sk::Caption{json_text(s.obj, {"text", "file"}).value_or(std::string()), s.seconds});
+    VN_JSON_TEXT(text, "text", "file");
+    return step::Kind(sk::Caption{text.value_or(std::string()), s.seconds});
 }
 
 ReadKind read_zoom(const JsonStep& s) {
-    return step::Kind(sk::Zoom{keep_zoom_region(json_text(s.obj, {"region"})), s.seconds});
+    VN_JSON_TEXT(region, "region");
+    return step::Kind(sk::Zoom{keep_zoom_region(std::move(region)), s.seconds});
 }
 
 ReadKind read_highlight(const JsonStep& s) {
-    auto region = json_text(s.obj, {"region"});
+    VN_JSON_TEXT(region, "region");
     if (!region) return need("highlight needs \"region\"");
     return step::Kind(sk::Highlight{std::move(*region), s.seconds});
 }
 
 ReadKind read_title(const JsonStep& s) {
-    auto title = keep_nonblank(json_text(s.obj, {"title", "text"}));
+    VN_JSON_TEXT(title, "title", "text");
+    title = keep_nonblank(std::move(title));
     if (!title) return need("title needs \"title\"");
     std::optional<std::string> chapter = *title;
     if (const json::Value* c = s.obj.find("chapter")) {
@@ -506,11 +539,15 @@ ReadKind read_title(const JsonStep& s) {
             return need("\"chapter\" is a title, or false");
         }
     }
-    std::string subtitle = json_text(s.obj, {"subtitle", "sub"}).value_or(std::string());
-    auto narrate = keep_nonblank(json_text(s.obj, {"narrate", "say"}));
+    VN_JSON_TEXT(sub, "subtitle", "sub");
+    std::string subtitle = sub.value_or(std::string());
+    VN_JSON_TEXT(narrate, "narrate", "say");
+    narrate = keep_nonblank(std::move(narrate));
     return step::Kind(sk::Title{std::move(*title), std::move(subtitle), std::move(narrate),
                                 std::move(chapter), s.seconds});
 }
+
+#undef VN_JSON_TEXT
 
 }  // namespace
 }  // namespace json_form

@@ -29,11 +29,13 @@ struct Line {
     std::string rest_lower;
     std::string whole;
 };
-// What an object step's verb reads: the object, and its "seconds" (read
-// before the row for the rows that take them).
+// What an object step's verb reads: the object, its "seconds" (read before
+// the row for the rows that take them) and its "action" name (lower case),
+// which the messages of the row name.
 struct JsonStep {
     const json::Value& obj;
     std::optional<float> seconds;
+    std::string_view name;
 };
 
 using ReadKind = vn::Result<step::Kind, std::string>;

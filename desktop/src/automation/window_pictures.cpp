@@ -20,6 +20,15 @@ bool ends_with_ignoring_case(std::string_view s, std::string_view tail) {
     return true;
 }
 
+// Why a file cannot be written under a name that ends in "/": it names a
+// folder (the system's own answer, "No such file or directory", would send
+// the user looking for a missing folder). None for any other name; an
+// existing folder's name without "/" gets the system's "Is a directory".
+std::optional<std::string> folder_cause(const std::string& path) {
+    if (!path.empty() && path.back() == '/') return std::string(kFolderNameCause);
+    return std::nullopt;
+}
+
 }  // namespace
 
 Capture begin_capture(automation_port::Port& port) { return Capture{port.now(), false}; }
@@ -113,6 +122,7 @@ vn::Result<json::Value, std::string> snapshot_reply(const app::AppState& state,
         reply.append("state", std::move(snap));
         return reply;
     }
+    if (auto why = folder_cause(*path)) return vn::Err{record::write_error_text(*path, *why)};
     auto written = files::write_whole(*path, json::write_pretty(snap) + "\n");
     if (!written.ok()) return vn::Err{written.error().message};
     return record::file_reply(*path);

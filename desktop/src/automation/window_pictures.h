@@ -93,9 +93,15 @@ vn::Result<StartedRecording, std::string> start_recording_from(
 vn::Result<vn::Unit, std::string> video_frame(record::Recorder* recorder,
                                               const window::Rgba& picture, bool dark, float hold);
 
+// Why a state file cannot have a name that ends in "/".
+inline constexpr std::string_view kFolderNameCause =
+    "the name ends in \"/\", so it names a folder, not a file";
+
 // The state step once the window has settled: without a path the reply keys
 // {"state": snapshot}; with one the snapshot written there as indented JSON
-// and a line feed, reply keys {"file": path}. Error: "could not write {}: {}".
+// and a line feed, reply keys {"file": path}. Error: "could not write {}: {}"
+// (for a name that ends in "/": "the name ends in \"/\", so it names a
+// folder, not a file").
 vn::Result<json::Value, std::string> snapshot_reply(const app::AppState& state,
                                                     automation_port::Port& port,
                                                     const std::optional<std::string>& path);

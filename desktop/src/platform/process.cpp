@@ -24,6 +24,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/stop_signals.h"
 #include "platform/threads.h"
 
 extern char** environ;
@@ -196,6 +197,19 @@ std::vector<std::string> exec_paths(const std::string& program) {
     ::_exit(127);
 }
 
+// The moment a wait that began at `started` ends because the program was
+// asked to stop (SIGINT or SIGTERM counted by stop_signals): kStopGrace after
+// the signal, and never less than a fifth of it after the wait began, so
+// that a child started to finish up after the signal (a check of the video)
+// still has a moment; the far future while no stop was asked.
+Clock::time_point stop_deadline(Clock::time_point started) {
+    if (stop_signals::received() == 0) return Clock::time_point::max();
+    // The handler counts first and notes the time after: a signal this
+    // fresh counts from now.
+    const Clock::time_point at = stop_signals::first_at().value_or(Clock::now());
+    return std::max(at + kStopGrace, started + kStopGrace / 5);
+}
+
 // kill(-group, SIGKILL) for a child leading its own group: what it started
 // and left behind goes with it.
 void kill_group(pid_t pid, bool own_group) {
@@ -238,6 +252,12 @@ std::string limit_text(Limit limit) {
 std::string overdue_text(std::string_view program, Limit limit) {
     return std::string(program) + " did not finish within " + limit_text(limit) +
            " and was stopped";
+}
+
+std::string stop_overdue_text(std::string_view program) {
+    const int sig = stop_signals::first();
+    return std::string(program) + " did not end within " + limit_text(kStopGrace) + " of " +
+           (sig != 0 ? stop_signals::name(sig) : std::string("the stop")) + " and was stopped";
 }
 
 Child::Child(Child&& o) noexcept
@@ -298,7 +318,8 @@ vn::Result<vn::Unit, std::string> Child::write_input(std::string_view bytes, Lim
     SigpipeBlock guard;
     const int flags = ::fcntl(in_, F_GETFL);
     if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(in_, F_SETFL, flags | O_NONBLOCK);
-    auto deadline = Clock::now() + stall;
+    const auto started = Clock::now();
+    auto deadline = started + stall;
     while (!bytes.empty()) {
         ssize_t n = ::write(in_, bytes.data(), bytes.size());
         if (n > 0) {
@@ -308,11 +329,19 @@ vn::Result<vn::Unit, std::string> Child::write_input(std::string_view bytes, Lim
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return vn::Err{error_text(errno)};
-        const auto left = deadline - Clock::now();
+        const auto now = Clock::now();
+        if (now >= stop_deadline(started)) {
+            const int sig = stop_signals::first();
+            return vn::Err{"it took nothing within " + limit_text(kStopGrace) + " of " +
+                           (sig != 0 ? stop_signals::name(sig) : std::string("the stop"))};
+        }
+        const auto left = deadline - now;
         if (left <= Clock::duration::zero())
             return vn::Err{"it took nothing for " + limit_text(stall)};
         pollfd p{in_, POLLOUT, 0};
-        if (::poll(&p, 1, poll_ms(left)) < 0 && errno != EINTR) return vn::Err{error_text(errno)};
+        // Short slices: a stop asked meanwhile is looked at between them.
+        const int wait = std::min(poll_ms(left), 100);
+        if (::poll(&p, 1, wait) < 0 && errno != EINTR) return vn::Err{error_text(errno)};
     }
     return vn::Unit{};
 }
@@ -376,7 +405,20 @@ vn::Result<std::optional<Status>, std::string> Child::try_wait() {
 
 vn::Result<Finished, std::string> Child::finish(std::string_view input, Limit limit) {
     Finished f;
-    const auto deadline = Clock::now() + limit;
+    const auto started = Clock::now();
+    const auto limit_deadline = started + limit;
+    // The limit, or the grace after a stop asked of this program, whichever
+    // ends first; a stop may come while the child is waited for.
+    auto deadline = limit_deadline;
+    bool stop_first = false;
+    auto look_at_stop = [&] {
+        const auto stop_at = stop_deadline(started);
+        if (stop_at < deadline) {
+            deadline = stop_at;
+            stop_first = true;
+        }
+    };
+    look_at_stop();
     if (in_ >= 0 && input.empty()) close_input();
     if (in_ >= 0) ::fcntl(in_, F_SETFL, ::fcntl(in_, F_GETFL) | O_NONBLOCK);
     std::optional<Status> ended;
@@ -387,9 +429,15 @@ vn::Result<Finished, std::string> Child::finish(std::string_view input, Limit li
         SigpipeBlock guard;
         char buf[65536];
         while (in_ >= 0 || out_ >= 0 || err_ >= 0) {
+            look_at_stop();
             const auto now = Clock::now();
             if (now >= deadline) {
-                f.timed_out = true;
+                // A child that has ended only keeps its pipes open through
+                // what it left behind: that is let go, the child was in time.
+                if (!ended) {
+                    f.timed_out = true;
+                    f.stopped = stop_first;
+                }
                 break;
             }
             if (let_go && now >= *let_go) break;
@@ -457,6 +505,7 @@ vn::Result<Finished, std::string> Child::finish(std::string_view input, Limit li
     if (pid_ < 0) return vn::Err{error_text(ECHILD)};
     // The pipes are closed; the child may still be at work.
     while (!f.timed_out) {
+        look_at_stop();
         auto r = reap_if_ended();
         if (!r.ok()) return vn::Err{error_text(r.error())};
         if (r.value()) {
@@ -472,6 +521,7 @@ vn::Result<Finished, std::string> Child::finish(std::string_view input, Limit li
         ::nanosleep(&pause, nullptr);
     }
     f.timed_out = true;
+    f.stopped = stop_first;
     f.status = kill_and_reap();
     return f;
 }

@@ -4,7 +4,11 @@
 //
 // Every wait has a limit: a child that does not finish in time is killed with
 // its whole process group and reaped, so that a program that hangs can never
-// hold the caller for ever. A child starts in a process group of its own
+// hold the caller for ever. Once the program is asked to stop (SIGINT or
+// SIGTERM, counted by stop_signals), every wait is cut to kStopGrace after
+// the signal (a wait that begins later still has a fifth of it): a child
+// stopped with SIGSTOP, or one that ignores its end, cannot keep a stopped
+// run alive. A child starts in a process group of its own
 // unless asked otherwise, so that a terminal's Ctrl+C or a signal sent to the
 // caller's group reaches only the caller, which decides what its children get.
 //
@@ -34,6 +38,9 @@
 namespace process {
 
 using Limit = std::chrono::milliseconds;
+
+// How long a child waited for may go on after the program was asked to stop.
+inline constexpr Limit kStopGrace{1500};
 
 // Where one standard stream of a child goes.
 enum class Stream : std::uint8_t {
@@ -85,6 +92,9 @@ std::string describe(Status status);
 std::string limit_text(Limit limit);
 // "{program} did not finish within {limit} and was stopped".
 std::string overdue_text(std::string_view program, Limit limit);
+// "{program} did not end within 1.5 s of {signal} and was stopped", for a
+// wait cut by a stop (the signal's name, "SIGTERM").
+std::string stop_overdue_text(std::string_view program);
 
 // What a child left when it was waited for.
 struct Finished {
@@ -97,6 +107,9 @@ struct Finished {
     // The limit passed first: the child's process group was killed (SIGKILL)
     // and the child reaped; `status` says how it ended.
     bool timed_out = false;
+    // With timed_out: what passed was the grace after a stop asked of this
+    // program (kStopGrace), not the limit.
+    bool stopped = false;
 };
 
 // A started child. Move-only. Destroying a child that was not waited for
@@ -117,10 +130,10 @@ class Child {
     // Writes all bytes to the child's input pipe, waiting while it is full
     // but no longer than `stall` without any byte taken; the system's error
     // text when the pipe is gone or was never made, "it took nothing for {}"
-    // when the child stopped reading. Nothing reads the child's output or
-    // error pipes meanwhile: a child that streams much input (video frames)
-    // should have those Null or Inherit, or be given its whole input through
-    // finish.
+    // when the child stopped reading, "it took nothing within 1.5 s of {}"
+    // (the signal) when the program was asked to stop meanwhile. Nothing reads the child's output
+    // or error pipes meanwhile: a child that streams much input (video frames) should have those
+    // Null or Inherit, or be given its whole input through finish.
     vn::Result<vn::Unit, std::string> write_input(std::string_view bytes, Limit stall);
     // Closes the input pipe, so that the child sees the end of its input.
     void close_input();
@@ -137,8 +150,9 @@ class Child {
     void close_output();
     // Writes input into the input pipe (when there is one) and closes it,
     // reads the output and error pipes to their ends meanwhile, and waits for
-    // the child, all within `limit`; past it the child's group is killed and
-    // reaped (Finished::timed_out). The error is the system's text when
+    // the child, all within `limit` (or the grace after a stop); past it the
+    // child's group is killed and reaped (Finished::timed_out, and
+    // Finished::stopped when the grace passed). The error is the system's text when
     // waiting failed.
     vn::Result<Finished, std::string> finish(std::string_view input, Limit limit);
     // The child's status when it has ended (it is then reaped); none while it

@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -18,11 +20,16 @@ namespace {
 
 std::atomic<std::uint64_t> g_received{0};
 std::atomic<int> g_first{0};
+// The moment of the first signal in nanoseconds of the monotonic clock (the
+// steady clock's), read in the handler with clock_gettime, which is safe
+// there; 0 while none came.
+std::atomic<std::int64_t> g_first_at{0};
 std::atomic<bool> g_second_ends{false};
 int g_wake_pipe[2] = {-1, -1};
 
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
 std::mutex& wake_lock() {
     static std::mutex lock;
@@ -36,6 +43,10 @@ std::function<void()>& wake_function() {
 void handle(int sig) {
     const int saved = errno;
     if (g_received.fetch_add(1) == 0) {
+        timespec now{};
+        if (::clock_gettime(CLOCK_MONOTONIC, &now) == 0)
+            g_first_at.store(std::max<std::int64_t>(
+                1, std::int64_t{now.tv_sec} * 1'000'000'000 + std::int64_t{now.tv_nsec}));
         int none = 0;
         g_first.compare_exchange_strong(none, sig);
     } else if (g_second_ends.load()) {
@@ -97,6 +108,14 @@ std::uint64_t received() { return g_received.load(); }
 
 int first() { return g_first.load(); }
 
+std::optional<std::chrono::steady_clock::time_point> first_at() {
+    const std::int64_t ns = g_first_at.load();
+    if (ns == 0) return std::nullopt;
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::nanoseconds(ns)));
+}
+
 std::string name(int sig) {
     if (sig == SIGINT) return "SIGINT";
     if (sig == SIGTERM) return "SIGTERM";
@@ -111,6 +130,7 @@ void on_signal(std::function<void()> wake) {
 void forget() {
     g_received.store(0);
     g_first.store(0);
+    g_first_at.store(0);
 }
 
 }  // namespace stop_signals

@@ -10,8 +10,10 @@
 // frame), so nothing that is unsafe in a signal handler runs in one.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace stop_signals {
@@ -26,6 +28,8 @@ void install(bool second_ends_now);
 std::uint64_t received();
 // The first of them that came; 0 when none did.
 int first();
+// When the first of them came, on the steady clock; none when none did.
+std::optional<std::chrono::steady_clock::time_point> first_at();
 // "SIGINT", "SIGTERM", else "signal {}".
 std::string name(int sig);
 

@@ -679,7 +679,16 @@ vn::Result<StopResult, std::string> stop_recording(Recorder&& moved, Ending endi
     if (rec.narration.end_frame > rec.frames) owed = rec.narration.end_frame - rec.frames;
     if (rec.caption && rec.caption->end > rec.frames)
         owed = std::max(owed, rec.caption->end - rec.frames);
+    // What a caption or a narration still owes may be minutes of frames: a
+    // signal, before or while they are added, cuts the video at its moment
+    // (the ending decided above stays as it is).
     for (std::uint64_t i = 0; i < owed; ++i) {
+        if (rec.stop_requested) {
+            if (std::optional<std::string> signal = rec.stop_requested()) {
+                result.cut_by = signal;
+                break;
+            }
+        }
         VN_CHECK(add_frame(rec));
     }
 
@@ -710,6 +719,10 @@ vn::Result<StopResult, std::string> stop_recording(Recorder&& moved, Ending endi
     case Mode::Off:
         break;
     }
+    if (result.cut_by && ending == Ending::Whole)
+        reply.set("cut", json::Value::string("the recording was cut at " + *result.cut_by +
+                                             ", before the frames its caption or narration "
+                                             "still owed were added"));
     if (ending == Ending::Partial && out.mode != Mode::Off)
         reply.set("partial",
                   json::Value::string("the run did not finish: what was recorded is kept as " +

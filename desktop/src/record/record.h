@@ -298,12 +298,17 @@ struct StopResult {
     json::Value reply;
     Ending ending = Ending::Whole;
     std::optional<std::string> stopped_by;
+    // The signal that cut short the frames the stop still owed (a caption's
+    // or a narration's rest): the video ends at its moment. A whole stop so
+    // cut says so in its reply under "cut".
+    std::optional<std::string> cut_by;
 };
 
 // Decides first how the recording ends: a stop asked to be whole that a
 // signal has come for (stop_requested, or a frame refused for one) keeps it
 // as partial; once decided, nothing changes it. Then catches up with
-// narration and caption, ends the output and writes the side files, the
+// narration and caption (up to a signal, which cuts the video at its
+// moment: StopResult::cut_by), ends the output and writes the side files, the
 // narration track and the mux, checks the encoded file (the encoder's error
 // output holds no "Error" line; ffprobe reads a video stream, an audio stream
 // when narrated, and the length of the frames written) and then puts
@@ -414,12 +419,23 @@ void push_chapter(Recorder& rec, std::string_view title);
 // Title cards and captions (record_text.cpp)
 // ---------------------------------------------------------------------------
 
+// Asked between the words of a text being laid out (each word costs a layout
+// of its line): true gives the layout up. Empty: never given up.
+using GiveUp = std::function<bool()>;
+
 // The SVG text of a title card of frame size width x height.
 std::string title_card_svg(std::string_view title, std::string_view subtitle, bool dark,
                            std::uint32_t width, std::uint32_t height);
+// The same; none when give_up said so.
+std::optional<std::string> title_card_svg_until(std::string_view title, std::string_view subtitle,
+                                                bool dark, std::uint32_t width,
+                                                std::uint32_t height, const GiveUp& give_up);
 // A full-frame title card held for seconds, fading in from the window (from
-// black at the start of the video). Errors: "the title card could not be
-// drawn", "frame size", the frame writer's.
+// black at the start of the video). Errors: text_limits::check's for a title
+// or a line under it beyond text_limits::kTitleChars (before anything is
+// drawn), "the title card could not be drawn", "frame size", the frame
+// writer's, "the run was stopped by {} before this step ended" when a signal
+// came while the card was laid out.
 vn::Result<vn::Unit, std::string> title_card(Recorder& rec, std::string_view title,
                                              std::string_view subtitle, float seconds,
                                              const std::optional<std::string>& chapter);
@@ -430,12 +446,15 @@ struct CaptionLayout {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
 };
-// The caption of text for a frame of width x height; none when no line fits.
+// The caption of text for a frame of width x height; none when no line fits
+// or give_up said so.
 std::optional<CaptionLayout> caption_layout(std::string_view text, std::uint32_t width,
-                                            std::uint32_t height);
+                                            std::uint32_t height, const GiveUp& give_up = {});
 // Lets the caption on screen run out, then shows text for seconds (blank text:
-// only the first part). Error: "the caption could not be drawn", the frame
-// writer's.
+// only the first part). Errors: text_limits::check's for a text beyond
+// text_limits::kCaptionChars (before anything else), "the caption could not be
+// drawn", the frame writer's, "the run was stopped by {} before this step
+// ended" when a signal came while the text was laid out.
 vn::Result<vn::Unit, std::string> caption_box(Recorder& rec, std::string_view text, float seconds);
 
 // ---------------------------------------------------------------------------
@@ -455,6 +474,10 @@ float text_width(std::string_view text, float size, bool bold);
 std::vector<std::string> words_of(std::string_view text);
 // The text's words filled greedily into lines at most limit wide.
 std::vector<std::string> wrap_text(std::string_view text, float size, float limit, bool bold);
+// The same, asking give_up before each word; none when it said so.
+std::optional<std::vector<std::string>> wrap_text_until(std::string_view text, float size,
+                                                        float limit, bool bold,
+                                                        const GiveUp& give_up);
 // A number in its shortest form ("70", "46.5").
 std::string short_number(double v);
 

@@ -36,7 +36,9 @@ vn::Result<std::optional<std::string>, std::string> probe_ffmpeg(process::Limit 
     if (!child) return std::optional<std::string>();
     auto done = child.value().finish({}, probe);
     if (!done) return std::optional<std::string>();
-    if (done.value().timed_out) return vn::Err{process::overdue_text("ffmpeg -version", probe)};
+    if (done.value().timed_out)
+        return vn::Err{done.value().stopped ? process::stop_overdue_text("ffmpeg -version")
+                                            : process::overdue_text("ffmpeg -version", probe)};
     if (!process::succeeded(done.value().status)) return std::optional<std::string>();
     return std::optional<std::string>("ffmpeg");
 }
@@ -191,7 +193,9 @@ vn::Result<std::optional<std::string>, std::string> Encoder::finish(process::Lim
     input_open_ = false;
     auto finished = child_.finish({}, limit);
     if (!finished) return vn::Err{"ffmpeg: " + finished.error()};
-    if (finished.value().timed_out) return vn::Err{process::overdue_text("ffmpeg", limit)};
+    if (finished.value().timed_out)
+        return vn::Err{finished.value().stopped ? process::stop_overdue_text("ffmpeg")
+                                                : process::overdue_text("ffmpeg", limit)};
     // What ffmpeg said goes on to this program's error output, as it would
     // have gone there directly.
     const std::string errors = encoder_error_text(errors_);
@@ -274,7 +278,9 @@ vn::Result<Probed, ProbeError> probe_video(const std::string& ffprobe, const fs:
     auto done = child.value().finish({}, limit);
     if (!done) return fault(ProbeFault::NotRun, "ffprobe: " + done.error());
     if (done.value().timed_out)
-        return fault(ProbeFault::NotRun, process::overdue_text("ffprobe", limit));
+        return fault(ProbeFault::NotRun, done.value().stopped
+                                             ? process::stop_overdue_text("ffprobe")
+                                             : process::overdue_text("ffprobe", limit));
     if (!process::succeeded(done.value().status)) {
         std::string err(utf8::trim_white_space(lossy_text(done.value().err)));
         if (auto nl = err.rfind('\n'); nl != std::string::npos) err = err.substr(nl + 1);

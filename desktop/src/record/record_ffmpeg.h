@@ -39,7 +39,8 @@ struct Limits {
 // limit; none otherwise.
 std::optional<std::string> find_ffmpeg(process::Limit probe = Limits{}.probe);
 // The same, but an "ffmpeg -version" that did not finish in time is an
-// error: "ffmpeg -version did not finish within {} and was stopped".
+// error: "ffmpeg -version did not finish within {} and was stopped" (or
+// process::stop_overdue_text's, when the run was asked to stop).
 vn::Result<std::optional<std::string>, std::string> probe_ffmpeg(process::Limit probe);
 
 // ---------------------------------------------------------------------------
@@ -86,7 +87,8 @@ class Encoder {
     // for it within `limit` and passes its error output on. Returns the first
     // line of that output holding "Error" (ffmpeg exits with 0 when only the
     // end of the file could not be written), none when no line does. Errors:
-    // "ffmpeg: {}", "ffmpeg did not finish within {} and was stopped",
+    // "ffmpeg: {}", "ffmpeg did not finish within {} and was stopped" (or
+    // "ffmpeg did not end within 1.5 s of {} and was stopped" after a signal),
     // "ffmpeg could not write {} ({})" with video_text and the exit status or
     // the count of frames it did not take.
     vn::Result<std::optional<std::string>, std::string> finish(process::Limit limit,
@@ -133,7 +135,8 @@ struct ProbeError {
     std::string message;
 };
 // Reads the file with ffprobe. Errors: NotRun "could not start ffprobe: {}",
-// "ffprobe did not finish within {} and was stopped", "ffprobe: {}" (waiting
+// "ffprobe did not finish within {} and was stopped" (or "... did not end
+// within 1.5 s of {} ..." after a signal), "ffprobe: {}" (waiting
 // failed); Unreadable "ffprobe: {}" (its last error line when it fails),
 // "ffprobe gave no streams".
 vn::Result<Probed, ProbeError> probe_video(const std::string& ffprobe,

@@ -9,6 +9,7 @@
 #include "base/utf8.h"
 #include "figures/figkit.h"
 #include "record/record.h"
+#include "record/text_limits.h"
 
 namespace record {
 
@@ -107,9 +108,18 @@ float text_width(std::string_view text, float size, bool bold) {
 }
 
 std::vector<std::string> wrap_text(std::string_view text, float size, float limit, bool bold) {
+    return wrap_text_until(text, size, limit, bold, {}).value_or(std::vector<std::string>());
+}
+
+std::optional<std::vector<std::string>> wrap_text_until(std::string_view text, float size,
+                                                        float limit, bool bold,
+                                                        const GiveUp& give_up) {
     std::vector<std::string> lines;
     std::string line;
     for (std::string& word : words_of(text)) {
+        // Each word is measured by laying out its line: a long text takes
+        // seconds, and a stop asked meanwhile is not kept waiting for it.
+        if (give_up && give_up()) return std::nullopt;
         if (line.empty()) {
             line = std::move(word);
             continue;
@@ -130,6 +140,12 @@ std::vector<std::string> wrap_text(std::string_view text, float size, float limi
 
 std::string title_card_svg(std::string_view title, std::string_view subtitle, bool dark,
                            std::uint32_t width, std::uint32_t height) {
+    return title_card_svg_until(title, subtitle, dark, width, height, {}).value_or(std::string());
+}
+
+std::optional<std::string> title_card_svg_until(std::string_view title, std::string_view subtitle,
+                                                bool dark, std::uint32_t width,
+                                                std::uint32_t height, const GiveUp& give_up) {
     const double W = width, H = height, s = H / 1080.0;
     const double T = std::round(70 * s), S = std::round(36 * s);
     const float limit = static_cast<float>(0.8 * W);
@@ -137,9 +153,14 @@ std::string title_card_svg(std::string_view title, std::string_view subtitle, bo
     const char* title_fill = dark ? "#eeedf3" : "#19171f";
     const char* subtitle_fill = dark ? "#a4a1ad" : "#57545f";
     const char* bar_fill = dark ? "#f0347a" : "#c8155a";
-    std::vector<std::string> title_lines = wrap_text(title, static_cast<float>(T), limit, true);
-    std::vector<std::string> subtitle_lines =
-        wrap_text(subtitle, static_cast<float>(S), limit, false);
+    std::optional<std::vector<std::string>> wrapped_title =
+        wrap_text_until(title, static_cast<float>(T), limit, true, give_up);
+    if (!wrapped_title) return std::nullopt;
+    std::optional<std::vector<std::string>> wrapped_subtitle =
+        wrap_text_until(subtitle, static_cast<float>(S), limit, false, give_up);
+    if (!wrapped_subtitle) return std::nullopt;
+    const std::vector<std::string>& title_lines = *wrapped_title;
+    const std::vector<std::string>& subtitle_lines = *wrapped_subtitle;
     const double gap = 40 * s;
     double block = static_cast<double>(title_lines.size()) * 1.18 * T;
     if (!subtitle_lines.empty())
@@ -174,9 +195,36 @@ std::string title_card_svg(std::string_view title, std::string_view subtitle, bo
            std::to_string(height) + "\" fill=\"" + background + "\"/>" + elements + "</svg>";
 }
 
+namespace {
+
+// The give-up test of a recording's text layout: a signal asked the run to
+// stop (outside the stop itself, whose frames are never refused). The signal
+// is noted in the recorder, as a frame refused for it is, and in gave_up.
+GiveUp stop_test(Recorder& rec, bool& gave_up) {
+    if (!rec.stop_requested) return {};
+    return [&rec, &gave_up] {
+        if (rec.stopping) return false;
+        std::optional<std::string> signal = rec.stop_requested();
+        if (!signal) return false;
+        rec.stopped_by = std::move(signal);
+        gave_up = true;
+        return true;
+    };
+}
+
+std::string stopped_message(const Recorder& rec) {
+    return "the run was stopped by " + rec.stopped_by.value_or(std::string("a signal")) +
+           " before this step ended";
+}
+
+}  // namespace
+
 vn::Result<vn::Unit, std::string> title_card(Recorder& rec, std::string_view title,
                                              std::string_view subtitle, float seconds,
                                              const std::optional<std::string>& chapter) {
+    // Refused before anything is drawn or added.
+    VN_CHECK(text_limits::check("the title", title, text_limits::kTitleChars));
+    VN_CHECK(text_limits::check("the line under the title", subtitle, text_limits::kTitleChars));
     VN_CHECK(caption_box(rec, "", 0.0f));
     const auto& cues = rec.narration.cues;
     if (cues.empty() || cues.back().start_frame != rec.frames) {
@@ -187,8 +235,11 @@ vn::Result<vn::Unit, std::string> title_card(Recorder& rec, std::string_view tit
     if (chapter) push_chapter(rec, *chapter);
     rec.fade.reset();
 
-    std::optional<Picture> card = render_svg(
-        title_card_svg(title, subtitle, rec.dark, rec.width, rec.height), rec.width, rec.height);
+    bool gave_up = false;
+    std::optional<std::string> svg_text = title_card_svg_until(title, subtitle, rec.dark, rec.width,
+                                                               rec.height, stop_test(rec, gave_up));
+    if (!svg_text) return vn::Err{stopped_message(rec)};
+    std::optional<Picture> card = render_svg(*svg_text, rec.width, rec.height);
     if (!card) return vn::Err{std::string("the title card could not be drawn")};
 
     const std::uint64_t n = std::max<std::uint64_t>(frames_for(seconds, rec.fps), 1);
@@ -229,14 +280,15 @@ vn::Result<vn::Unit, std::string> title_card(Recorder& rec, std::string_view tit
 // --- Captions -----------------------------------------------------------------------------------
 
 std::optional<CaptionLayout> caption_layout(std::string_view text, std::uint32_t width,
-                                            std::uint32_t height) {
+                                            std::uint32_t height, const GiveUp& give_up) {
     const double W = width, s = height / 1080.0;
     const double F = std::max(std::round(34 * s), 12.0);
     const double px = std::round(30 * s), py = std::round(18 * s);
     const double L = std::round(1.3 * F);
-    std::vector<std::string> lines =
-        wrap_text(text, static_cast<float>(F), static_cast<float>(0.78 * W - 2 * px), false);
-    if (lines.empty()) return std::nullopt;
+    std::optional<std::vector<std::string>> wrapped = wrap_text_until(
+        text, static_cast<float>(F), static_cast<float>(0.78 * W - 2 * px), false, give_up);
+    if (!wrapped || wrapped->empty()) return std::nullopt;
+    const std::vector<std::string>& lines = *wrapped;
     std::vector<double> widths;
     double widest = 0;
     for (const std::string& line : lines) {
@@ -268,6 +320,8 @@ std::optional<CaptionLayout> caption_layout(std::string_view text, std::uint32_t
 }
 
 vn::Result<vn::Unit, std::string> caption_box(Recorder& rec, std::string_view text, float seconds) {
+    // Refused before the caption on screen is let run out.
+    VN_CHECK(text_limits::check("the caption", text, text_limits::kCaptionChars));
     if (rec.caption) {
         while (rec.frames < rec.caption->end) {
             VN_CHECK(add_frame(rec));
@@ -276,7 +330,10 @@ vn::Result<vn::Unit, std::string> caption_box(Recorder& rec, std::string_view te
     }
     std::string_view trimmed = utf8::trim_white_space(text);
     if (trimmed.empty()) return vn::Unit{};
-    std::optional<CaptionLayout> layout = caption_layout(text, rec.width, rec.height);
+    bool gave_up = false;
+    std::optional<CaptionLayout> layout =
+        caption_layout(text, rec.width, rec.height, stop_test(rec, gave_up));
+    if (gave_up) return vn::Err{stopped_message(rec)};
     if (!layout) return vn::Err{std::string("the caption could not be drawn")};
     std::optional<Picture> picture = render_svg(layout->svg, layout->width, layout->height);
     if (!picture) return vn::Err{std::string("the caption could not be drawn")};
