@@ -18,7 +18,8 @@ constexpr float kTitleSize = 17.0f;
 constexpr float kCaptionSize = 13.0f;
 constexpr float kButtonHeight = 28.0f;
 constexpr float kHeaderGap = 8.0f;
-constexpr float kShortEnlargedInner = 300.0f;  // an inner height below this keeps the header to one row
+constexpr float kShortEnlargedInner =
+    300.0f;                           // an inner height below this keeps the header to one row
 constexpr float kLeastTitle = 48.0f;  // the least width a title is shown in
 
 float button_width(std::string_view text) {
