@@ -328,10 +328,15 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
     // a lesson by its folder (the name its lesson line shows). A run that
     // would run nothing stops here, before anything is written.
     fs::path out(out_text);
-    const std::vector<std::string> folders = lesson_folders(*lessons, recorded_lessons(out));
-    if (auto fault = lessons_fault(*lessons, folders)) {
-        errors << course_file << ": " << *fault << "\n";
-        return 2;
+    // Texts past their limits are refused before the folder names are made
+    // from them; then the names are checked.
+    std::vector<std::string> folders;
+    for (bool named : {false, true}) {
+        if (named) folders = lesson_folders(*lessons, recorded_lessons(out));
+        if (auto fault = lessons_fault(*lessons, folders)) {
+            errors << course_file << ": " << *fault << "\n";
+            return 2;
+        }
     }
     const auto& items = lessons->items();
     auto id_of = [&items](std::size_t i) -> std::optional<std::string> {
