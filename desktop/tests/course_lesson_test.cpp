@@ -381,7 +381,9 @@ struct FailCase {
 
 TEST_F(LessonRun, Fails) {
     const FailCase kCases[] = {
-        {"id not a string", R"({"id":3,"steps":[]})", "a lesson has no \"id\""},
+        {"no id", R"({"steps":[]})", "a lesson has no \"id\""},
+        {"id not a string", R"({"id":3,"steps":[]})", "a lesson's \"id\" must be a string"},
+        {"id null", R"({"id":null,"steps":[]})", "a lesson's \"id\" must be a string"},
         {"first failed step", R"({"id":"x","steps":["fail boom","fail later"]})",
          "lesson intro: step 2: fail boom (boom); the log is @"},
         {"no step number", R"({"id":"x","steps":["nostep"]})",

@@ -257,6 +257,93 @@ TEST_F(CourseRun, CannotStart) {
     EXPECT_EQ(out.str(), "");
 }
 
+// Lessons that cannot all be made keep the course from starting, before
+// anything is written: two lessons of one id, texts past their limits (quoted
+// by their first 80 characters), a folder name with no room for the files.
+TEST_F(CourseRun, LessonFaultsStopTheCourseBeforeItStarts) {
+    const std::string a80(80, 'a');
+    const std::string ellipsis = "\u2026";
+    struct Case {
+        std::string lessons, error;
+    };
+    const Case kCases[] = {
+        {R"([{"id":"same","steps":[]},{"id":"other","steps":[]},{"id":"same","steps":[]}])",
+         R"(lessons 1 and 3 have the same "id" "same"; each lesson needs an id of its own)"},
+        // Ids that differ only in their slugs are no duplicates (see LessonsInOrder).
+        {R"([{"id":"x"},{"id":")" + std::string(201, 'a') + R"("}])",
+         R"(lesson 2: the "id" ")" + a80 + ellipsis + R"(" is longer than 200 characters)"},
+        {R"([{"id":"x","title":")" + std::string(200, 'e') + "\u00e9" + R"("}])",
+         R"(lesson 1: the "title" ")" + std::string(80, 'e') + ellipsis +
+             R"(" is longer than 200 characters)"},
+        {R"([{"id":"x","thumbnail":{"title":")" + std::string(300, 'a') + R"("}}])",
+         R"(lesson 1: the thumbnail's "title" ")" + a80 + ellipsis +
+             R"(" is longer than 200 characters)"},
+        {R"([{"id":"x","thumbnail":{"kicker":")" + std::string(201, 'a') + R"("}}])",
+         R"(lesson 1: the thumbnail's "kicker" ")" + a80 + ellipsis +
+             R"(" is longer than 200 characters)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(run(R"({"lessons":)" + c.lessons + "}"), 2);
+        EXPECT_EQ(err.str(), (dir / "course.json").string() + ": " + c.error + "\n");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+    // At the limits the course starts: an id and a title of 200 characters
+    // (each a two-byte letter here), a kicker of 200.
+    const std::string e200 = [] {
+        std::string t;
+        for (int i = 0; i < 200; ++i) t += "\u00e9";
+        return t;
+    }();
+    EXPECT_EQ(run(R"({"lessons":[{"id":")" + e200 + R"(","title":")" + e200 +
+                      R"(","thumbnail":{"kicker":")" + std::string(200, 'k') + R"("}}]})",
+                  {"nothing"}),
+              2);
+    EXPECT_EQ(err.str(), (dir / "course.json").string() +
+                             ": --only nothing: no lesson has that id; nothing was run\n");
+
+    // A folder a record kept under a long name leaves no room for its files.
+    const std::string long_name(240, 'f');
+    fs::create_directories(dir / "out" / long_name);
+    ASSERT_TRUE(
+        course::write_lesson_record(dir / "out" / long_name, {"a", json::Value::null()}).ok());
+    EXPECT_EQ(run(R"({"lessons":[{"id":"a","steps":[]}]})"), 2);
+    EXPECT_EQ(err.str(), (dir / "course.json").string() + R"(: lesson 1: its folder name ")" +
+                             std::string(80, 'f') + ellipsis +
+                             R"(" leaves no room for the lesson's file names (a file name )"
+                             "holds at most 255 bytes)\n");
+}
+
+// A 10 MB id or title is refused at once, its message quoting 80 characters.
+TEST_F(CourseRun, HugeTextsAreRefusedQuoted) {
+    for (const char* member : {"id", "title"}) {
+        SCOPED_TRACE(member);
+        const std::string huge(10u << 20, 'x');
+        const std::string lesson = member == std::string_view("id") ? "{" : R"({"id":"a",)";
+        const std::string course =
+            R"({"lessons":[)" + lesson + "\"" + member + R"(":")" + huge + R"("}]})";
+        EXPECT_EQ(run(course), 2);
+        EXPECT_EQ(err.str(), (dir / "course.json").string() + ": lesson 1: the \"" + member +
+                                 "\" \"" + std::string(80, 'x') +
+                                 "\u2026\" is longer than 200 "
+                                 "characters\n");
+    }
+}
+
+// A byte-order mark before the JSON is passed over; a lesson's "id" that is
+// not a string is said to be one.
+TEST_F(CourseRun, ByteOrderMarkAndIdsOfOtherTypes) {
+    EXPECT_EQ(run("\xEF\xBB\xBF{\"course\":\"C\",\"lessons\":[]}"), 0) << err.str();
+    EXPECT_EQ(out.str(), "{\"done\":true,\"lessons\":0,\"total_seconds\":0,\"ok\":true}\n");
+    EXPECT_EQ(J(testfiles::read_text(dir / "out" / "course.json")).get("course").as_string(), "C");
+    // A mark in the middle is still no JSON.
+    EXPECT_EQ(run("{\"lessons\":\xEF\xBB\xBF[]}"), 2);
+    EXPECT_EQ(run(R"({"lessons":[{"id":5,"steps":[]}]})"), 1);
+    EXPECT_EQ(lines_of(out.str()).at(0),
+              R"({"lesson":"lesson","ok":false,"error":"a lesson's \"id\" must be a string"})");
+}
+
 TEST_F(CourseRun, EmptyCourse) {
     EXPECT_EQ(run(R"({"course":"C","lessons":[]})"), 0);
     EXPECT_EQ(out.str(), "{\"done\":true,\"lessons\":0,\"total_seconds\":0,\"ok\":true}\n");

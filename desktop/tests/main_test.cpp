@@ -5,12 +5,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,11 +24,14 @@
 
 #include "bridge/data.h"
 #include "pack_counts.h"
+#include "platform/crash_signals.h"
 #include "platform/data_folder.h"
 #include "platform/event_log.h"
 #include "platform/process.h"
 #include "platform/renderer_names.h"
 #include "platform/version.h"
+#include "small_disk.h"
+#include "special_files.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -613,7 +620,10 @@ TEST(MainArgs, WarningsForWhatIsNotRead) {
         {{"--scale", "-1"}, {"--scale -1: the scale is a number from 0.5 to 4; it is not used"}},
         {{"--fps", "0"}, {"--fps 0: frames a second are a whole number from 1 to 120; 30 is used"}},
         {{"--enlarge", "-3"},
-         {"--enlarge -3: a figure is named by its number (1, 2, ...); it is not used"}},
+         {"--enlarge -3: a figure is named by its place counted from 0 (0 is the first figure); "
+          "it is not used"}},
+        // Mend: the message counted figures from 1 while the option counts from 0.
+        {{"--enlarge", "0"}, {}},
         {{"--theme", "blue"}, {"--theme blue: use dark or light; the desktop's theme is used"}},
         {{"--renderer", "metal"},
          {"--renderer metal: not a renderer (dx12, vulkan, gl or opengl); the usual order is "
@@ -860,6 +870,62 @@ TEST(MainHeadless, SignalAndMissingXvfb) {
     fs::remove_all(empty);
 }
 
+// Mend: the X server that xvfb-run started was still there after the
+// program had ended. The program waits for every process of the re-run's
+// group, the server too, before it gives the run's status.
+TEST(MainHeadless, NoProcessOfTheReRunOutlivesIt) {
+    EnvVar display("DISPLAY", std::nullopt);
+    EnvVar wayland("WAYLAND_DISPLAY", std::nullopt);
+    // The stand-in X server outlives the stand-in xvfb-run, as the real one
+    // may while it ends.
+    FakeXvfb fake("sleep 30 &\necho $! > \"$(dirname \"$0\")/server.pid\"\nexit 3");
+    const std::string server_file = fake.dir + "/server.pid";
+    EnvVar path("PATH", fake.dir + ":" + std::getenv("PATH"));
+    EXPECT_EQ(vmain::rerun_under_xvfb({"--do", "x"}), 3);
+    const pid_t server = static_cast<pid_t>(std::stol(read_text(server_file)));
+    EXPECT_NE(::kill(server, 0), 0);  // not even a zombie is left
+    EXPECT_EQ(errno, ESRCH);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A group's processes that outlive its leader are reaped as they end, and
+// killed past the limit.
+TEST(MainHeadless, AGroupIsWaitedForToItsLastProcess) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    struct Case {
+        const char* sleep;
+        std::chrono::milliseconds limit;
+    };
+    const Case kCases[] = {{"0.2", std::chrono::seconds(20)},
+                           {"30", std::chrono::milliseconds(100)}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sleep);
+        int says[2];
+        ASSERT_EQ(::pipe(says), 0);
+        const pid_t leader = ::fork();
+        if (leader == 0) {
+            ::setsid();
+            const pid_t server = ::fork();
+            if (server == 0) {
+                ::execlp("sleep", "sleep", c.sleep, static_cast<char*>(nullptr));
+                std::_Exit(127);
+            }
+            (void)!::write(says[1], &server, sizeof server);
+            std::_Exit(0);
+        }
+        pid_t server = 0;
+        ASSERT_EQ(::read(says[0], &server, sizeof server), static_cast<ssize_t>(sizeof server));
+        ::close(says[0]);
+        ::close(says[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(leader, &status, 0), leader);
+        EXPECT_TRUE(vmain::wait_for_group(leader, c.limit));
+        EXPECT_NE(::kill(server, 0), 0);
+        EXPECT_EQ(errno, ESRCH);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Renderers
 // ---------------------------------------------------------------------------
@@ -993,6 +1059,92 @@ TEST(MainLog, ALostLogIsToldOnce) {
     auto lines = lines_of(read_text(log_path()));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(like(lines[0], std::string(kStamp) + " [#*] written again")) << lines[0];
+}
+
+// Mend: a full disk cut a log line short ("... windo" at 4,096 bytes) and no
+// later run said anything. The line is taken back out whole, the loss is
+// told on standard error with the disk's reason, and the next start line
+// says it once.
+TEST(MainLog, AFullDiskCutsNoLineAndTheNextStartSaysLinesWereLost) {
+    const fs::path folder = data_folder::path();
+    const std::string err_file = make_temp_dir() + "/err";
+    auto [verdict, how] = small_disk::run(folder, [&](const std::string& made) -> std::string {
+        event_log::detail::tell_lost_log_again();
+        if (!event_log::log_line(std::string(100, 'a'))) return "the first line was not written";
+        const std::string before = read_text(log_path());
+        std::string reason = "No space left on device";
+        rlimit was{};
+        ::getrlimit(RLIMIT_FSIZE, &was);
+        if (made == "tmpfs") {
+            // The disk filled but for the rest of the log's first block: a
+            // long line fits only in part.
+            std::ofstream fill(folder / "fill", std::ios::binary);
+            const std::string block(1 << 16, 'f');
+            while (fill.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+            }
+        } else {
+            reason = "File too large";
+            rlimit small = was;
+            small.rlim_cur = static_cast<rlim_t>(before.size() + 1000);
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        const int saved = ::dup(2);
+        const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        const bool long_line = event_log::log_line(std::string(10000, 'w') + " window");
+        const bool again = event_log::log_line(std::string(10000, 'v') + " window");
+        ::dup2(saved, 2);
+        ::close(err);
+        ::close(saved);
+        if (long_line || again) return "a long line was said to be written";
+        // The log holds its earlier line and, where the cut line's room
+        // allows, the mark of the loss; no part of either long line.
+        const std::string after = read_text(log_path());
+        if (!after.starts_with(before)) return "the earlier line is gone";
+        const std::string added = after.substr(before.size());
+        if (!added.empty() && !like(added, std::string(kStamp) +
+                                               " [#*] log lines are lost from "
+                                               "here on (" +
+                                               reason + ")\n"))
+            return "the log holds a cut line: " + added.substr(0, 80);
+        const std::string told = read_text(err_file);
+        const std::string want = "the log " + log_path().string() + " cannot be written (" +
+                                 reason + "); later log lines are lost\n";
+        if (told != want) return "told: " + told;
+        if (!fs::exists(folder / event_log::kLostLogName)) return "no note was left";
+        // Room again: the next start line says it, once.
+        fs::remove(folder / "fill");
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        event_log::log_start_line("start here");
+        event_log::log_start_line("start again");
+        const auto lines = lines_of(read_text(log_path()));
+        if (lines.size() < 3) return "too few lines: " + read_text(log_path());
+        if (!like(lines[lines.size() - 2], std::string(kStamp) +
+                                               " [#*] start here; an earlier run "
+                                               "could not write its log lines (" +
+                                               reason + ")"))
+            return "start line: " + lines[lines.size() - 2];
+        if (!like(lines.back(), std::string(kStamp) + " [#*] start again"))
+            return "second start line: " + lines.back();
+        if (fs::exists(folder / event_log::kLostLogName)) return "the note stays";
+        return "";
+    });
+    EXPECT_EQ(verdict, "") << "(disk made small by a " << how << ")";
+    fs::remove_all(fs::path(err_file).parent_path());
+}
+
+// A note without a reason still says that lines were lost.
+TEST(MainLog, ANoteWithoutAReason) {
+    fs::remove(log_path());
+    write_text(data_folder::path() / event_log::kLostLogName, "");
+    event_log::log_start_line("start");
+    auto lines = lines_of(read_text(log_path()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(like(lines[0], std::string(kStamp) +
+                                   " [#*] start; an earlier run could not write its log lines "
+                                   "(reason unknown)"))
+        << lines[0];
+    EXPECT_FALSE(fs::exists(data_folder::path() / event_log::kLostLogName));
 }
 
 TEST(MainLog, LinkedLogIsNotFollowed) {
@@ -1197,7 +1349,54 @@ TEST(MainCrash, TheCrashNoteGoesIntoAFileOnly) {
     char buf[256];
     EXPECT_LE(::read(reader, buf, sizeof buf), 0);
     ::close(reader);
-    EXPECT_EQ(event_log::take_crash_notice(), std::nullopt);
+    clear_crash_files();
+}
+
+// Mend: a node that is no regular file at the crash note's name was deleted
+// at start without a word. It stays, and every start says so, as every other
+// output does.
+TEST(MainCrash, ANodeAtTheCrashNotesNameStaysAndIsSaid) {
+    const fs::path note = data_folder::path() / event_log::kCrashNoteName;
+    for (const special_files::Special& s : special_files::kAll) {
+        SCOPED_TRACE(s.what);
+        clear_crash_files();
+        if (!special_files::make(s.kind, note)) continue;  // a device needs rights
+        panic::Info info{std::string("table broken"), "a.cpp", 1, 2};
+        ASSERT_TRUE(
+            event_log::detail::write_crash_log_at(info, vmain::crash_report_header(), 1700000000));
+        const std::string said = "could not read " + note.string() + ": " + s.reason +
+                                 " (it is left as it stands; no crash note can be kept)";
+        for (int start = 0; start < 2; ++start) EXPECT_EQ(event_log::take_crash_notice(), said);
+        EXPECT_TRUE(special_files::still(s.kind, note));
+        fs::remove_all(note);
+    }
+    clear_crash_files();
+}
+
+// The same for the report of a fatal signal, written by its handler in a
+// child that the signal then ends.
+TEST(MainCrash, AFatalSignalLeavesAFifoAtTheNotesNameStanding) {
+    clear_crash_files();
+    const fs::path note = data_folder::path() / event_log::kCrashNoteName;
+    ASSERT_EQ(::mkfifo(note.c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        crash_signals::install("VELNOR test");
+        ::raise(SIGSEGV);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+    EXPECT_EQ(crash_files().size(), 1u);
+    EXPECT_TRUE(special_files::still(special_files::Kind::Fifo, note));
+    EXPECT_EQ(event_log::take_crash_notice(),
+              "could not read " + note.string() +
+                  ": it is a FIFO, not a regular file (it is left as it stands; no crash note "
+                  "can be kept)");
+    EXPECT_TRUE(special_files::still(special_files::Kind::Fifo, note));
     clear_crash_files();
 }
 

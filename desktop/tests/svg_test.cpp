@@ -4,7 +4,15 @@
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,6 +198,92 @@ TEST(Documents, DrawingIntoAHeldBuffer) {
     auto refused = svg::render_into(doc.value(), svg::figure_font_set(), 2.0, 40, 20, wrong);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), "the pixel buffer does not match the size");
+}
+
+// ---------------------------------------------------------------------------
+// Font folders that runs left
+// ---------------------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+// A run of this program in a child: it makes its font folder in base, writes
+// a font into it, says the folder's path on the pipe and then waits for a
+// byte on `go` (or is killed outright when `go` is -1).
+pid_t font_folder_run(const std::string& base, int say, int go) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    int lock = -1;
+    const std::string folder = svg::detail::make_font_folder(base, &lock);
+    std::ofstream(folder + "/DejaVuSans.ttf") << "font bytes";
+    (void)!::write(say, folder.data(), folder.size());
+    ::close(say);
+    if (go < 0) ::raise(SIGKILL);
+    char byte = 0;
+    (void)!::read(go, &byte, 1);
+    std::_Exit(0);
+}
+
+std::string said_folder(int from) {
+    char buf[4096];
+    const ssize_t n = ::read(from, buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+// Mend: a run killed outright left its font folder (2.6 MB) in the temporary
+// folder for ever. The next start removes it; the folder of a run that lives
+// stays, and so does all that is no font folder of this user.
+TEST(FontFolders, AKilledRunsFolderGoesALiveRunsStays) {
+    std::string base = (fs::temp_directory_path() / "velnor-test-fonts-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(base.data()), nullptr);
+    int killed_says[2], live_says[2], go[2];
+    ASSERT_EQ(::pipe(killed_says), 0);
+    ASSERT_EQ(::pipe(live_says), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t killed = font_folder_run(base, killed_says[1], -1);
+    const std::string killed_folder = said_folder(killed_says[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const pid_t live = font_folder_run(base, live_says[1], go[0]);
+    const std::string live_folder = said_folder(live_says[0]);
+    ASSERT_TRUE(svg::detail::font_folder_name(fs::path(killed_folder).filename().string()));
+    ASSERT_TRUE(fs::exists(fs::path(killed_folder) / "DejaVuSans.ttf"));
+    ASSERT_TRUE(fs::exists(fs::path(live_folder) / "DejaVuSans.ttf"));
+
+    // Folders without a lock file: a new one (a run that has not taken its
+    // lock yet) stays, one two hours old goes.
+    const fs::path fresh = fs::path(base) / "velnor-fonts-fresh1";
+    const fs::path old = fs::path(base) / "velnor-fonts-old123";
+    fs::create_directories(fresh);
+    fs::create_directories(old / "inner");
+    const std::time_t then = std::time(nullptr) - 2 * 3600;
+    const utimbuf times{then, then};
+    ASSERT_EQ(::utime(old.c_str(), &times), 0);
+    // Names of another form, a file and a link are never touched.
+    const fs::path other = fs::path(base) / "velnor-fonts-abc";
+    const fs::path file = fs::path(base) / "velnor-fonts-ABCDEF";
+    const fs::path link = fs::path(base) / "velnor-fonts-LINKED";
+    fs::create_directories(other);
+    std::ofstream(file) << "x";
+    fs::create_directory_symlink(old, link);
+
+    svg::detail::remove_left_font_folders_in(base);
+    EXPECT_FALSE(fs::exists(killed_folder));
+    EXPECT_TRUE(fs::exists(fs::path(live_folder) / "DejaVuSans.ttf"));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(old)));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(fs::is_symlink(link));
+
+    // Once the live run has ended without removing its folder, it goes too.
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    ASSERT_EQ(::waitpid(live, &status, 0), live);
+    svg::detail::remove_left_font_folders_in(base);
+    EXPECT_FALSE(fs::exists(live_folder));
+    for (int fd : {killed_says[0], killed_says[1], live_says[0], live_says[1], go[0], go[1]})
+        ::close(fd);
+    fs::remove_all(base);
 }
 
 }  // namespace VN_FILE_ID

@@ -159,6 +159,18 @@ TEST(CoerceNumber, TypedRatios) {
         // The double quotient leaves the range: 1e-400 and 1e600 are no number computed with.
         {S("1e-200/1e200"), nullptr},
         {S("1e300/1e-300"), nullptr},
+        // Each side overflows (or underflows) a double, the ratio does not.
+        {S("1e999999999/1e999999999"), "1"},
+        {S("2e999999999/8e999999999"), "1/4"},
+        {S("1e-999999999/1e-999999999"), "1"},
+        {S("3e400/1e399"), "30"},
+        {S("0.0001e-400/1e-404"), "1"},
+        {S("1e99999999999999999999/1e99999999999999999999"), "1"},
+        {S("0/1e-999999999"), "0"},
+        {S("1e999999999/1"), nullptr},
+        {S("1/1e999999999"), nullptr},
+        {S("1e999999999/0e5"), nullptr},
+        {S("1e308/1e-1"), nullptr},
         {I(5), nullptr},
         {F(0.5), nullptr},
         {J(R"("5/9")"), nullptr},
@@ -173,6 +185,10 @@ TEST(CoerceNumber, TypedRatios) {
             EXPECT_EQ(q->get_str(), c.want);
         }
     }
+    // A side past the double range, the ratio within it: 10^309 / 10.
+    auto q = coerce::typed_ratio(std::string_view("1e309/10"));
+    ASSERT_TRUE(q.has_value());
+    EXPECT_EQ(q->get_str(), "1" + std::string(308, '0'));
 }
 
 pack::InputSpec spec(std::string type) {

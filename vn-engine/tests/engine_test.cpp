@@ -409,6 +409,8 @@ TEST(EngineSolve, TypedRatiosReachTheDispatcher) {
         {S("0.3/0.1"), 3.0, sym::Rational(3)},
         {S("1 000/3"), 1000.0 / 3.0, sym::Rational(1000, 3)},
         {S("1e-200/1e200"), 0.0, std::nullopt},
+        {S("1e999999999/1e999999999"), 1.0, sym::Rational(1)},
+        {S("1e-999999999/4e-999999999"), 0.25, sym::Rational(1, 4)},
         {S("0.5"), 0.5, std::nullopt},
         {F(0.5), 0.5, std::nullopt},
     };

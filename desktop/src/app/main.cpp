@@ -12,6 +12,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +40,7 @@
 #include "platform/process.h"
 #include "platform/renderer_names.h"
 #include "platform/stop_signals.h"
+#include "platform/svg.h"
 #include "platform/version.h"
 #include "record/video_name.h"
 #include "state/app_targets.h"
@@ -254,7 +257,8 @@ std::optional<std::string> value_problem(std::string_view option, const std::str
     if (option == "--fps" && !parse_fps(v))
         return "frames a second are a whole number from 1 to 120; 30 is used";
     if (option == "--enlarge" && !parse_enlarge(v))
-        return "a figure is named by its number (1, 2, ...); it is not used";
+        return "a figure is named by its place counted from 0 (0 is the first figure); it is "
+               "not used";
     if (option == "--theme" && v != "dark" && v != "light")
         return "use dark or light; the desktop's theme is used";
     if (option == "--renderer" && !renderer_names::parse(v))
@@ -483,6 +487,27 @@ std::string running_program() {
 
 }  // namespace
 
+bool wait_for_group(pid_t group, std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + limit;
+    bool killed = false;
+    for (;;) {
+        int status = 0;
+        const pid_t reaped = ::waitpid(-group, &status, WNOHANG);
+        if (reaped > 0 || (reaped < 0 && errno == EINTR)) continue;
+        // None left to reap: the group is gone once no process of it is
+        // left anywhere (one that is not this process's child ends on its own).
+        if (reaped < 0 && ::kill(-group, 0) != 0 && errno == ESRCH) return true;
+        if (Clock::now() >= deadline) {
+            if (killed) return false;
+            ::kill(-group, SIGKILL);
+            killed = true;
+            deadline = Clock::now() + std::chrono::seconds(1);
+        }
+        ::usleep(5000);
+    }
+}
+
 std::optional<int> rerun_under_xvfb(const Args& args) {
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return std::nullopt;
     const std::string program = running_program();
@@ -502,6 +527,9 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
     // run ends: it is not killed with this process, but the run is tied to
     // this process through a lifeline and ends when it does.
     (void)process::hand_down_lifeline();
+    // xvfb-run only asks its X server to end as it ends itself: the server,
+    // left without its parent, comes to this process, which waits for it.
+    (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
     // The child shares standard input, output and error; no shell is involved.
     auto child =
         process::start("xvfb-run", xvfb_args, {}, process::Group::Session, process::Life::Free);
@@ -510,6 +538,8 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
                   << child.error() << "\n";
         return kCannotRun;
     }
+    // The group of xvfb-run, its X server and the run (led by xvfb-run).
+    const pid_t group = child.value().pid();
     using Clock = std::chrono::steady_clock;
     std::uint64_t passed = 0;
     // Since when a signal has waited for a run to take it (waiting).
@@ -518,7 +548,10 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
     for (;;) {
         auto ended = child.value().try_wait();
         if (!ended.ok()) return 1;
-        if (ended.value()) return process::exit_code(*ended.value()).value_or(1);
+        if (ended.value()) {
+            (void)wait_for_group(group, std::chrono::seconds(5));
+            return process::exit_code(*ended.value()).value_or(1);
+        }
         if (stop_signals::received() > passed) {
             const int sig = stop_signals::first();
             // A run that has just started counts signals only once its
@@ -610,6 +643,8 @@ int main(const Args& args) {
         event_log::log_line(*crash);
         std::cerr << *crash << "\n";
     }
+    // The font folders that killed runs left go.
+    svg::remove_left_font_folders();
 
     auto opts = run_options_from_args(args);
     if (!opts.ok()) return opts.error();

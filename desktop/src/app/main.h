@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -145,8 +146,15 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args);
 // this process alone; SIGINT and SIGTERM that come meanwhile (the caller has
 // installed the stop handlers) are passed on to the program run under
 // xvfb-run once it has its own handlers, and it is waited for while it ends.
-// With a display it returns none and the run goes on here.
+// With a display it returns none and the run goes on here. The X server
+// that xvfb-run started is waited for too (this process takes it over as
+// its subreaper): none of the run's processes outlives this program.
 std::optional<int> rerun_under_xvfb(const Args& args);
+// Reaps the processes of the group that are children of this process, and
+// waits until no process of the group is left; past `limit` what is left is
+// killed (SIGKILL) and waited for a moment more. Gives whether the group is
+// gone.
+bool wait_for_group(pid_t group, std::chrono::milliseconds limit);
 
 // Opens the window and runs it until it closes; the error text when it could
 // not open. Tries the renderers of renderer_trial_list in order (the one

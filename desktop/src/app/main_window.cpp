@@ -151,8 +151,8 @@ vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts) {
     std::string names;
     for (std::uint8_t r : trial)
         names += (names.empty() ? "" : ", ") + std::string(renderer_short_name(r));
-    event_log::log_line("start " + data::display_name() + " " + std::string(version::kText) +
-                        "; renderers to try: " + names);
+    event_log::log_start_line("start " + data::display_name() + " " + std::string(version::kText) +
+                              "; renderers to try: " + names);
 
     window::Settings settings;
     settings.title = data::display_name();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <unordered_map>
@@ -151,6 +152,69 @@ std::vector<std::string> lesson_folders(const json::Value& lessons,
     return out;
 }
 
+// ---------------------------------------------------------------------------
+// Checks before a course starts
+// ---------------------------------------------------------------------------
+
+std::string quoted_start(std::string_view text) {
+    constexpr std::size_t kQuotedChars = 80;
+    const std::size_t cut = utf8::byte_of_char(text, kQuotedChars);
+    std::string out(text.substr(0, cut));
+    if (cut < text.size()) out += "\u2026";
+    return out;
+}
+
+namespace {
+
+// Whether a text has more than `limit` characters; counting stops just past
+// the limit, so a huge text costs no more than a short one.
+bool longer_than(std::string_view text, std::size_t limit) {
+    return utf8::byte_of_char(text, limit) < text.size();
+}
+
+// The fault of one text member of a lesson that passes its limit.
+std::optional<std::string> too_long(const json::Value& value, std::string_view what,
+                                    std::size_t limit) {
+    if (!value.is_string() || !longer_than(value.as_string(), limit)) return std::nullopt;
+    return std::string(what) + " \"" + quoted_start(value.as_string()) + "\" is longer than " +
+           std::to_string(limit) + " characters";
+}
+
+}  // namespace
+
+std::optional<std::string> lessons_fault(const json::Value& lessons,
+                                         const std::vector<std::string>& folders) {
+    if (!lessons.is_array()) return std::nullopt;
+    const auto& items = lessons.items();
+    // The lesson that first gave each id, by its number.
+    std::unordered_map<std::string_view, std::size_t> first_of_id;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string lesson = "lesson " + std::to_string(i + 1) + ": ";
+        const json::Value& item = items[i];
+        const json::Value& thumbnail = item.get("thumbnail");
+        for (auto fault :
+             {too_long(item.get("id"), "the \"id\"", kMaxLessonIdChars),
+              too_long(item.get("title"), "the \"title\"", kMaxLessonTitleChars),
+              too_long(thumbnail.get("title"), "the thumbnail's \"title\"", kMaxLessonTitleChars),
+              too_long(thumbnail.get("kicker"), "the thumbnail's \"kicker\"",
+                       kMaxLessonTitleChars)})
+            if (fault) return lesson + *fault;
+        // A folder that a record kept may have a longer name than an id makes.
+        if (i < folders.size() && folders[i].size() + kLessonNameRoom > kFileNameBytes)
+            return lesson + "its folder name \"" + quoted_start(folders[i]) +
+                   "\" leaves no room for the lesson's file names (a file name holds at most " +
+                   std::to_string(kFileNameBytes) + " bytes)";
+        const json::Value& id = item.get("id");
+        if (!id.is_string()) continue;
+        auto [at, first] = first_of_id.try_emplace(id.as_string(), i + 1);
+        if (!first)
+            return "lessons " + std::to_string(at->second) + " and " + std::to_string(i + 1) +
+                   " have the same \"id\" \"" + quoted_start(id.as_string()) +
+                   "\"; each lesson needs an id of its own";
+    }
+    return std::nullopt;
+}
+
 double total_seconds(const std::vector<json::Value>& results) {
     double sum = 0.0;
     for (const json::Value& r : results) {
@@ -240,7 +304,11 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
                << "\n";
         return 2;
     }
-    auto parsed = json::parse(text.value());
+    // A byte-order mark, which some editors put before UTF-8 text, is no
+    // part of the JSON.
+    std::string_view course_text = text.value();
+    if (course_text.starts_with("\xEF\xBB\xBF")) course_text.remove_prefix(3);
+    auto parsed = json::parse(course_text);
     if (!parsed.ok()) {
         errors << "could not read the course " << course_file << ": " << parsed.error() << "\n";
         return 2;
@@ -260,7 +328,16 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
     // a lesson by its folder (the name its lesson line shows). A run that
     // would run nothing stops here, before anything is written.
     fs::path out(out_text);
-    const std::vector<std::string> folders = lesson_folders(*lessons, recorded_lessons(out));
+    // Texts past their limits are refused before the folder names are made
+    // from them; then the names are checked.
+    std::vector<std::string> folders;
+    for (bool named : {false, true}) {
+        if (named) folders = lesson_folders(*lessons, recorded_lessons(out));
+        if (auto fault = lessons_fault(*lessons, folders)) {
+            errors << course_file << ": " << *fault << "\n";
+            return 2;
+        }
+    }
     const auto& items = lessons->items();
     auto id_of = [&items](std::size_t i) -> std::optional<std::string> {
         const json::Value& id = items[i].get("id");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,38 @@ std::vector<std::string> lesson_slugs(const json::Value& lessons);
 std::vector<std::string> lesson_folders(const json::Value& lessons,
                                         const std::map<std::string, std::string>& recorded);
 
+// ---------------------------------------------------------------------------
+// Checks before a course starts
+// ---------------------------------------------------------------------------
+
+// The longest "id" a lesson may have, and the longest "title" (and thumbnail
+// "title" and "kicker"), in characters. An id's folder name is at most as
+// long in bytes, so the lesson's file names (the folder name and at most
+// kLessonNameRoom bytes after it) stay within a file name's 255 bytes.
+inline constexpr std::size_t kMaxLessonIdChars = 200;
+inline constexpr std::size_t kMaxLessonTitleChars = 200;
+// What a lesson's files add to its folder's name at most:
+// "{folder}.partial.narration.txt".
+inline constexpr std::size_t kLessonNameRoom = 22;
+inline constexpr std::size_t kFileNameBytes = 255;
+static_assert(kMaxLessonIdChars + 8 + kLessonNameRoom <= kFileNameBytes,
+              "a lesson folder of the longest id, with a suffix \"-N\", leaves room for its files");
+
+// A text as a message quotes it: at most its first 80 characters, then
+// "…" when it goes on.
+std::string quoted_start(std::string_view text);
+// The first fault of a course's lessons that keeps the course from starting,
+// as "lesson {n}: ..." with n counted from 1; none when there is none. The
+// faults: an "id", "title", thumbnail "title" or "kicker" longer than its
+// limit ("lesson 3: the \"id\" \"{first 80 characters}…\" is longer than 200
+// characters"); a folder name (folders, one per lesson) that leaves no room
+// for the lesson's file names ("lesson 3: its folder name \"{}\" leaves no
+// room for the lesson's file names (a file name holds at most 255 bytes)");
+// two lessons with one id ("lessons 1 and 3 have the same \"id\" \"{}\"; each
+// lesson needs an id of its own").
+std::optional<std::string> lessons_fault(const json::Value& lessons,
+                                         const std::vector<std::string>& folders);
+
 // The sum of the results' finite numeric "seconds", rounded to milliseconds
 // (half away from zero); 0 for none.
 double total_seconds(const std::vector<json::Value>& results);
@@ -76,9 +109,11 @@ std::vector<json::Value> merged_lessons(const json::Value& earlier,
 // and gives the exit code: 0 when every lesson run succeeded, 1 when one
 // failed, the course was stopped or "course.json" could not be written, 2
 // when the course could not start (message on standard error: "could not read
-// the course {}: {}", "{}: the course has no \"lessons\" list", "{}: --only
-// {}: no lesson has that id; nothing was run", "could not make {}: {}",
-// "another run is writing {}"; then nothing is written). An only value that
+// the course {}: {}", "{}: the course has no \"lessons\" list", "{}: {}" with
+// the fault lessons_fault finds, "{}: --only {}: no lesson has that id;
+// nothing was run", "could not make {}: {}", "another run is writing {}";
+// then nothing is written). A UTF-8 byte-order mark before the course's JSON
+// is passed over. An only value that
 // names no lesson, beside one that does, is reported on standard error. One
 // run at a time writes an output folder (it holds the lock ".course.lock"
 // there), and removes the staging folders that killed runs left in it.

@@ -542,7 +542,9 @@ vn::Result<json::Value, std::string> run_lesson_with(const json::Value& course,
     // Signals that come from here on are passed on to the child.
     const std::uint64_t signals_before = stop_signals::received();
     // 1-2: the id and the script.
-    if (!lesson.get("id").is_string()) return vn::Err{std::string("a lesson has no \"id\"")};
+    if (!lesson.find("id")) return vn::Err{std::string("a lesson has no \"id\"")};
+    if (!lesson.get("id").is_string())
+        return vn::Err{std::string("a lesson's \"id\" must be a string")};
     const std::string& slug = place.slug;
     auto script = build_lesson_script(course, lesson, slug, place.course_folder, place.out);
     if (!script.ok()) return vn::Err{script.error()};

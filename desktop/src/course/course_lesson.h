@@ -145,7 +145,8 @@ struct LessonTools {
 // read. The
 // paths of the staging folder in the log and the recording summary are
 // written as the lesson folder's. Gives the lesson summary, or the message
-// that says why the lesson failed: "a lesson has no \"id\"", the script's
+// that says why the lesson failed: "a lesson has no \"id\"", "a lesson's
+// \"id\" must be a string", the script's
 // messages, "could not make {}: {}", "could not write {}: {}", "where is this
 // program? {}", "could not run the lesson's script: {}", "the lesson's
 // script: {}", "lesson {}: {}; the log is {}" (a failed step, "stopped by

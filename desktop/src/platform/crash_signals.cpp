@@ -1,7 +1,8 @@
 // The crash log of a fatal signal. Inside the handler only async-signal-safe
-// calls are made (open, write, close, lstat, unlink, clock_gettime, prctl,
-// sigaction, raise, and backtrace with backtrace_symbols_fd, whose library is
-// loaded at installation), on static buffers prepared before.
+// calls are made (open, write, close, lstat, lseek, ftruncate, unlink,
+// clock_gettime, prctl, sigaction, raise, and backtrace with
+// backtrace_symbols_fd, whose library is loaded at installation), on static
+// buffers prepared before.
 #include "platform/crash_signals.h"
 
 #include <execinfo.h>
@@ -168,7 +169,8 @@ void log_line(const char* stamp, std::size_t stamp_length, std::string_view text
         ::close(fd);
         return;
     }
-    // One write keeps the line whole beside other threads' lines.
+    // One write keeps the line whole beside other threads' lines; a line
+    // that a full disk cuts short is taken back out.
     Out line{g_head, g_head + sizeof g_head};
     line.put(stamp, stamp_length);
     line.put(" [");
@@ -176,7 +178,9 @@ void log_line(const char* stamp, std::size_t stamp_length, std::string_view text
     line.put("] ");
     line.put(text);
     line.put("\n");
-    (void)write_all(fd, g_head, static_cast<std::size_t>(line.at - g_head));
+    const off_t start = ::lseek(fd, 0, SEEK_END);
+    if (!write_all(fd, g_head, static_cast<std::size_t>(line.at - g_head)) && start >= 0)
+        (void)::ftruncate(fd, start);
     ::close(fd);
 }
 
@@ -249,10 +253,12 @@ void report(std::string_view signal) {
     note.put("/");
     note.put(event_log::kCrashNoteName);
     *note.at = '\0';
+    // Only into a regular file: a device, a FIFO or a socket there is not
+    // even opened (the next start says that it stands there).
+    struct stat st;
+    if (::lstat(g_line, &st) == 0 && !S_ISREG(st.st_mode)) return;
     fd = ::open(g_line, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return;
-    // Only into a regular file (a device or a FIFO there gets nothing).
-    struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         const std::size_t path_length = ::strnlen(g_path, sizeof g_path);
         (void)(write_all(fd, g_path, path_length) && write_all(fd, "\n", 1));

@@ -4,9 +4,11 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -25,12 +27,16 @@ namespace {
 constexpr off_t kLogLimit = 262144;  // a larger log is started afresh
 constexpr int kMaxCrashSuffix = 1000;
 
-// Writes all of text to fd; false when any write fails.
+// Writes all of text to fd; false when any write fails (errno tells why).
 bool write_all(int fd, std::string_view text) {
     while (!text.empty()) {
         ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
             return false;
         }
         text.remove_prefix(static_cast<std::size_t>(n));
@@ -136,11 +142,41 @@ namespace {
 // running program, a log replaced by something that is no file).
 std::atomic<bool> g_told_lost_log{false};
 
+// How the log marks the place where its lines began to be lost:
+// "{stamp} [{pid}] log lines are lost from here on ({reason})".
+constexpr std::string_view kLostMark = "log lines are lost from here on (";
+
+// Opens a file of the data folder for writing, made when missing, without
+// following a link or waiting for a reader; -1 when what stands there is no
+// regular file (a device is never even opened).
+int open_own_file(const std::filesystem::path& path, int flags) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
+        return -1;
+    }
+    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                    0666);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Says once per process that log lines are lost, and leaves the reason for
+// the next start line (after a cut line is taken back, a full disk has room
+// for the few bytes of the note).
 void tell_log_lost(const std::filesystem::path& path, std::string_view reason) {
     if (g_told_lost_log.exchange(true)) return;
     std::string message = "the log " + path.string() + " cannot be written (" +
                           std::string(reason) + "); later log lines are lost\n";
     (void)write_all(STDERR_FILENO, message);
+    int fd = open_own_file(data_folder::path() / kLostLogName, O_TRUNC);
+    if (fd < 0) return;
+    (void)write_all(fd, std::string(reason) + "\n");
+    ::close(fd);
 }
 
 }  // namespace
@@ -155,8 +191,8 @@ std::string line_text(std::string_view stamp, long pid, std::string_view text) {
     return line;
 }
 
-void log_line(std::string_view text) {
-    if (!data_folder::usable()) return;
+bool log_line(std::string_view text) {
+    if (!data_folder::usable()) return false;
     const std::filesystem::path path = data_folder::path() / "velnor.log";
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kLogLimit)
@@ -167,16 +203,80 @@ void log_line(std::string_view text) {
                     O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         tell_log_lost(path, std::strerror(errno));
-        return;
+        return false;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         tell_log_lost(path, "not a regular file");
-        return;
+        return false;
     }
-    // One write keeps lines of several threads (and programs) apart.
-    (void)write_all(fd, line_text(time_stamp(), static_cast<long>(::getpid()), text));
+    // Writers of the log (threads and programs) take turns, so that a line
+    // that a full disk cuts short is taken back out whole, and no other
+    // line with it; one write keeps a line in one piece. A writer that holds
+    // the lock for long (none of ours does) is waited for a second at most:
+    // the line then goes in without it.
+    for (int tries = 0; tries < 100 && ::flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries)
+        ::usleep(10000);
+    const off_t start = ::lseek(fd, 0, SEEK_END);
+    const long pid = static_cast<long>(::getpid());
+    const bool written = write_all(fd, line_text(time_stamp(), pid, text));
+    const std::string reason = written ? std::string() : std::strerror(errno);
+    if (!written && start >= 0) {
+        (void)::ftruncate(fd, start);
+        // The first loss is marked in the log itself, in the room the cut
+        // line took (a full disk may have none left for another file).
+        if (!g_told_lost_log.load() &&
+            !write_all(fd, line_text(time_stamp(), pid, std::string(kLostMark) + reason + ")")))
+            (void)::ftruncate(fd, start);
+    }
     ::close(fd);
+    if (!written) tell_log_lost(path, reason);
+    return written;
+}
+
+namespace {
+
+// The reason that the last mark of lost lines near the log's end gives.
+std::optional<std::string> lost_mark_reason(const std::filesystem::path& log) {
+    int fd = ::open(log.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    std::string tail(4096, '\0');
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const off_t from = std::max<off_t>(0, st.st_size - static_cast<off_t>(tail.size()));
+        n = ::pread(fd, tail.data(), tail.size(), from);
+    }
+    ::close(fd);
+    if (n <= 0) return std::nullopt;
+    tail.resize(static_cast<std::size_t>(n));
+    const std::string mark = "] " + std::string(kLostMark);
+    const std::size_t at = tail.rfind(mark);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t from = at + mark.size();
+    const std::size_t end = tail.find(")\n", from);
+    if (end == std::string::npos) return std::nullopt;
+    return tail.substr(from, end - from);
+}
+
+}  // namespace
+
+void log_start_line(std::string_view text) {
+    std::string line(text);
+    std::optional<std::string> lost;
+    if (data_folder::usable()) {
+        auto note =
+            files::read_regular(data_folder::path() / kLostLogName, 4096, files::Links::Refuse);
+        if (note.ok()) {
+            std::string reason = note.value().substr(0, note.value().find('\n'));
+            if (reason.empty())
+                reason =
+                    lost_mark_reason(data_folder::path() / "velnor.log").value_or("reason unknown");
+            line += "; an earlier run could not write its log lines (" + reason + ")";
+            lost = std::move(reason);
+        }
+    }
+    if (log_line(line) && lost) ::unlink((data_folder::path() / kLostLogName).c_str());
 }
 
 // ---------------------------------------------------------------------------
@@ -188,14 +288,11 @@ namespace {
 // Leaves the crash log's path for the next start (a link at the note's name
 // is not followed).
 void note_crash(const std::filesystem::path& report) {
-    const std::filesystem::path note = data_folder::path() / kCrashNoteName;
-    // Written only into a regular file: a device or a FIFO at the note's name
-    // gets nothing (nor is it emptied: O_TRUNC leaves those alone).
-    int fd = ::open(note.c_str(),
-                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Written only into a regular file: a device, a FIFO or a socket at the
+    // note's name is not opened, and the next start says it stands there.
+    int fd = open_own_file(data_folder::path() / kCrashNoteName, O_TRUNC);
     if (fd < 0) return;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)write_all(fd, report.string() + "\n");
+    (void)write_all(fd, report.string() + "\n");
     ::close(fd);
 }
 
@@ -204,6 +301,10 @@ void note_crash(const std::filesystem::path& report) {
 std::optional<std::string> take_crash_notice() {
     if (!data_folder::usable()) return std::nullopt;
     const std::filesystem::path note = data_folder::path() / kCrashNoteName;
+    // What is neither a file nor a link stays, as at every output's name.
+    if (auto standing = files::not_replaceable(note))
+        return "could not read " + files::path_text(note) + ": " + *standing +
+               " (it is left as it stands; no crash note can be kept)";
     auto text = files::read_regular(note, 4096, files::Links::Refuse);
     ::unlink(note.c_str());
     if (!text.ok()) return std::nullopt;

@@ -35,11 +35,23 @@ std::size_t write_time_stamp(std::int64_t seconds, char* out);
 // Appends "{time stamp} [{process id}] {text}\n" to velnor.log in the data
 // folder (the process id tells apart programs that share the folder); a log
 // larger than 262,144 bytes is deleted first. Never fails towards the caller:
-// a line that cannot be written is lost, and the first such loss of the
+// a line that cannot be written is lost whole (a line that a full disk cut
+// short is taken back out of the log), and the first such loss of the
 // process is told once on standard error ("the log {path} cannot be written
-// ({reason}); later log lines are lost"). Only a regular file is written: a
-// link or a special file at the log's name takes no line.
-void log_line(std::string_view text);
+// ({reason}); later log lines are lost"), marked in the log where the room
+// of the cut line allows ("log lines are lost from here on ({reason})") and
+// left in the note kLostLogName for the next start line (log_start_line). Only a regular file is
+// written: a link or a special file at the log's name takes no line. Gives whether the line was
+// written.
+bool log_line(std::string_view text);
+// The note an earlier run left when its log lines were lost: the reason, one
+// line.
+inline constexpr std::string_view kLostLogName = "velnor.log.lost";
+// Logs a run's start line; when an earlier run lost log lines, the line ends
+// with "; an earlier run could not write its log lines ({reason})" (the
+// reason of the note, else of the log's last mark, else "reason unknown"),
+// and once the line is written the note is removed.
+void log_start_line(std::string_view text);
 // One line of the log as log_line writes it.
 std::string line_text(std::string_view stamp, long pid, std::string_view text);
 
@@ -71,7 +83,9 @@ inline constexpr std::string_view kCrashNoteName = "last-crash.txt";
 // note is removed); none otherwise, and none when the note names anything but
 // a crash log of the data folder that is there ("crash-{digits}.log" or
 // "crash-{digits}-{n}.log", a regular file): the note's text is never
-// repeated as it stands.
+// repeated as it stands. A folder, FIFO, device or socket at the note's name
+// is left standing, and said at every start: "could not read {path}: {what
+// stands there} (it is left as it stands; no crash note can be kept)".
 std::optional<std::string> take_crash_notice();
 // Whether a path names a crash log in the folder by its form alone:
 // "{folder}/crash-{14 digits}.log" or "{folder}/crash-{14 digits}-{n}.log".

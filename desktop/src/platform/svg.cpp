@@ -8,11 +8,14 @@
 #include <librsvg/rsvg.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -52,10 +55,11 @@ namespace {
 std::mutex g_folder_mutex;
 std::string g_folder;             // created on first use, removed at exit
 std::set<std::string> g_written;  // font files already in it
+int g_folder_lock = -1;           // the lock this process holds on its folder
 
 void remove_font_folder() {
     // At exit a detached worker may be writing a font: then the folder stays
-    // rather than the exit waiting on it.
+    // rather than the exit waiting on it (the next start removes it).
     std::unique_lock lock(g_folder_mutex, std::try_to_lock);
     if (!lock.owns_lock() || g_folder.empty()) return;
     std::error_code ec;
@@ -63,10 +67,9 @@ void remove_font_folder() {
     g_folder.clear();
 }
 
-// A private folder (mode 0700) for this process, under XDG_RUNTIME_DIR when it
-// is usable, else the system's temporary folder. Empty when none can be made.
-std::string font_folder_locked() {
-    if (!g_folder.empty()) return g_folder;
+// Where font folders are made: XDG_RUNTIME_DIR when it is usable, the
+// system's temporary folder, /tmp.
+std::vector<std::string> font_folder_bases() {
     std::vector<std::string> bases;
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr && run[0] == '/')
         bases.emplace_back(run);
@@ -74,10 +77,20 @@ std::string font_folder_locked() {
     std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
     if (!ec) bases.push_back(tmp.string());
     bases.emplace_back("/tmp");
-    for (const std::string& base : bases) {
-        std::string name = base + "/velnor-fonts-XXXXXX";
-        if (mkdtemp(name.data()) != nullptr) {  // mkdtemp makes the folder with mode 0700
+    return bases;
+}
+
+// A private folder (mode 0700) for this process, under XDG_RUNTIME_DIR when it
+// is usable, else the system's temporary folder. Empty when none can be made.
+std::string font_folder_locked() {
+    if (!g_folder.empty()) return g_folder;
+    remove_left_font_folders();
+    for (const std::string& base : font_folder_bases()) {
+        int lock = -1;
+        std::string name = detail::make_font_folder(base, &lock);
+        if (!name.empty()) {
             g_folder = name;
+            g_folder_lock = lock;  // held until the process ends
             std::atexit(remove_font_folder);
             return g_folder;
         }
@@ -112,6 +125,76 @@ std::string font_file(std::string_view name) {
     g_written.insert(path);
     return path;
 }
+
+}  // namespace
+
+namespace detail {
+
+std::string make_font_folder(const std::string& base, int* lock) {
+    std::string name = base + "/" + std::string(kFontFolderPrefix) + "XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) return {};  // made with mode 0700
+    // The lock is taken on a file of another name, which then takes the
+    // lock file's name: no run ever finds the lock file of a live run
+    // unlocked.
+    const std::string taking = name + "/.lock-new";
+    int fd = ::open(taking.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::rename(taking.c_str(), (name + "/" + std::string(kFontLockName)).c_str()) != 0) {
+        if (fd >= 0) ::close(fd);
+        std::error_code ec;
+        std::filesystem::remove_all(name, ec);
+        return {};
+    }
+    *lock = fd;
+    return name;
+}
+
+bool font_folder_name(std::string_view name) {
+    if (!name.starts_with(kFontFolderPrefix) || name.size() != kFontFolderPrefix.size() + 6)
+        return false;
+    for (char c : name.substr(kFontFolderPrefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+void remove_left_font_folders_in(const std::string& base) {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec))
+        if (font_folder_name(it->path().filename().string())) found.push_back(it->path());
+    const auto now = std::chrono::system_clock::now();
+    for (const std::filesystem::path& folder : found) {
+        // Only a real folder of this user, never one behind a link.
+        struct stat st;
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        int fd = ::open((folder / kFontLockName).c_str(),
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            // No lock: a run killed before it took one, or a program that
+            // kept none; removed once it is surely no live run's.
+            const auto made = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+            if (errno == ENOENT && now - made > kUnlockedFontFolderAge)
+                std::filesystem::remove_all(folder, ec);
+            continue;
+        }
+        // The lock is free only when the run that made the folder is gone.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) std::filesystem::remove_all(folder, ec);
+        ::close(fd);
+    }
+}
+
+}  // namespace detail
+
+void remove_left_font_folders() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const std::string& base : font_folder_bases())
+            detail::remove_left_font_folders_in(base);
+    });
+}
+
+namespace {
 
 // --- Font sets -------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 // DejaVu Sans and DejaVu Sans Bold) draws the recorder's title cards.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,6 +21,20 @@
 #include "base/result.h"
 
 namespace svg {
+
+// The font folder a run makes, "velnor-fonts-XXXXXX" beside the temporary
+// files, holds the lock file kFontLockName, on which the run keeps an
+// advisory lock (flock) while it lives. The run removes its folder when it
+// ends; a folder left by a run that was killed is removed by the next run
+// that draws (or starts a window): its lock is free. A folder without a lock
+// file is removed only when it is older than kUnlockedFontFolderAge.
+inline constexpr std::string_view kFontFolderPrefix = "velnor-fonts-";
+inline constexpr std::string_view kFontLockName = ".lock";
+inline constexpr std::chrono::hours kUnlockedFontFolderAge{1};
+
+// Removes the font folders that killed runs of this user left, once per
+// process (the first font folder of the process does it, too).
+void remove_left_font_folders();
 
 // A font set: the fonts it holds, its generic families and its default
 // family. Built once per process on first use; read-only afterwards.
@@ -103,5 +118,15 @@ vn::Result<vn::Unit, std::string> render_into(const Document& document, const Fo
 // (an empty box when nothing is drawn). Errors: the drawing library's message,
 // "the font set could not be built".
 vn::Result<Box, std::string> measure(const Document& document, const FontSet& fonts);
+
+namespace detail {
+// Makes a font folder in base with its lock taken (the lock's descriptor in
+// *lock); empty when it cannot be made.
+std::string make_font_folder(const std::string& base, int* lock);
+// Whether a file name has the form of a font folder's.
+bool font_folder_name(std::string_view name);
+// Removes the font folders left in base, as remove_left_font_folders does.
+void remove_left_font_folders_in(const std::string& base);
+}  // namespace detail
 
 }  // namespace svg

@@ -11,7 +11,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "base/num.h"
@@ -19,7 +21,6 @@
 #include "base/utf8.h"
 #include "capability/units.h"
 #include "runtime/py_text.h"
-#include "runtime/pyfrac.h"
 
 namespace coerce {
 
@@ -316,24 +317,91 @@ std::optional<sym::Rational> typed_ratio(const InputValue& v) {
     return text != nullptr ? typed_ratio(std::string_view(*text)) : std::nullopt;
 }
 
+namespace {
+
+// A finite decimal text as its significant digits (an integer) times a power
+// of ten. The power is kept apart, and held at kScaleCap when the text gives
+// more, so that "1e999999999" costs no more to read than "1"; a ratio of two
+// such decimals is then decided exactly whenever it is a double.
+struct ScaledDecimal {
+    sym::BigInt digits;
+    std::int64_t exp10 = 0;
+    std::int64_t count = 0;  // how many significant digits
+};
+constexpr std::int64_t kScaleCap = std::int64_t{1} << 50;
+
+// The text as units::read_decimal reads it (an optional sign, digits with an
+// optional point and exponent), but for the words inf, infinity and nan.
+std::optional<ScaledDecimal> scaled_decimal(std::string_view t) {
+    auto near = units::read_decimal(t);
+    if (!near || std::isnan(*near)) return std::nullopt;
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    std::string digits = negative ? "-" : "";
+    ScaledDecimal out;
+    bool point = false, any = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!text::is_digit(t[i])) break;
+        any = true;
+        if (point) --out.exp10;
+        if (out.count == 0 && t[i] == '0') continue;  // leading zeros
+        digits += t[i];
+        ++out.count;
+    }
+    if (!any) return std::nullopt;  // inf, infinity
+    if (i < t.size()) {             // the exponent, which read_decimal has checked
+        ++i;
+        bool minus = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
+        std::int64_t e = 0;
+        for (; i < t.size(); ++i) e = std::min(kScaleCap, e * 10 + (t[i] - '0'));
+        out.exp10 += minus ? -e : e;
+    }
+    if (out.count == 0) return out;  // zero
+    out.digits = sym::BigInt(digits);
+    return out;
+}
+
+sym::BigInt power_of_ten(std::int64_t n) {
+    sym::BigInt p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(n));
+    return p;
+}
+
+}  // namespace
+
 std::optional<sym::Rational> typed_ratio(std::string_view text) {
     const std::size_t slash = text.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
-    // One side as the plain-number reading takes it: blanks may group thousands, and
-    // the decimal reading must give a finite number.
-    auto side = [](std::string_view t) -> std::optional<sym::Rational> {
+    // One side as the plain-number reading takes it: blanks may group
+    // thousands, and the decimal reading must give a number.
+    auto side = [](std::string_view t) -> std::optional<ScaledDecimal> {
         auto g = ungroup_digits(t, ' ');
         if (!g) return std::nullopt;
-        auto near = units::read_decimal(*g);
-        if (!near || !std::isfinite(*near)) return std::nullopt;
-        auto exact = pyfrac::parse_fraction(*g);
-        if (!exact.ok()) return std::nullopt;
-        return std::move(exact).value();
+        return scaled_decimal(*g);
     };
     auto n = side(text.substr(0, slash));
     auto d = side(text.substr(slash + 1));
-    if (!n || !d || *d == 0) return std::nullopt;
-    sym::Rational q = *n / *d;
+    if (!n || !d || d->count == 0) return std::nullopt;
+    if (n->count == 0) return sym::Rational(0);
+    // The ratio's decimal magnitude lies within one of the digit counts'
+    // difference plus the powers': far beyond the double range (both ways)
+    // it is no number that a procedure computes with, and is not built.
+    const std::int64_t shift = n->exp10 - d->exp10;
+    const std::int64_t magnitude = shift + n->count - d->count;
+    if (magnitude > 400 || magnitude < -400) return std::nullopt;
+    sym::Rational q(n->digits, d->digits);
+    q.canonicalize();
+    if (shift >= 0) {
+        q *= sym::Rational(power_of_ten(shift));
+    } else {
+        q /= sym::Rational(power_of_ten(-shift));
+    }
     // A ratio beyond the double range, or below it but not zero, is no number that a
     // procedure computes with.
     const double near = sym::rational_to_f64(q);

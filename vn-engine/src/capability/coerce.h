@@ -47,7 +47,8 @@ vn::Result<double, std::string> read_number(const InputValue& v, std::string_vie
 // for is the double nearest that ratio, as a typed decimal stands for the double nearest
 // it. None for a text that is no such ratio, for a side that is not a finite decimal,
 // for a zero denominator, and for a ratio whose nearest double is infinite, or zero while
-// the ratio is not.
+// the ratio is not. A side may pass the double range ("1e999999999/1e999999999" is 1);
+// its power of ten is not built out when the ratio is far beyond that range.
 std::optional<sym::Rational> typed_ratio(std::string_view text);
 // typed_ratio of a Str's text; none for every other value.
 std::optional<sym::Rational> typed_ratio(const InputValue& v);

@@ -352,11 +352,12 @@ std::optional<double> plain_number_text(std::string_view s) {
         return units::read_decimal(*g);
     };
     if (auto slash = s.find('/'); slash != std::string_view::npos) {
+        // The double nearest the ratio typed: "0.3/0.1" is 3, not 2.9999999999999996,
+        // and "1e999999999/1e999999999" is 1, though each side overflows a double.
+        if (auto ratio = coerce::typed_ratio(s)) return sym::rational_to_f64(*ratio);
         auto n = side(s.substr(0, slash));
         auto d = side(s.substr(slash + 1));
         if (!n || !d || *d == 0.0) return std::nullopt;
-        // The double nearest the ratio typed: "0.3/0.1" is 3, not 2.9999999999999996.
-        if (auto ratio = coerce::typed_ratio(s)) return sym::rational_to_f64(*ratio);
         return *n / *d;
     }
     for (std::size_t i = 0; i < s.size();)
