@@ -138,7 +138,8 @@ READS = {
         "vars": "y(t)", "equations": ["y' = r*y*(1 - y/K) - H"],
         "cues": ["harvesting", "harvest", "harvested", "fishing", "fished", "caught", "sustainable",
                  "equilibria", "logistic", "remove", "removes", "removed", "catch", "sustain", "hunters",
-                 "hunting", "anglers"],
+                 "hunting", "anglers", "equilibrium", "equilibrium populations", "equilibrium solutions",
+                 "fishermen", "fishers"],
         "inputs": {"r": "logistic_rate", "K": "carrying_capacity", "H": "harvest_rate"},
     },
     K.logistic_inflection: {
@@ -572,7 +573,8 @@ READS = {
     K.lorenz_equilibria: {
         "vars": "x(t), y(t), z(t)",
         "equations": ["x' = sigma*(y - x)", "y' = x*(rho - z) - y", "z' = x*y - beta*z"],
-        "cues": ["lorenz", "equilibria", "origin"],
+        "cues": ["lorenz", "equilibria", "origin", "equilibrium", "equilibrium points",
+                 "equilibrium solutions"],
         "inputs": {"sigma": "parameter", "rho": "parameter", "beta": "parameter"},
     },
     K.lorenz_hopf_threshold: {

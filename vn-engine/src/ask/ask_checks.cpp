@@ -286,7 +286,7 @@ void check_target_qualifiers(PlaceState& s) {
     if (!s.reading.target) {
         // "how long", "when", "how old": the kind of quantity names the result,
         // and its qualifiers ("doubling time") are not asked for in words.
-        s.reading.target = asked_output(s.procedure, s.tokens());
+        s.reading.target = asked_output(s.index.declared, s.procedure, s.tokens());
         if (!s.reading.target) s.reading.doubts.push_back({DoubtKind::NoResultNamed});
         return;
     }
@@ -401,6 +401,21 @@ bool gives_time(const Declarations& d, const CapabilityDecl* c) {
     return false;
 }
 
+// The capability declares a result in a role that an asking phrase of the
+// question asks for.
+bool gives_asked_role(const PlaceState& s) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
+    for (std::size_t i = 0; i < t.size(); ++i)
+        for (const AskingDecl& a : d.asking) {
+            if (!asking_said_at(a, t, i)) continue;
+            for (const auto& result : s.decl->results)
+                for (const std::string& role : result.second)
+                    if (std::find(a.asks.begin(), a.asks.end(), role) != a.asks.end()) return true;
+        }
+    return false;
+}
+
 // A value stated with a unit that the other capability's input of the same
 // name cannot take ("0.1 N for each m/s" is a linear drag, no quadratic one).
 bool unit_tells_apart(const PlaceState& s, const std::string& key) {
@@ -504,7 +519,10 @@ void check_asked_quantity(PlaceState& s) {
     if (s.decl != nullptr) {
         if (std::string asked = asks_for_a_time(s); !asked.empty()) {
             time_asked = gives_time(s.index.declared, s.decl);
-            if (!time_asked) s.reading.doubts.push_back({DoubtKind::AskedNotAWord, asked});
+            // "how long is a cycle": a result of another role the asking
+            // phrase asks for (a period) answers it too.
+            const bool answered = time_asked || gives_asked_role(s);
+            if (!answered) s.reading.doubts.push_back({DoubtKind::AskedNotGiven, asked});
         }
     }
     s.asked = asked_phrase(s.tokens());

@@ -15,6 +15,7 @@ std::string Doubt::text() const {
     case DoubtKind::NoQuantitySaid:
         return "the question does not say which quantity it asks for";
     case DoubtKind::AskedNotAWord:
+    case DoubtKind::AskedNotGiven:
         return "the asked '" + word + "' is not a word of this capability";
     case DoubtKind::ResultQualifierUnsaid:
         return "the result is the '" + word + "' one, which the question does not say";

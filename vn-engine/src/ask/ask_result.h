@@ -24,9 +24,13 @@ namespace ask {
 enum class DoubtKind {
     // Which result is asked: a reading that placed everything is answered
     // with its primary output, these kept as notes.
-    NoResultNamed,          // "the question does not name a result this capability gives"
-    NoQuantitySaid,         // "the question does not say which quantity it asks for"
-    AskedNotAWord,          // word: the asked word the capability does not have
+    NoResultNamed,   // "the question does not name a result this capability gives"
+    NoQuantitySaid,  // "the question does not say which quantity it asks for"
+    AskedNotAWord,   // word: the asked word the capability does not have
+    // Which result is asked, said by an asking phrase ("how long", "how many
+    // days"): the capability gives no result of that kind, so the reading
+    // answers something else and is never answered as it stands.
+    AskedNotGiven,          // word: the asking phrase
     ResultQualifierUnsaid,  // word: the qualifier of the result the question does not say
     // Words of the question the capability does not mention.
     ForeignWord,        // word: a word or operator the capability does not mention

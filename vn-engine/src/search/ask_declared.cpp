@@ -30,6 +30,15 @@ const std::vector<json::Value>& items_of(const json::Value& v) {
 
 std::string text_of(const json::Value& v) { return v.is_string() ? v.as_string() : std::string(); }
 
+// The words of an asking phrase as the question's word tokens are written
+// in lower case, neither normalised nor split at hyphens ("how long").
+std::vector<std::string> plain_words(std::string_view text) {
+    std::vector<std::string> out;
+    for (const Token& t : tokenize(text))
+        if (t.kind == TokenKind::Word) out.push_back(t.lower);
+    return out;
+}
+
 std::vector<Phrase> phrases_of(const json::Value& v) {
     std::vector<Phrase> out;
     for (const std::string& text : texts_of(v)) {
@@ -177,6 +186,8 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
     c.cues = phrases_of(v.get("cues"));
     c.inputs = inputs_of(d, v.get("inputs"));
     c.computes = inputs_of(d, v.get("computes"));
+    for (const json::Member& m : members_of(v.get("results")))
+        c.results.emplace_back(m.key, texts_of(m.value));
     return c;
 }
 
@@ -218,6 +229,16 @@ Phrase phrase_of(std::string_view text) {
         if (!w.empty()) out.push_back(normalize_word(w));
     }
     return out;
+}
+
+bool asking_said_at(const AskingDecl& asking, std::span<const Token> tokens, std::size_t at) {
+    std::size_t k = at;
+    for (const std::string& w : asking.words) {
+        if (k >= tokens.size() || tokens[k].kind != TokenKind::Word || tokens[k].lower != w)
+            return false;
+        ++k;
+    }
+    return !asking.followed || (k < tokens.size() && tokens[k].kind == TokenKind::Word);
 }
 
 const InputDecl* CapabilityDecl::input(std::string_view symbol) const {
@@ -291,6 +312,14 @@ Declarations read_declarations(const json::Value& table) {
         p.phrases = phrases_of(m.value.get("phrases"));
         p.fraction = m.value.get("fraction").to_f64().value_or(0.5);
         d.points.emplace_back(m.key, std::move(p));
+    }
+    for (const json::Value& a : items_of(table.get("asking"))) {
+        AskingDecl asking;
+        asking.words = plain_words(text_of(a.get("phrase")));
+        for (const std::string& w : texts_of(a.get("with"))) asking.with.push_back(lower_text(w));
+        asking.asks = texts_of(a.get("asks"));
+        asking.followed = a.get("followed").is_bool() && a.get("followed").as_bool();
+        if (!asking.words.empty()) d.asking.push_back(std::move(asking));
     }
     for (const json::Member& m : members_of(table.get("capabilities")))
         d.capabilities.emplace(m.key, capability_of(d, m.key, m.value));
