@@ -54,21 +54,27 @@ enum class DoubtKind {
     // reading, procedure readings included.
     WordingUnread,     // word: the wording entry the reader does not read
     WordingSetsState,  // a wording that sets which state a stated quantity belongs to
-    Other,             // word: the whole sentence (lists, formulas, asked words)
+    ListOfValues,      // a bracketed list the formula reader does not read
+    // Lists and values written in forms the placement does not read.
+    PairsUnread,        // points written as pairs
+    ListNotNumbers,     // a list that is not a list of numbers
+    ListsUnclear,       // several lists and no words telling which is which
+    SeveralValues,      // word: the input symbol written with several values
+    SituationUnstated,  // word: the situation a formula's default value needs
+    AskedNotPart,       // word, other: the asked word and the asked symbol's description
 };
 
 struct Doubt {
-    DoubtKind kind = DoubtKind::Other;
+    DoubtKind kind;
     std::string word;
     std::string other;
 
-    Doubt() = default;
     Doubt(DoubtKind k, std::string w = {}, std::string o = {})
         : kind(k), word(std::move(w)), other(std::move(o)) {}
 
     // The sentence for the user.
     std::string text() const;
-    bool operator==(std::string_view sentence) const { return text() == sentence; }
+    bool operator==(const Doubt&) const = default;
 };
 
 // The doubts that only say which result is asked.
@@ -79,6 +85,9 @@ bool is_word_doubt(const Doubt& doubt);
 // The doubts about a wording the reader leaves aside (WordingUnread,
 // WordingSetsState).
 bool is_wording_doubt(const Doubt& doubt);
+// The doubts about lists, values and formula words written in a form the
+// reader does not read (ListOfValues ... AskedNotPart).
+bool is_unread_form_doubt(const Doubt& doubt);
 
 std::vector<std::string> doubt_texts(std::span<const Doubt> doubts);
 

@@ -38,7 +38,7 @@ WordSet whole_question_words(std::span<const Token> tokens) {
 bool placed_everything(const Reading& r) {
     return r.unread == 0 && r.needs.empty() && !r.inputs.empty() &&
            std::all_of(r.doubts.begin(), r.doubts.end(), [](const Doubt& d) {
-               return is_word_doubt(d) || is_wording_doubt(d) || d.kind == DoubtKind::Other;
+               return is_word_doubt(d) || is_wording_doubt(d) || is_unread_form_doubt(d);
            });
 }
 
