@@ -369,7 +369,7 @@ namespace {
 std::string asks_for_a_time(const PlaceState& s) {
     std::span<const Token> t = s.tokens();
     const Declarations& d = s.index.declared;
-    const auto time_q = d.quantity_named("time");
+    const auto time_q = d.time;
     auto is_time_unit = [&](const std::string& w) {
         if (!time_q) return false;
         const auto& units = d.quantities[*time_q].units;
@@ -393,7 +393,7 @@ std::string asks_for_a_time(const PlaceState& s) {
 
 // The capability's declared results hold a time.
 bool gives_time(const Declarations& d, const CapabilityDecl* c) {
-    const auto time_q = d.quantity_named("time");
+    const auto time_q = d.time;
     if (c == nullptr || !time_q) return false;
     for (const InputDecl& out : c->computes)
         for (std::size_t q : d.role_of(out).quantities)

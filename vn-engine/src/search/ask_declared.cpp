@@ -171,7 +171,11 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
     c.asks = texts_of(v.get("asks"));
     c.free = texts_of(v.get("free"));
     c.where = texts_of(v.get("where"));
-    c.transform = text_of(v.get("transform"));
+    const std::string transform = text_of(v.get("transform"));
+    c.transform = transform == "laplace"   ? TransformDecl::Laplace
+                  : transform == "shift"   ? TransformDecl::Shift
+                  : transform == "inverse" ? TransformDecl::Inverse
+                                           : TransformDecl::None;
     c.interval = text_of(v.get("interval"));
     for (const json::Value& a : items_of(v.get("assumes"))) {
         AssumedDecl ad;
@@ -273,6 +277,7 @@ Declarations read_declarations(const json::Value& table) {
     if (!table.is_object()) return d;
     for (const json::Member& m : members_of(table.get("quantities")))
         d.quantities.push_back(quantity_of(m.key, m.value));
+    d.time = d.quantity_named("time");
     for (const json::Member& m : members_of(table.get("links")))
         d.links.push_back(link_of(m.key, m.value));
     for (const json::Member& m : members_of(table.get("roles")))

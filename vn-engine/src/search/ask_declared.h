@@ -122,6 +122,11 @@ struct AskingDecl {
 // The asking phrase is said at token `at` of the question.
 bool asking_said_at(const AskingDecl& asking, std::span<const Token> tokens, std::size_t at);
 
+// What a transform capability turns: a function of t into its transform
+// ("laplace"), a delayed function into its transform ("shift"), or a
+// transform back into its function ("inverse").
+enum class TransformDecl { None, Laplace, Shift, Inverse };
+
 struct CapabilityDecl {
     std::string key;
     std::string vars;                                 // "y(t)", "u(x, t)", "x(t), y(t)", "x_n"
@@ -130,8 +135,8 @@ struct CapabilityDecl {
     std::vector<std::string> asks;
     std::vector<std::string> free;
     std::vector<std::string> where;
-    std::string transform;  // "laplace", "inverse", "shift" or empty
-    std::string interval;   // "[0, L]", "[0, a] x [0, b]" or empty
+    TransformDecl transform = TransformDecl::None;  // read once from "transform"
+    std::string interval;                           // "[0, L]", "[0, a] x [0, b]" or empty
     std::vector<AssumedDecl> assumes;
     std::vector<Phrase> cues;
     std::vector<InputDecl> inputs;  // in the capability's input order
@@ -175,7 +180,8 @@ struct Declarations {
     std::unordered_map<std::string, CapabilityDecl> capabilities;
     std::vector<std::pair<std::string, PointDecl>> points;
     std::vector<ConditionShape> conditions;
-    std::vector<AskingDecl> asking;  // the asking phrases, in declared order
+    std::vector<AskingDecl> asking;   // the asking phrases, in declared order
+    std::optional<std::size_t> time;  // the quantity "time", found once
 
     bool empty() const { return capabilities.empty(); }
     const CapabilityDecl* capability(std::string_view key) const;
