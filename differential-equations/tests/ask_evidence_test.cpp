@@ -128,5 +128,21 @@ TEST(AskEvidence, TheDeterminantOfAMatrixIsItsOwn) {
     EXPECT_EQ(det->to_f64().value_or(NAN), 1.0);
 }
 
+// Letters the student writes for an input, declared as the input's own cue
+// ("b" for the Lorenz system's beta): read by declaration, no code. The
+// Hopf threshold rho_H = sigma (sigma + beta + 3) / (sigma - beta - 1) =
+// 16 * 23 / 11 with sigma = 16, beta = 4.
+TEST(AskEvidence, ALetterDeclaredAsAnInputsCueIsThatInput) {
+    const engine::Engine& e = model_lib::bundled_model();
+    json::Value r = ask::result_to_json(ask::read_question(
+        e, "For the Lorenz system with sigma = 16 and b = 4, find the Hopf threshold"));
+    ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+    EXPECT_EQ(text_of(r, "capability"), "lorenz_hopf_threshold");
+    EXPECT_EQ(json::write(r.get("inputs")), R"({"sigma":16.0,"beta":4.0})");
+    const json::Value* rho = answer_value(r, "rho_H");
+    ASSERT_NE(rho, nullptr) << json::write(r);
+    EXPECT_NEAR(rho->to_f64().value_or(NAN), 368.0 / 11.0, 1e-9);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

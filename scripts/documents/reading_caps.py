@@ -575,7 +575,7 @@ READS = {
         "equations": ["x' = sigma*(y - x)", "y' = x*(rho - z) - y", "z' = x*y - beta*z"],
         "cues": ["lorenz", "equilibria", "origin", "equilibrium", "equilibrium points",
                  "equilibrium solutions"],
-        "inputs": {"sigma": "parameter", "rho": "parameter", "beta": "parameter"},
+        "inputs": {"sigma": "parameter", "rho": "parameter", "beta": {"role": "parameter", "cues": ["b"]}},
     },
     K.lorenz_hopf_threshold: {
         "vars": "x(t), y(t), z(t)",
@@ -583,7 +583,7 @@ READS = {
         "cues": ["lorenz", "hopf", "threshold", "lose stability", "loses stability", "critical rho",
                  "equilibria", "c+", "c-", "lose their stability", "rayleigh number", "critical rayleigh",
                  "away from the origin"],
-        "inputs": {"sigma": "parameter", "beta": "parameter"},
+        "inputs": {"sigma": "parameter", "beta": {"role": "parameter", "cues": ["b"]}},
     },
     K.lotka_volterra_equilibrium: {
         "vars": "x(t), y(t)", "equations": ["x' = a*x - b*x*y", "y' = -c*y + d*x*y"],
