@@ -56,6 +56,9 @@ constexpr Probe kProbes[] = {
     {"A colony of 500 bacteria grows exponentially with rate constant k = 0.2 per day. How many "
      "days until it reaches 900?",
      "exponential_time_to_reach", "t", 2.938933324510595},
+    {"A colony of 500 bacteria grows exponentially with rate constant k = 0.2 per hour. How long "
+     "until the colony has tripled?",
+     "exponential_time_to_reach", "t", 5.493061443340549},
     {"A lake's trout population follows logistic growth with intrinsic rate 0.6 per year and "
      "carrying capacity 5000 trout, and fishermen catch 300 trout a year. find the equilibrium "
      "populations",

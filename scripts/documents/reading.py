@@ -469,6 +469,7 @@ SPELLINGS = {
     "halflife": "half-life", "halflives": "half-lives", "half-live": "half-life",
     "runge-kutte": "runge-kutta", "rungekutta": "runge-kutta", "runge-kuta": "runge-kutta",
     "eigen value": "eigenvalue", "eigen values": "eigenvalues", "eigen-value": "eigenvalue",
+    "has tripled": "reaches 3 times its initial amount", "has doubled": "reaches 2 times its initial amount",
     "continously": "continuously", "continuosly": "continuously", "contineously": "continuously",
     "populaton": "population", "poplation": "population", "exponental": "exponential",
     "expotential": "exponential", "logisitic": "logistic", "logistc": "logistic",
