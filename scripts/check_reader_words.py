@@ -28,7 +28,8 @@ READER_SOURCES = ["vn-engine/src/ask/*.cpp", "vn-engine/src/ask/*.h",
 
 # Readers of English input descriptions that must stay gone.
 GONE = ["system_inputs", "find_linear_equation", "equation_fits", "find_equation_shape",
-        "shape_inputs", "find_written_shapes", "shape_names_procedure", "conditions_suit"]
+        "shape_inputs", "find_written_shapes", "shape_names_procedure", "conditions_suit",
+        "kHowQuestions"]
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 COMMENT = re.compile(r"//[^\n]*")

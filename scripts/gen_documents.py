@@ -40,6 +40,7 @@ import caps_pde  # noqa: E402
 import caps_dynamical  # noqa: E402
 import reading  # noqa: E402
 import reading_caps  # noqa: E402
+import reading_results  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 PACK_PATH = os.path.join(ROOT, "resources", "differential_equations.pack.json")
@@ -332,6 +333,9 @@ def reading_cap(cap, r):
     out["inputs"] = {i.symbol: reading_input(r["inputs"][i.symbol]) for i in cap.inputs if i.symbol in r["inputs"]}
     if "computes" in r:
         out["computes"] = {sym: reading_input(decl) for sym, decl in r["computes"].items()}
+    roles = reading_results.RESULTS.get(cap.key, {})
+    out["results"] = {o.symbol: [roles[o.symbol]] if isinstance(roles[o.symbol], str) else list(roles[o.symbol])
+                      for o in cap.outputs if o.symbol in roles}
     return out
 
 
@@ -347,6 +351,8 @@ def build_reading(caps):
         "choices": reading.CHOICE_NAMES,
         "points": reading.POINTS,
         "conditions": reading.CONDITIONS,
+        "result_roles": reading.RESULT_ROLES,
+        "asking": reading.ASKING,
         "capabilities": {c.key: reading_cap(c, reading_caps.READS[c.key]) for c in caps
                          if c.key in reading_caps.READS},
     }
@@ -392,6 +398,10 @@ def check_reading(caps, table):
         for word in re.findall(r"[A-Za-z_][A-Za-z_0-9]*", link["value"]):
             if word not in ("x", "log", "sqrt", "pi") and word not in quantities and word not in roles:
                 problems.append(f"reading: link {name}: {word} is no quantity or role")
+    for a in table["asking"]:
+        for role in a["asks"]:
+            if role not in table["result_roles"]:
+                problems.append(f"reading: asking {a['phrase']!r}: no result role {role}")
     for c in table["conditions"]:
         shape = c["shape"]
         if shape.count("{value}") != 1 or shape.count("{time}") != (0 if "time" in c else 1):
@@ -418,6 +428,16 @@ def check_reading(caps, table):
                 problems.append(f"reading: {c.key}: computes {sym}, no output or free unknown")
             if decl["role"] not in roles:
                 problems.append(f"reading: {c.key}: computes {sym}: no role {decl['role']}")
+        declared = reading_results.RESULTS.get(c.key, {})
+        for o in c.outputs:
+            if o.symbol not in declared:
+                problems.append(f"reading: {c.key}: result {o.symbol} has no role")
+        for sym, result_roles in r.get("results", {}).items():
+            for role in result_roles:
+                if role not in table["result_roles"]:
+                    problems.append(f"reading: {c.key}: result {sym}: no result role {role}")
+        for sym in set(declared) - {o.symbol for o in c.outputs}:
+            problems.append(f"reading: {c.key}: role of no result {sym}")
         extra = set(reading_caps.READS[c.key]["inputs"]) - set(syms)
         if extra:
             problems.append(f"reading: {c.key}: roles of no input {sorted(extra)}")

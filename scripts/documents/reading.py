@@ -394,6 +394,57 @@ CONDITIONS = [
     {"shape": "{value} at the start", "time": 0},
 ]
 
+# The roles a capability's result plays (reading_results.py gives every
+# result one or more of them): what kind of value it is, so that a question's
+# asking phrase finds it.
+RESULT_ROLES = {
+    "time": "a time or duration (elapsed, to reach, to empty, until blow-up)",
+    "age": "the age of a thing (how long ago it began)",
+    "count": "a number of things counted",
+    "remaining": "the amount still left",
+    "rate": "a rate or rate constant",
+    "constant": "the constant of a law (cooling, decay)",
+    "equilibrium": "an equilibrium or fixed point",
+    "value": "the value of the unknown or of a derived number",
+    "velocity": "a velocity or speed",
+    "height": "a height or depth",
+    "temperature": "a temperature",
+    "frequency": "a frequency",
+    "period": "a period",
+    "amplitude": "an amplitude",
+    "angle": "an angle or phase",
+    "slope": "a slope",
+    "ratio": "a dimensionless ratio or factor",
+    "stability": "a stability verdict",
+    "kind": "a kind or type named in words",
+    "root": "a root or pole",
+    "eigenvalue": "an eigenvalue",
+    "coefficient": "a coefficient or list of coefficients",
+    "transform": "a transform's value",
+    "step": "a largest stable step",
+    "error": "an error of an approximation",
+    "threshold": "a critical parameter value",
+}
+
+# The model-independent English of asking: a phrase that says which kind of
+# result a question asks for ("how long" asks for a time). "with": words of
+# which the question must also hold one ("how much ... left"); "followed":
+# the phrase must be followed by a word ("when will", not a final "when").
+# The asked result is a result of the capability with one of the roles
+# listed: its primary result when that is one, else the first in its order.
+ASKING = [
+    {"phrase": "how long", "asks": ["time", "period"]},
+    {"phrase": "when", "asks": ["time"], "followed": True},
+    {"phrase": "how old", "asks": ["age", "time"]},
+    {"phrase": "how much", "with": ["left", "remain", "remaining", "remains"], "asks": ["remaining"]},
+    {"phrase": "how fast", "asks": ["velocity", "rate"]},
+    {"phrase": "how high", "asks": ["height"]},
+    {"phrase": "how tall", "asks": ["height"]},
+    {"phrase": "how hot", "asks": ["temperature"]},
+    {"phrase": "how warm", "asks": ["temperature"]},
+    {"phrase": "how cold", "asks": ["temperature"]},
+]
+
 # Words that give a position as a part of a length: an input whose "point"
 # names one of these takes that part of the length input it names.
 POINTS = {
@@ -418,6 +469,7 @@ SPELLINGS = {
     "halflife": "half-life", "halflives": "half-lives", "half-live": "half-life",
     "runge-kutte": "runge-kutta", "rungekutta": "runge-kutta", "runge-kuta": "runge-kutta",
     "eigen value": "eigenvalue", "eigen values": "eigenvalues", "eigen-value": "eigenvalue",
+    "has tripled": "reaches 3 times its initial amount", "has doubled": "reaches 2 times its initial amount",
     "continously": "continuously", "continuosly": "continuously", "contineously": "continuously",
     "populaton": "population", "poplation": "population", "exponental": "exponential",
     "expotential": "exponential", "logisitic": "logistic", "logistc": "logistic",

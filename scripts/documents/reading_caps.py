@@ -138,7 +138,8 @@ READS = {
         "vars": "y(t)", "equations": ["y' = r*y*(1 - y/K) - H"],
         "cues": ["harvesting", "harvest", "harvested", "fishing", "fished", "caught", "sustainable",
                  "equilibria", "logistic", "remove", "removes", "removed", "catch", "sustain", "hunters",
-                 "hunting", "anglers"],
+                 "hunting", "anglers", "equilibrium", "equilibrium populations", "equilibrium solutions",
+                 "fishermen", "fishers"],
         "inputs": {"r": "logistic_rate", "K": "carrying_capacity", "H": "harvest_rate"},
     },
     K.logistic_inflection: {
@@ -572,8 +573,9 @@ READS = {
     K.lorenz_equilibria: {
         "vars": "x(t), y(t), z(t)",
         "equations": ["x' = sigma*(y - x)", "y' = x*(rho - z) - y", "z' = x*y - beta*z"],
-        "cues": ["lorenz", "equilibria", "origin"],
-        "inputs": {"sigma": "parameter", "rho": "parameter", "beta": "parameter"},
+        "cues": ["lorenz", "equilibria", "origin", "equilibrium", "equilibrium points",
+                 "equilibrium solutions"],
+        "inputs": {"sigma": "parameter", "rho": "parameter", "beta": {"role": "parameter", "cues": ["b"]}},
     },
     K.lorenz_hopf_threshold: {
         "vars": "x(t), y(t), z(t)",
@@ -581,7 +583,7 @@ READS = {
         "cues": ["lorenz", "hopf", "threshold", "lose stability", "loses stability", "critical rho",
                  "equilibria", "c+", "c-", "lose their stability", "rayleigh number", "critical rayleigh",
                  "away from the origin"],
-        "inputs": {"sigma": "parameter", "beta": "parameter"},
+        "inputs": {"sigma": "parameter", "beta": {"role": "parameter", "cues": ["b"]}},
     },
     K.lotka_volterra_equilibrium: {
         "vars": "x(t), y(t)", "equations": ["x' = a*x - b*x*y", "y' = -c*y + d*x*y"],

@@ -82,7 +82,8 @@ TEST(AskFormula, AskedSymbolAndItsWords) {
     spin.desc = "rate of turning";
     auto doubt = [&](std::string_view question) {
         ask::AskedQuantity q = ask::read_asked_quantity(formulas().pack, ask::tokenize(question));
-        return ask::asked_word_doubt(spin, q).value_or("");
+        std::optional<ask::Doubt> d = ask::asked_word_doubt(spin, q);
+        return d ? d->text() : std::string();
     };
     // A piece of the kind's name describes the symbol; a collection word is never a doubt.
     EXPECT_EQ(doubt("Find the spin velocity value."), "");

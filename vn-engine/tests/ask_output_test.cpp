@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ask_fixtures.h"
+#include "base/json.h"
+#include "search/ask_declared.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -12,7 +14,7 @@ using ask_fixtures::output;
 using ask_fixtures::procedure;
 
 std::string asked(const pack::Procedure& p, std::string_view question) {
-    return ask::asked_output(p, ask::tokenize(question)).value_or("(none)");
+    return ask::asked_output(ask::Declarations{}, p, ask::tokenize(question)).value_or("(none)");
 }
 
 TEST(AskOutput, WorkedExample) {
@@ -84,6 +86,20 @@ TEST(AskOutput, HowQuestions) {
         {ask_fixtures::output("h", "height h(t)"), ask_fixtures::output("t_empty", "time to empty"),
          ask_fixtures::output("v", "outflow velocity"), ask_fixtures::output("A", "amount left"),
          ask_fixtures::output("T", "temperature")});
+    // The roles of the results and the asking phrases are declared; the
+    // meanings of the results decide nothing.
+    auto table = json::parse(R"({
+        "asking": [{"phrase": "how long", "asks": ["time"]},
+                   {"phrase": "when", "asks": ["time"], "followed": true},
+                   {"phrase": "how old", "asks": ["age", "time"]},
+                   {"phrase": "how much", "with": ["left"], "asks": ["remaining"]},
+                   {"phrase": "how fast", "asks": ["velocity", "rate"]},
+                   {"phrase": "how hot", "asks": ["temperature"]}],
+        "capabilities": {"tank": {"results": {"h": ["height"], "t_empty": ["time"],
+                                              "v": ["velocity"], "A": ["remaining"],
+                                              "T": ["temperature"]}}}})");
+    ASSERT_TRUE(table.ok());
+    const ask::Declarations declared = ask::read_declarations(table.value());
     struct Case {
         std::string_view question, target;  // "" for none
     };
@@ -95,13 +111,20 @@ TEST(AskOutput, HowQuestions) {
         {"How much water is there?", ""},
         {"How hot is the water?", "T"},
         {"How old is the tank?", "t_empty"},
+        // A final "when" asks nothing.
+        {"Find the level when", ""},
         // The asked words name an output: they decide.
         {"How much is the height after a while?", "h"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.question);
-        EXPECT_EQ(ask::asked_output(tank, ask::tokenize(c.question)).value_or(""), c.target);
+        EXPECT_EQ(ask::asked_output(declared, tank, ask::tokenize(c.question)).value_or(""),
+                  c.target);
     }
+    // Without declared roles no asking phrase finds a result.
+    EXPECT_EQ(ask::asked_output(ask::Declarations{}, tank, ask::tokenize("How long does it take?"))
+                  .value_or(""),
+              "");
 }
 
 }  // namespace VN_FILE_ID

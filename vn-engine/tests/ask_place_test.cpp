@@ -87,7 +87,8 @@ std::string inputs_of(const ask::Reading& r) {
 }
 
 bool has_doubt(const ask::Reading& r, std::string_view doubt) {
-    return std::find(r.doubts.begin(), r.doubts.end(), doubt) != r.doubts.end();
+    return std::any_of(r.doubts.begin(), r.doubts.end(),
+                       [&](const ask::Doubt& d) { return d.text() == doubt; });
 }
 
 std::string joined(const std::vector<std::string>& texts);
@@ -173,9 +174,10 @@ TEST(AskPlace, WrittenLists) {
     };
     for (const PlaceCase& c : kCases) check(c);
     ask::Reading r = fixture().read("lin", "(1, 2) and (3, 4)");
-    EXPECT_EQ(std::count(r.doubts.begin(), r.doubts.end(),
-                         "points written as pairs are read only by a documented form"),
+    EXPECT_EQ(std::count(r.doubts.begin(), r.doubts.end(), ask::Doubt{ask::DoubtKind::PairsUnread}),
               2);
+    EXPECT_EQ(ask::Doubt{ask::DoubtKind::PairsUnread}.text(),
+              "points written as pairs are read only by a documented form");
     EXPECT_EQ(inputs_of(r), "w=[1,2]");
 }
 

@@ -190,17 +190,20 @@ TEST(AskRead, Choice) {
 
 TEST(AskRead, Trace) {
     ask::Reading r = reading("euler_step", 3.14159f, false, "y1");
-    r.doubts = {{ask::DoubtKind::Other, "say \"x\""}};
+    r.doubts = {{ask::DoubtKind::SeveralValues, "say \"x\""}};
     r.unread = 2;
     EXPECT_EQ(ask::trace_line(r),
               "euler_step                               score   3.142 complete false needs "
-              "[\"h\"] unread 2 doubt [\"say \\\"x\\\"\"] target Some(\"y1\")");
+              "[\"h\"] unread 2 doubt [\"several values of say \\\"x\\\" are written\"] "
+              "target Some(\"y1\")");
     // Control characters as JSON writes them; bytes that are not UTF-8 as U+FFFD.
-    r.doubts = {{ask::DoubtKind::Other, "a\bb\fc\x01\x1f"}, {ask::DoubtKind::Other, "\xff\u00e9"}};
+    r.doubts = {{ask::DoubtKind::SeveralValues, "a\bb\fc\x01\x1f"},
+                {ask::DoubtKind::SeveralValues, "\xff\u00e9"}};
     r.target = "tab\there";
     EXPECT_EQ(ask::trace_line(r),
               "euler_step                               score   3.142 complete false needs "
-              "[\"h\"] unread 2 doubt [\"a\\bb\\fc\\u0001\\u001f\", \"\xEF\xBF\xBD\u00e9\"] "
+              "[\"h\"] unread 2 doubt [\"several values of a\\bb\\fc\\u0001\\u001f are "
+              "written\", \"several values of \xEF\xBF\xBD\u00e9 are written\"] "
               "target Some(\"tab\\there\")");
     r = reading(std::string(45, 'k'), 12.0f, true);
     EXPECT_EQ(ask::trace_line(r), std::string(45, 'k') +

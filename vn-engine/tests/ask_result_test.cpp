@@ -84,12 +84,13 @@ TEST(AskResult, IncompleteReadings) {
 
     r.needs.clear();
     r.unread = 0;
-    r.doubts = {{ask::DoubtKind::Other, "d1"}, {ask::DoubtKind::Other, "d2"}};
+    r.doubts = {{ask::DoubtKind::SeveralValues, "d1"}, {ask::DoubtKind::SeveralValues, "d2"}};
     got = ask::result_to_json(ask::build_ask_result(e, r, "reader", {}));
     EXPECT_EQ(json::write(got.get("needs")), "[]");
     EXPECT_EQ(got.get("message").as_string(),
               "This looks like Current through a resistor, but the question could not be read "
-              "completely (d1; d2). Check the inputs and solve it from the form.");
+              "completely (several values of d1 are written; several values of d2 are written). "
+              "Check the inputs and solve it from the form.");
     EXPECT_EQ(got.find("alternatives"), nullptr);
     EXPECT_EQ(got.find("answer"), nullptr);
 }
@@ -111,7 +112,7 @@ TEST(AskResult, FormulaReadingPassesItsTarget) {
     ask::Reading r;
     r.key = "ohms_law";
     r.target = "V";
-    r.doubts = {{ask::DoubtKind::Other, "d"}};
+    r.doubts = {{ask::DoubtKind::SeveralValues, "d"}};
     json::Value got = ask::result_to_json(ask::build_ask_result(e, r, "reader", {}));
     EXPECT_EQ(got.get("kind").as_string(), "formula");
     EXPECT_EQ(json::write(got.get("request")), R"({"key":"ohms_law","inputs":{},"target":"V"})");

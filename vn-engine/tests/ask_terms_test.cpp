@@ -88,9 +88,9 @@ TEST(AskTerms, WordingNotesAreToldByKind) {
     ask::Wording w = phase(p, "downhill in steady state with [1, 2]");
     std::vector<ask::DoubtKind> kinds;
     for (const ask::Doubt& d : w.notes) kinds.push_back(d.kind);
-    EXPECT_EQ(kinds,
-              (std::vector<ask::DoubtKind>{ask::DoubtKind::WordingUnread, ask::DoubtKind::Other,
-                                           ask::DoubtKind::WordingSetsState}));
+    EXPECT_EQ(kinds, (std::vector<ask::DoubtKind>{ask::DoubtKind::WordingUnread,
+                                                  ask::DoubtKind::ListOfValues,
+                                                  ask::DoubtKind::WordingSetsState}));
     std::vector<bool> wording;
     for (const ask::Doubt& d : w.notes) wording.push_back(ask::is_wording_doubt(d));
     EXPECT_EQ(wording, (std::vector<bool>{true, false, true}));

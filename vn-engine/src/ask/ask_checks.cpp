@@ -286,7 +286,7 @@ void check_target_qualifiers(PlaceState& s) {
     if (!s.reading.target) {
         // "how long", "when", "how old": the kind of quantity names the result,
         // and its qualifiers ("doubling time") are not asked for in words.
-        s.reading.target = asked_output(s.procedure, s.tokens());
+        s.reading.target = asked_output(s.index.declared, s.procedure, s.tokens());
         if (!s.reading.target) s.reading.doubts.push_back({DoubtKind::NoResultNamed});
         return;
     }
@@ -369,7 +369,7 @@ namespace {
 std::string asks_for_a_time(const PlaceState& s) {
     std::span<const Token> t = s.tokens();
     const Declarations& d = s.index.declared;
-    const auto time_q = d.quantity_named("time");
+    const auto time_q = d.time;
     auto is_time_unit = [&](const std::string& w) {
         if (!time_q) return false;
         const auto& units = d.quantities[*time_q].units;
@@ -393,11 +393,26 @@ std::string asks_for_a_time(const PlaceState& s) {
 
 // The capability's declared results hold a time.
 bool gives_time(const Declarations& d, const CapabilityDecl* c) {
-    const auto time_q = d.quantity_named("time");
+    const auto time_q = d.time;
     if (c == nullptr || !time_q) return false;
     for (const InputDecl& out : c->computes)
         for (std::size_t q : d.role_of(out).quantities)
             if (q == *time_q) return true;
+    return false;
+}
+
+// The capability declares a result in a role that an asking phrase of the
+// question asks for.
+bool gives_asked_role(const PlaceState& s) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
+    for (std::size_t i = 0; i < t.size(); ++i)
+        for (const AskingDecl& a : d.asking) {
+            if (!asking_said_at(a, t, i)) continue;
+            for (const auto& result : s.decl->results)
+                for (const std::string& role : result.second)
+                    if (std::find(a.asks.begin(), a.asks.end(), role) != a.asks.end()) return true;
+        }
     return false;
 }
 
@@ -504,7 +519,10 @@ void check_asked_quantity(PlaceState& s) {
     if (s.decl != nullptr) {
         if (std::string asked = asks_for_a_time(s); !asked.empty()) {
             time_asked = gives_time(s.index.declared, s.decl);
-            if (!time_asked) s.reading.doubts.push_back({DoubtKind::AskedNotAWord, asked});
+            // "how long is a cycle": a result of another role the asking
+            // phrase asks for (a period) answers it too.
+            const bool answered = time_asked || gives_asked_role(s);
+            if (!answered) s.reading.doubts.push_back({DoubtKind::AskedNotGiven, asked});
         }
     }
     s.asked = asked_phrase(s.tokens());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ask/ask_output.h"
+#include "search/ask_index.h"
 #include "search/ask_values.h"
 
 namespace ask {
@@ -83,7 +84,7 @@ Reading documented_reading(const engine::Engine& engine, const FormMatch& match,
     r.inputs = engine::clone_inputs(match.inputs);
     r.target = match.form->target;
     if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key))
-        r.target = asked_output(*p, tokens);
+        r.target = asked_output(index(engine)->declared, *p, tokens);
     return r;
 }
 

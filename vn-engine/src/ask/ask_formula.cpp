@@ -93,14 +93,13 @@ std::optional<std::size_t> asked_symbol(const pack::Relation& relation,
     return matching[0].symbol;
 }
 
-std::optional<std::string> asked_word_doubt(const pack::SymbolSpec& symbol,
-                                            const AskedQuantity& asked) {
+std::optional<Doubt> asked_word_doubt(const pack::SymbolSpec& symbol, const AskedQuantity& asked) {
     WordSet v = content_word_set(symbol.desc);
     for (const std::string& p : underscore_pieces(symbol.kind)) v.insert(normalize_word(p));
     for (const std::string& p : underscore_pieces(symbol.role)) v.insert(normalize_word(p));
     for (const std::string& w : asked.rest) {
         if (v.count(w) != 0 || is_collection_word(w)) continue;
-        return "the asked '" + w + "' is not part of " + symbol.desc;
+        return Doubt{DoubtKind::AskedNotPart, w, symbol.desc};
     }
     return std::nullopt;
 }
@@ -125,7 +124,7 @@ std::optional<Reading> read_relation(const engine::Engine& engine, const SearchI
         if (wording.tags.count(tag) != 0) continue;
         std::string shown = tag;
         std::replace(shown.begin(), shown.end(), '_', ' ');
-        r.doubts.push_back({DoubtKind::Other, "the situation '" + shown + "' is not stated"});
+        r.doubts.push_back({DoubtKind::SituationUnstated, shown});
     }
     for (const std::string& tag : relation.excludes)
         if (wording.tags.count(tag) != 0) return std::nullopt;
@@ -194,8 +193,7 @@ std::optional<Reading> read_relation(const engine::Engine& engine, const SearchI
         if (auto it = placed.find(s.name); it != placed.end())
             r.inputs.push_back({s.name, std::move(it->second)});
     r.doubts.insert(r.doubts.end(), wording.notes.begin(), wording.notes.end());
-    if (auto doubt = asked_word_doubt(target_symbol, asked))
-        r.doubts.push_back({DoubtKind::Other, std::move(*doubt)});
+    if (auto doubt = asked_word_doubt(target_symbol, asked)) r.doubts.push_back(std::move(*doubt));
     return r;
 }
 

@@ -47,10 +47,10 @@ AskedQuantity read_asked_quantity(const pack::Pack& pack, std::span<const Token>
 // most asked words, strictly; none otherwise.
 std::optional<std::size_t> asked_symbol(const pack::Relation& relation, const AskedQuantity& asked);
 
-// "the asked '{}' is not part of {}" for the first rest word the symbol's
-// description, kind and role do not describe; none when all are described.
-std::optional<std::string> asked_word_doubt(const pack::SymbolSpec& symbol,
-                                            const AskedQuantity& asked);
+// The doubt "the asked '{}' is not part of {}" for the first rest word the
+// symbol's description, kind and role do not describe; none when all are
+// described.
+std::optional<Doubt> asked_word_doubt(const pack::SymbolSpec& symbol, const AskedQuantity& asked);
 
 struct WordingReadings {
     std::vector<Reading> readings;   // in candidate order

@@ -44,14 +44,11 @@ std::vector<ListCandidate> find_written_lists(PlaceState& s) {
         }
         if (tok.kind == TokenKind::List) {
             if (tok.text.starts_with("(") && pairs >= 2)
-                s.reading.doubts.push_back(
-                    {DoubtKind::Other,
-                     "points written as pairs are read only by a documented form"});
+                s.reading.doubts.push_back({DoubtKind::PairsUnread});
             if (auto list = read_number_list(tok.text)) {
                 out.push_back({t, std::move(*list)});
             } else {
-                s.reading.doubts.push_back(
-                    {DoubtKind::Other, "a list that is not a list of numbers"});
+                s.reading.doubts.push_back({DoubtKind::ListNotNumbers});
             }
             s.used[t] = true;
             ++t;
@@ -119,9 +116,7 @@ std::vector<ListCandidate> place_lists_by_words(PlaceState& s, std::vector<ListC
     }
     Assignment a = assign_by_margin(scores, kListMargin);
     if (!a.rows_left.empty() || a.pairs.size() < lists.size()) {
-        if (any)
-            s.reading.doubts.push_back(
-                {DoubtKind::Other, "which list is which is not clear from the words before them"});
+        if (any) s.reading.doubts.push_back({DoubtKind::ListsUnclear});
         return lists;
     }
     for (const auto& [r, c] : a.pairs)
@@ -224,8 +219,7 @@ void place_choices(PlaceState& s) {
         if (written.size() == 1) {
             s.placed.insert_or_assign(in->symbol, engine::InputValue::str(*written[0]));
         } else if (written.size() > 1) {
-            s.reading.doubts.push_back(
-                {DoubtKind::Other, "several values of " + in->symbol + " are written"});
+            s.reading.doubts.push_back({DoubtKind::SeveralValues, in->symbol});
         }
     }
 }

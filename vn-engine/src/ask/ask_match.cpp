@@ -992,7 +992,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     const bool matrix_system =
         std::any_of(decl.inputs.begin(), decl.inputs.end(), [&](const InputDecl& in) {
             const pack::InputSpec* s = input_named(procedure, in.symbol);
-            return s != nullptr && s->type == "matrix";
+            return s != nullptr && s->input_type() == pack::InputType::Matrix;
         });
     if (!written_unknowns.empty() && !matrix_system) {
         if (written_unknowns.size() == vars.unknowns.size())
@@ -1059,7 +1059,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                     std::string matrix;
                     for (const InputDecl& in : decl.inputs) {
                         const pack::InputSpec* s = input_named(procedure, in.symbol);
-                        if (s != nullptr && s->type == "matrix") matrix = in.symbol;
+                        if (s != nullptr && s->input_type() == pack::InputType::Matrix)
+                            matrix = in.symbol;
                     }
                     // "x' = [[0, 1], [-2, -3]] x": the matrix written in place.
                     if (auto written = written_matrix(pieces, eq_pieces)) {
@@ -1268,7 +1269,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             // A vector input: the values of the system's unknowns at one point.
             const std::string rhs = d->piece.rhs;
             const pack::InputSpec* vec = input_named(procedure, rhs);
-            if (vec != nullptr && vec->type == "vector" && d->piece.calls.size() == 1) {
+            if (vec != nullptr && vec->input_type() == pack::InputType::Vector &&
+                d->piece.calls.size() == 1) {
                 const MathCall& dc = d->piece.calls[0];
                 std::vector<double> values;
                 std::vector<std::size_t> used_pieces;
@@ -1520,7 +1522,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     std::vector<const InputDecl*> open_slots;
     for (const InputDecl& in : decl.inputs) {
         const pack::InputSpec* s = input_named(procedure, in.symbol);
-        if (s == nullptr || s->type != "text" || best.value_of(in.symbol)) continue;
+        if (s == nullptr || s->input_type() != pack::InputType::Text || best.value_of(in.symbol))
+            continue;
         open_slots.push_back(&in);
     }
     bool inverse_next = false;
@@ -1535,9 +1538,10 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
         int transform = wp.transform != 0 ? wp.transform : (inverse_next ? -1 : 0);
         inverse_next = false;
         // "L{sinh(2t)}(5)": the point goes to the argument of the asked value.
-        const bool forward = decl.transform == "laplace" || decl.transform == "shift";
-        if (!wp.transform_point.empty() && !decl.transform.empty() && (transform == 1) == forward &&
-            (transform == -1) == !forward)
+        const bool forward =
+            decl.transform == TransformDecl::Laplace || decl.transform == TransformDecl::Shift;
+        if (!wp.transform_point.empty() && decl.transform != TransformDecl::None &&
+            (transform == 1) == forward && (transform == -1) == !forward)
             for (const std::string& ask : decl.asks) {
                 std::size_t open = ask.find('('), close = ask.find(')');
                 if (open == std::string::npos || close == std::string::npos) continue;
@@ -1590,12 +1594,13 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
         if (!e) continue;
         std::vector<std::string> names = symbols_of(*e);
         // A transform this capability does not take is the question's, not its.
-        if (decl.transform.empty() && transform != 0) continue;
-        if (decl.transform == "inverse" && transform == 1) {
+        if (decl.transform == TransformDecl::None && transform != 0) continue;
+        if (decl.transform == TransformDecl::Inverse && transform == 1) {
             best.dropped.push_back(wp.written);
             continue;
         }
-        if ((decl.transform == "laplace" || decl.transform == "shift") && transform == -1) {
+        if ((decl.transform == TransformDecl::Laplace || decl.transform == TransformDecl::Shift) &&
+            transform == -1) {
             best.dropped.push_back(wp.written);
             continue;
         }
@@ -1604,7 +1609,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
         bool has_step = false;
         for (const std::string& n : names)
             if (n.starts_with("step__") || n.starts_with("delta__")) has_step = true;
-        if (decl.transform == "shift") {
+        if (decl.transform == TransformDecl::Shift) {
             // f(t - c) u(t - c): the step gives c, f is the rest moved back.
             std::optional<std::string> step;
             sym::ExprList rest;
@@ -1652,12 +1657,13 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
         }
         if (has_step) {
             // A step or an impulse inside what is transformed: another capability.
-            if (transform != 0 || decl.transform == "laplace") best.dropped.push_back(wp.written);
+            if (transform != 0 || decl.transform == TransformDecl::Laplace)
+                best.dropped.push_back(wp.written);
             continue;
         }
         // The first open input whose variables hold the expression's (plain
         // expressions of other capabilities are placed by their words later).
-        if (names.empty() || (decl.transform.empty() && transform == 0)) continue;
+        if (names.empty() || (decl.transform == TransformDecl::None && transform == 0)) continue;
         for (auto it = open_slots.begin(); it != open_slots.end(); ++it) {
             if (!only_variables(expr, (*it)->of)) continue;
             auto v = slot_value(procedure, **it, expr, written);

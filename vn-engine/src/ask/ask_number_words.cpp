@@ -14,6 +14,18 @@ namespace ask {
 
 namespace {
 
+// A number and up to two words naming what it counts end just before
+// position k ("300 trout", "12 new cases"): an article there says "per".
+bool counted_before(std::span<const Token> t, std::size_t k) {
+    std::size_t j = k, words = 0;
+    while (j > 0 && words < 2 && t[j - 1].kind == TokenKind::Word &&
+           !is_stop_word(t[j - 1].lower)) {
+        --j;
+        ++words;
+    }
+    return words > 0 && j > 0 && t[j - 1].kind == TokenKind::Number;
+}
+
 // ---- Numbers in words -----------------------------------------------------------------------
 
 Token number_token(double value, bool space_before) {
@@ -215,11 +227,13 @@ void fold_written_numbers(PlaceState& s) {
             continue;
         }
         // "for a week", "an hour later": one of a unit the model declares,
-        // unless the article follows a number ("3% a year" is a rate).
+        // unless the article follows a number ("3% a year" is a rate), also
+        // with the counted things between ("catch 300 trout a year").
         if (tok.kind == TokenKind::Word && (tok.lower == "a" || tok.lower == "an") && free(k + 1) &&
             t[k + 1].kind == TokenKind::Word && is_declared_unit(s, t[k + 1].lower) &&
             !(k > 0 && (t[k - 1].kind == TokenKind::Number || t[k - 1].text == "%" ||
-                        is_declared_unit(s, t[k - 1].lower)))) {
+                        is_declared_unit(s, t[k - 1].lower))) &&
+            !counted_before(t, k)) {
             push(number_token(1.0, tok.space_before), false);
             ++k;
             continue;

@@ -63,59 +63,35 @@ std::optional<std::string> name_fallback(const pack::Procedure& procedure, std::
     return std::nullopt;
 }
 
-// The result that "how long", "when", "how old", "how much ... left" and the
-// like ask for: an output whose meaning holds one of the words of the kind
-// of quantity they ask about (a time, an age, an amount, ...). The primary
-// output when it is among several; none when no output holds such a word.
-struct HowQuestion {
-    std::string_view word;   // after "how"; "when" stands alone
-    std::string_view needs;  // a word the question must hold as well, or ""
-    std::string_view meanings[3];
-};
-constexpr HowQuestion kHowQuestions[] = {
-    {"long", "", {"time", "", ""}},
-    {"when", "", {"time", "", ""}},
-    {"old", "", {"age", "time", ""}},
-    {"much", "left", {"amount", "remaining", ""}},
-    {"much", "remain", {"amount", "remaining", ""}},
-    {"much", "remaining", {"amount", "remaining", ""}},
-    {"much", "remains", {"amount", "remaining", ""}},
-    {"fast", "", {"velocity", "speed", "rate"}},
-    {"high", "", {"height", "", ""}},
-    {"tall", "", {"height", "", ""}},
-    {"hot", "", {"temperature", "", ""}},
-    {"warm", "", {"temperature", "", ""}},
-    {"cold", "", {"temperature", "", ""}},
-};
-
-std::optional<std::string> how_question_output(const pack::Procedure& procedure,
+// The result that an asking phrase of the model's declared lexicon asks for
+// ("how long" a time, "how old" an age, "how much ... left" the amount
+// remaining): a result the capability declares in one of the asked roles,
+// its primary result when that is one of them. None when no phrase is said
+// or the capability declares no result of the roles it asks for.
+std::optional<std::string> how_question_output(const Declarations& declared,
+                                               const pack::Procedure& procedure,
                                                std::span<const Token> tokens) {
+    const CapabilityDecl* decl = declared.capability(procedure.key);
+    if (decl == nullptr || decl->results.empty()) return std::nullopt;
     WordSet words;
     for (const Token& t : tokens)
         if (t.kind == TokenKind::Word) words.insert(without_apostrophes(t.lower));
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Word) continue;
-        const std::string& w = tokens[i].lower;
-        const std::string* next = i + 1 < tokens.size() && tokens[i + 1].kind == TokenKind::Word
-                                      ? &tokens[i + 1].lower
-                                      : nullptr;
-        for (const HowQuestion& q : kHowQuestions) {
-            bool asks = q.word == "when" ? w == "when" && next != nullptr
-                                         : w == "how" && next != nullptr && *next == q.word;
-            if (!asks || (!q.needs.empty() && words.count(q.needs) == 0)) continue;
-            std::vector<const pack::OutputSpec*> found;
-            for (const pack::OutputSpec& out : procedure.outputs) {
-                WordSet m = content_word_set(out.meaning);
-                for (std::string_view want : q.meanings)
-                    if (!want.empty() && m.count(want) != 0) {
-                        found.push_back(&out);
-                        break;
-                    }
+        for (const AskingDecl& a : declared.asking) {
+            if (!asking_said_at(a, tokens, i)) continue;
+            if (!a.with.empty() && std::none_of(a.with.begin(), a.with.end(),
+                                                [&](const auto& w) { return words.count(w) != 0; }))
+                continue;
+            const std::string* first = nullptr;
+            for (const auto& [symbol, roles] : decl->results) {
+                const bool asked = std::any_of(roles.begin(), roles.end(), [&](const auto& r) {
+                    return std::find(a.asks.begin(), a.asks.end(), r) != a.asks.end();
+                });
+                if (!asked) continue;
+                if (symbol == procedure.primary) return symbol;
+                if (first == nullptr) first = &symbol;
             }
-            if (found.empty()) continue;
-            for (const pack::OutputSpec* out : found)
-                if (out->symbol == procedure.primary) return out->symbol;
-            return found.front()->symbol;
+            if (first != nullptr) return *first;
         }
     }
     return std::nullopt;
@@ -144,10 +120,11 @@ std::uint64_t extra_words(const pack::OutputSpec& out, const WordSet& asked) {
 
 }  // namespace
 
-std::optional<std::string> asked_output(const pack::Procedure& procedure,
+std::optional<std::string> asked_output(const Declarations& declared,
+                                        const pack::Procedure& procedure,
                                         std::span<const Token> tokens) {
     std::optional<std::string> found = words_asked_output(procedure, tokens);
-    if (!found) found = how_question_output(procedure, tokens);
+    if (!found) found = how_question_output(declared, procedure, tokens);
     return found;
 }
 

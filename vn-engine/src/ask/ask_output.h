@@ -8,6 +8,7 @@
 #include <string>
 
 #include "capability/pack.h"
+#include "search/ask_declared.h"
 #include "search/ask_tokens.h"
 
 namespace ask {
@@ -16,11 +17,13 @@ namespace ask {
 bool excluded_word(std::string_view word);
 
 // The symbol of the procedure's output that the question asks for; none when
-// the words do not single one out. When the asked words name none, a question
-// such as "how long", "when", "how old" or "how much ... left" asks for the
-// output of that kind of quantity (a time, an age, an amount, ...), the
-// primary output when several are of it. Never fails.
-std::optional<std::string> asked_output(const pack::Procedure& procedure,
+// the words do not single one out. When the asked words name none, an asking
+// phrase the model declares ("how long", "when", "how old", "how much ...
+// left") asks for a result the capability declares in the role it names (a
+// time, an age, the amount remaining), the primary output when several have
+// it. Never fails.
+std::optional<std::string> asked_output(const Declarations& declared,
+                                        const pack::Procedure& procedure,
                                         std::span<const Token> tokens);
 
 // asked_output by the asked words alone.

@@ -599,7 +599,11 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
                                     joined(all, ", ") + "): choose one.");
     }
     if (best.key == first.key) return build_ask_result(engine, first, "reader", {});
-    if (first.score * kCompleteOverBetterMargin > best.score &&
+    // A best reading whose capability gives no result of the kind asked
+    // ("how many days until ...?" read as the value at a time) does not stand
+    // against a complete reading that gives it.
+    if ((first.score * kCompleteOverBetterMargin > best.score ||
+         best.has_doubt(DoubtKind::AskedNotGiven)) &&
         !readings_interchangeable(engine, index, best, first))
         return build_ask_result(engine, first, "reader", {});
     std::vector<std::string> one{first.key};

@@ -15,6 +15,7 @@ std::string Doubt::text() const {
     case DoubtKind::NoQuantitySaid:
         return "the question does not say which quantity it asks for";
     case DoubtKind::AskedNotAWord:
+    case DoubtKind::AskedNotGiven:
         return "the asked '" + word + "' is not a word of this capability";
     case DoubtKind::ResultQualifierUnsaid:
         return "the result is the '" + word + "' one, which the question does not say";
@@ -57,8 +58,20 @@ std::string Doubt::text() const {
         return "the wording '" + word + "' is not read by this reader";
     case DoubtKind::WordingSetsState:
         return "the wording sets which state a stated quantity belongs to";
-    case DoubtKind::Other:
-        return word;
+    case DoubtKind::ListOfValues:
+        return "a list of values";
+    case DoubtKind::PairsUnread:
+        return "points written as pairs are read only by a documented form";
+    case DoubtKind::ListNotNumbers:
+        return "a list that is not a list of numbers";
+    case DoubtKind::ListsUnclear:
+        return "which list is which is not clear from the words before them";
+    case DoubtKind::SeveralValues:
+        return "several values of " + word + " are written";
+    case DoubtKind::SituationUnstated:
+        return "the situation '" + word + "' is not stated";
+    case DoubtKind::AskedNotPart:
+        return "the asked '" + word + "' is not part of " + other;
     }
     return word;
 }
@@ -73,6 +86,14 @@ bool is_word_doubt(const Doubt& doubt) {
     const DoubtKind k = doubt.kind;
     return is_result_doubt(doubt) || k == DoubtKind::ForeignWord || k == DoubtKind::SiblingUnsaid ||
            k == DoubtKind::ResultWordUnnamed || k == DoubtKind::AskedAsSymbol;
+}
+
+bool is_unread_form_doubt(const Doubt& doubt) {
+    const DoubtKind k = doubt.kind;
+    return k == DoubtKind::ListOfValues || k == DoubtKind::PairsUnread ||
+           k == DoubtKind::ListNotNumbers || k == DoubtKind::ListsUnclear ||
+           k == DoubtKind::SeveralValues || k == DoubtKind::SituationUnstated ||
+           k == DoubtKind::AskedNotPart;
 }
 
 bool is_wording_doubt(const Doubt& doubt) {

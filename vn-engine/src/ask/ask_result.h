@@ -24,9 +24,13 @@ namespace ask {
 enum class DoubtKind {
     // Which result is asked: a reading that placed everything is answered
     // with its primary output, these kept as notes.
-    NoResultNamed,          // "the question does not name a result this capability gives"
-    NoQuantitySaid,         // "the question does not say which quantity it asks for"
-    AskedNotAWord,          // word: the asked word the capability does not have
+    NoResultNamed,   // "the question does not name a result this capability gives"
+    NoQuantitySaid,  // "the question does not say which quantity it asks for"
+    AskedNotAWord,   // word: the asked word the capability does not have
+    // Which result is asked, said by an asking phrase ("how long", "how many
+    // days"): the capability gives no result of that kind, so the reading
+    // answers something else and is never answered as it stands.
+    AskedNotGiven,          // word: the asking phrase
     ResultQualifierUnsaid,  // word: the qualifier of the result the question does not say
     // Words of the question the capability does not mention.
     ForeignWord,        // word: a word or operator the capability does not mention
@@ -50,21 +54,27 @@ enum class DoubtKind {
     // reading, procedure readings included.
     WordingUnread,     // word: the wording entry the reader does not read
     WordingSetsState,  // a wording that sets which state a stated quantity belongs to
-    Other,             // word: the whole sentence (lists, formulas, asked words)
+    ListOfValues,      // a bracketed list the formula reader does not read
+    // Lists and values written in forms the placement does not read.
+    PairsUnread,        // points written as pairs
+    ListNotNumbers,     // a list that is not a list of numbers
+    ListsUnclear,       // several lists and no words telling which is which
+    SeveralValues,      // word: the input symbol written with several values
+    SituationUnstated,  // word: the situation a formula's default value needs
+    AskedNotPart,       // word, other: the asked word and the asked symbol's description
 };
 
 struct Doubt {
-    DoubtKind kind = DoubtKind::Other;
+    DoubtKind kind;
     std::string word;
     std::string other;
 
-    Doubt() = default;
     Doubt(DoubtKind k, std::string w = {}, std::string o = {})
         : kind(k), word(std::move(w)), other(std::move(o)) {}
 
     // The sentence for the user.
     std::string text() const;
-    bool operator==(std::string_view sentence) const { return text() == sentence; }
+    bool operator==(const Doubt&) const = default;
 };
 
 // The doubts that only say which result is asked.
@@ -75,6 +85,9 @@ bool is_word_doubt(const Doubt& doubt);
 // The doubts about a wording the reader leaves aside (WordingUnread,
 // WordingSetsState).
 bool is_wording_doubt(const Doubt& doubt);
+// The doubts about lists, values and formula words written in a form the
+// reader does not read (ListOfValues ... AskedNotPart).
+bool is_unread_form_doubt(const Doubt& doubt);
 
 std::vector<std::string> doubt_texts(std::span<const Doubt> doubts);
 

@@ -84,7 +84,7 @@ std::size_t declared_unit_tokens(std::span<const Token> t, std::size_t k) {
 
 // A time unit word at k ("day", "hours", "yr"): its factor.
 std::optional<double> time_unit(const Declarations& d, std::span<const Token> t, std::size_t k) {
-    auto time = d.quantity_named("time");
+    auto time = d.time;
     auto u = declared_unit(d, t, k);
     if (u && time && u->first == *time) return u->second;
     if (k < t.size() && t[k].kind == TokenKind::Word) {
@@ -177,7 +177,7 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         q.tokens = word_tokens;
         q.unit = t[k].text;
         k += q.tokens;
-        if (declared.quantities[word->first].name == "time") q.time_factor = word->second;
+        if (declared.time == word->first) q.time_factor = word->second;
     } else if (parsed_quantity) {
         q.quantity = parsed_quantity;
         q.factor = parsed->unit.factor;
@@ -198,7 +198,7 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         }
         const bool per = at + 1 < t.size() && (t[at].lower == "per" || t[at].text == "/" ||
                                                t[at].lower == "each" || t[at].lower == "a");
-        const auto time = declared.quantity_named("time");
+        const auto time = declared.time;
         const auto unit = declared_unit(declared, t, at + 1);
         if (per && unit && !(time && unit->first == *time)) {
             const auto [quantity, factor] = *unit;
@@ -241,7 +241,7 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
                                 d.e[i].num -= b->first.e[i].num;
                             by = PerUnit{at + 3, d, a->second / b->second};
                         }
-            auto time = declared.quantity_named("time");
+            auto time = declared.time;
             std::optional<std::size_t> r;
             if (by && !(time && quantity_of_dim(declared, by->dim) == *time))
                 r = quotient_quantity(declared, *q.quantity, by->dim);
@@ -327,7 +327,8 @@ namespace by_role {
 // ---- [numbers by role] -----------------------------------------------------------------------
 
 bool is_number_input(const pack::InputSpec& in) {
-    return in.type.empty() || in.type == "number" || in.type == "integer";
+    return in.input_type() == pack::InputType::Number ||
+           in.input_type() == pack::InputType::Integer;
 }
 
 bool is_expression_role(const Declarations& d, const RoleDecl& role) {
@@ -457,7 +458,7 @@ bool decrease_said(std::span<const StreamWord> stream, const Declarations& d) {
 
 void put_number(PlaceState& s, const pack::InputSpec& in, double x) {
     place_value(s, in,
-                in.type == "integer"
+                in.input_type() == pack::InputType::Integer
                     ? engine::InputValue::integer(static_cast<std::int64_t>(std::llround(x)))
                     : engine::InputValue::real(x));
 }
@@ -547,7 +548,7 @@ RoleValue role_value_of(const PlaceState& s, const NumberQuantity& q, double x, 
     if (q.time_factor > 0.0 && !r.si) {
         const double unit = question_time_unit(d, s.tokens());
         if (unit > 0.0 && unit != q.time_factor) {
-            auto time = d.quantity_named("time");
+            auto time = d.time;
             const bool is_time = time && q.quantity == time;
             v = is_time ? v * q.time_factor / unit : v * unit / q.time_factor;
             r.retimed = true;
@@ -742,7 +743,7 @@ void read_written_math(PlaceState& s) {
         if (v.number) {
             if (is_number_input(*in)) {
                 put_number(s, *in, *v.number);
-            } else if (in->type == "text") {
+            } else if (in->input_type() == pack::InputType::Text) {
                 s.placed.insert_or_assign(in->symbol,
                                           engine::InputValue::str(shortest_text(*v.number)));
             }
@@ -1081,7 +1082,7 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
                                             std::span<const StreamWord> stream, std::size_t at,
                                             const ConditionShape& shape) {
     using Item = ConditionShape::Item;
-    const auto time_q = d.quantity_named("time");
+    const auto time_q = d.time;
     StatedCondition found;
     auto free_number = [&](std::size_t p) {
         return p < stream.size() && stream[p].number &&
@@ -1425,7 +1426,7 @@ namespace {
 // a time: a stated time of that result is the asked point.
 std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl& out) {
     const Declarations& d = s.index.declared;
-    auto time = d.quantity_named("time");
+    auto time = d.time;
     const RoleDecl& role = d.role_of(out);
     if (!time ||
         std::find(role.quantities.begin(), role.quantities.end(), *time) == role.quantities.end())
@@ -1511,7 +1512,7 @@ void place_numbers_by_role(PlaceState& s) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
         if (spec == nullptr || s.placed.count(in.symbol) != 0) continue;
         if (is_number_input(*spec) ||
-            (spec->type == "text" && is_expression_role(d, d.role_of(in))))
+            (spec->input_type() == pack::InputType::Text && is_expression_role(d, d.role_of(in))))
             open.push_back(&in);
     }
     // The results in a role: a number they take is stated for something the
@@ -1602,7 +1603,7 @@ void place_numbers_by_role(PlaceState& s) {
         // A number in words is no expression left over ("of order zero"); a
         // bare number is no time left over where the question writes its
         // times with a unit ("25% per hour ... when will there be 10000").
-        const auto time_q = d.quantity_named("time");
+        const auto time_q = d.time;
         const bool untimed = time_q && !row.q.quantity &&
                              role_has_quantity(d, d.role_of(in), *time_q) &&
                              question_time_unit(d, t) > 0.0;
@@ -1646,7 +1647,7 @@ void place_numbers_by_role(PlaceState& s) {
         }
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
         const bool decrease = d.role_of(in).decrease && decrease_said(stream, d);
-        if (spec->type == "text") {
+        if (spec->input_type() == pack::InputType::Text) {
             place_value(s, *spec, engine::InputValue::str(t[row.position].text));
         } else {
             put_number(s, *spec, role_value(s, row.q, t[row.position].value, decrease));
@@ -1845,8 +1846,8 @@ void place_expressions_by_role(PlaceState& s) {
     std::vector<const InputDecl*> open;
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || spec->type != "text" || s.placed.count(in.symbol) != 0 ||
-            in.of.empty())
+        if (spec == nullptr || spec->input_type() != pack::InputType::Text ||
+            s.placed.count(in.symbol) != 0 || in.of.empty())
             continue;
         if (is_expression_role(d, d.role_of(in))) open.push_back(&in);
     }
@@ -1986,7 +1987,7 @@ void place_pending_points(PlaceState& s) {
             ++s.reading.unread;
             continue;
         }
-        if (spec->type == "integer") {
+        if (spec->input_type() == pack::InputType::Integer) {
             double whole = std::round(*v);
             if (std::fabs(*v - whole) > 1e-9 * std::max(1.0, whole) || whole < 1.0) {
                 ++s.reading.unread;

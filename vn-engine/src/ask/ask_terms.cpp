@@ -97,7 +97,7 @@ Wording read_wording_phase(const pack::Pack& pack, const WordingTables& tables,
     for (std::size_t i = 0; i < tokens.size();) {
         const Token& t = tokens[i];
         if (t.kind == TokenKind::List) {
-            w.notes.push_back({DoubtKind::Other, "a list of values"});
+            w.notes.push_back({DoubtKind::ListOfValues});
             ++i;
             continue;
         }

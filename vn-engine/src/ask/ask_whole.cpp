@@ -38,7 +38,7 @@ WordSet whole_question_words(std::span<const Token> tokens) {
 bool placed_everything(const Reading& r) {
     return r.unread == 0 && r.needs.empty() && !r.inputs.empty() &&
            std::all_of(r.doubts.begin(), r.doubts.end(), [](const Doubt& d) {
-               return is_word_doubt(d) || is_wording_doubt(d) || d.kind == DoubtKind::Other;
+               return is_word_doubt(d) || is_wording_doubt(d) || is_unread_form_doubt(d);
            });
 }
 
@@ -240,6 +240,17 @@ bool question_outside_model(const engine::Engine& /*engine*/, const SearchIndex&
     // of sin(x)/x"). Only a model that declares cue phrases says anything by
     // their absence.
     const bool uncued = !index.declared.empty() && best_cues <= 0.0f;
+    // Values placed by their units and the words around them only, while the
+    // question says none of the capability's cue phrases and writes none of
+    // its equations, and the reading still needs inputs ("the navier-stokes
+    // equations for water flowing at 3 m/s in a pipe of radius 2 cm"): the
+    // numbers fit by chance, and the capability is only the nearest one. So
+    // it is when more of the stated values stay unplaced than were placed
+    // ("the exact equation (2xy + 3) dx + (x^2 - 1) dy = 0 with y(0) = 2":
+    // only the condition fits).
+    if (uncued && !best.inputs.empty() && !best.needs.empty() && best.equations == 0 &&
+        (best.pieces == 0 || best.unread > best.inputs.size()))
+        return true;
     const bool foreign_words =
         std::any_of(best.doubts.begin(), best.doubts.end(),
                     [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });
@@ -252,12 +263,14 @@ bool question_outside_model(const engine::Engine& /*engine*/, const SearchIndex&
     // nearest capability, not a reading of the question.
     if (best.has_doubt(DoubtKind::NoResultNamed) && best.pieces == 0 &&
         (uncued ||
-         (best.has_doubt(DoubtKind::AskedNotAWord) && best.needs.size() > best.inputs.size())))
+         ((best.has_doubt(DoubtKind::AskedNotAWord) || best.has_doubt(DoubtKind::AskedNotGiven)) &&
+          best.needs.size() > best.inputs.size())))
         return true;
     if (!mostly_foreign(index, best.key, core)) return false;
     if (asks_for_unknown_thing(index, tokens)) return true;
-    return uncued && std::any_of(best.doubts.begin(), best.doubts.end(),
-                                 [](const Doubt& d) { return d.kind == DoubtKind::AskedNotAWord; });
+    return uncued && std::any_of(best.doubts.begin(), best.doubts.end(), [](const Doubt& d) {
+               return d.kind == DoubtKind::AskedNotAWord || d.kind == DoubtKind::AskedNotGiven;
+           });
 }
 
 }  // namespace ask

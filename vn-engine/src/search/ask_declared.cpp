@@ -30,6 +30,15 @@ const std::vector<json::Value>& items_of(const json::Value& v) {
 
 std::string text_of(const json::Value& v) { return v.is_string() ? v.as_string() : std::string(); }
 
+// The words of an asking phrase as the question's word tokens are written
+// in lower case, neither normalised nor split at hyphens ("how long").
+std::vector<std::string> plain_words(std::string_view text) {
+    std::vector<std::string> out;
+    for (const Token& t : tokenize(text))
+        if (t.kind == TokenKind::Word) out.push_back(t.lower);
+    return out;
+}
+
 std::vector<Phrase> phrases_of(const json::Value& v) {
     std::vector<Phrase> out;
     for (const std::string& text : texts_of(v)) {
@@ -162,7 +171,11 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
     c.asks = texts_of(v.get("asks"));
     c.free = texts_of(v.get("free"));
     c.where = texts_of(v.get("where"));
-    c.transform = text_of(v.get("transform"));
+    const std::string transform = text_of(v.get("transform"));
+    c.transform = transform == "laplace"   ? TransformDecl::Laplace
+                  : transform == "shift"   ? TransformDecl::Shift
+                  : transform == "inverse" ? TransformDecl::Inverse
+                                           : TransformDecl::None;
     c.interval = text_of(v.get("interval"));
     for (const json::Value& a : items_of(v.get("assumes"))) {
         AssumedDecl ad;
@@ -177,6 +190,8 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
     c.cues = phrases_of(v.get("cues"));
     c.inputs = inputs_of(d, v.get("inputs"));
     c.computes = inputs_of(d, v.get("computes"));
+    for (const json::Member& m : members_of(v.get("results")))
+        c.results.emplace_back(m.key, texts_of(m.value));
     return c;
 }
 
@@ -220,6 +235,16 @@ Phrase phrase_of(std::string_view text) {
     return out;
 }
 
+bool asking_said_at(const AskingDecl& asking, std::span<const Token> tokens, std::size_t at) {
+    std::size_t k = at;
+    for (const std::string& w : asking.words) {
+        if (k >= tokens.size() || tokens[k].kind != TokenKind::Word || tokens[k].lower != w)
+            return false;
+        ++k;
+    }
+    return !asking.followed || (k < tokens.size() && tokens[k].kind == TokenKind::Word);
+}
+
 const InputDecl* CapabilityDecl::input(std::string_view symbol) const {
     for (const InputDecl& in : inputs)
         if (in.symbol == symbol) return &in;
@@ -252,6 +277,7 @@ Declarations read_declarations(const json::Value& table) {
     if (!table.is_object()) return d;
     for (const json::Member& m : members_of(table.get("quantities")))
         d.quantities.push_back(quantity_of(m.key, m.value));
+    d.time = d.quantity_named("time");
     for (const json::Member& m : members_of(table.get("links")))
         d.links.push_back(link_of(m.key, m.value));
     for (const json::Member& m : members_of(table.get("roles")))
@@ -291,6 +317,14 @@ Declarations read_declarations(const json::Value& table) {
         p.phrases = phrases_of(m.value.get("phrases"));
         p.fraction = m.value.get("fraction").to_f64().value_or(0.5);
         d.points.emplace_back(m.key, std::move(p));
+    }
+    for (const json::Value& a : items_of(table.get("asking"))) {
+        AskingDecl asking;
+        asking.words = plain_words(text_of(a.get("phrase")));
+        for (const std::string& w : texts_of(a.get("with"))) asking.with.push_back(lower_text(w));
+        asking.asks = texts_of(a.get("asks"));
+        asking.followed = a.get("followed").is_bool() && a.get("followed").as_bool();
+        if (!asking.words.empty()) d.asking.push_back(std::move(asking));
     }
     for (const json::Member& m : members_of(table.get("capabilities")))
         d.capabilities.emplace(m.key, capability_of(d, m.key, m.value));

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -107,6 +108,25 @@ struct AssumedDecl {
     double value = 0.0;
 };
 
+// An asking phrase of the model-independent English ("how long"): its
+// words as the question writes them in lower case, the words of which the
+// question must also hold one ("how much" ... "left"), whether a word must
+// follow it, and the result roles it asks for.
+struct AskingDecl {
+    std::vector<std::string> words;
+    std::vector<std::string> with;
+    std::vector<std::string> asks;
+    bool followed = false;
+};
+
+// The asking phrase is said at token `at` of the question.
+bool asking_said_at(const AskingDecl& asking, std::span<const Token> tokens, std::size_t at);
+
+// What a transform capability turns: a function of t into its transform
+// ("laplace"), a delayed function into its transform ("shift"), or a
+// transform back into its function ("inverse").
+enum class TransformDecl { None, Laplace, Shift, Inverse };
+
 struct CapabilityDecl {
     std::string key;
     std::string vars;                                 // "y(t)", "u(x, t)", "x(t), y(t)", "x_n"
@@ -115,14 +135,17 @@ struct CapabilityDecl {
     std::vector<std::string> asks;
     std::vector<std::string> free;
     std::vector<std::string> where;
-    std::string transform;  // "laplace", "inverse", "shift" or empty
-    std::string interval;   // "[0, L]", "[0, a] x [0, b]" or empty
+    TransformDecl transform = TransformDecl::None;  // read once from "transform"
+    std::string interval;                           // "[0, L]", "[0, a] x [0, b]" or empty
     std::vector<AssumedDecl> assumes;
     std::vector<Phrase> cues;
     std::vector<InputDecl> inputs;  // in the capability's input order
     // Results (or free unknowns) with a role: a value stated in that role is
     // one the capability computes.
     std::vector<InputDecl> computes;
+    // Every result's roles ("time", "age", "remaining", ...), in the
+    // capability's output order: what an asking phrase finds it by.
+    std::vector<std::pair<std::string, std::vector<std::string>>> results;
 
     const InputDecl* input(std::string_view symbol) const;
 };
@@ -157,6 +180,8 @@ struct Declarations {
     std::unordered_map<std::string, CapabilityDecl> capabilities;
     std::vector<std::pair<std::string, PointDecl>> points;
     std::vector<ConditionShape> conditions;
+    std::vector<AskingDecl> asking;   // the asking phrases, in declared order
+    std::optional<std::size_t> time;  // the quantity "time", found once
 
     bool empty() const { return capabilities.empty(); }
     const CapabilityDecl* capability(std::string_view key) const;

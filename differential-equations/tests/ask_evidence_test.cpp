@@ -1,0 +1,151 @@
+// The question reader over the built-in model answers a question without a
+// notice only when its own evidence agrees: the asked kind of result is one
+// the capability gives, every stated number sits on an input whose kind of
+// quantity fits it, and nothing the reader noted contradicts the reading.
+// Each question here was once answered from a reading its own notes
+// contradicted; now it is read right, or shown as a closest match, or given
+// the not-read card, never answered from the wrong reading.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ask/ask_read.h"
+#include "base/json.h"
+#include "model/lib.h"
+
+namespace {
+namespace VN_FILE_ID {
+
+std::string text_of(const json::Value& r, const char* member) {
+    const json::Value& v = r.get(member);
+    return v.is_string() ? v.as_string() : "";
+}
+
+const json::Value* answer_value(const json::Value& r, const std::string& name) {
+    const json::Value* answer = r.find("answer");
+    if (answer == nullptr) return nullptr;
+    const json::Value* values = answer->find("values");
+    if (values == nullptr || !values->is_array()) return nullptr;
+    for (const json::Value& v : values->items())
+        if (v.items().size() >= 2 && v.items()[0].is_string() && v.items()[0].as_string() == name)
+            return &v.items()[1];
+    return nullptr;
+}
+
+// Questions whose best reading is of a capability that does not give what
+// they ask, or that places a number where its unit does not fit. Answered,
+// they must be answered by `right` with `result` = `value` (worked by
+// hand); else they must not be answered at all.
+struct Probe {
+    const char* question;
+    const char* right;  // the capability that answers it, or "" for none
+    const char* result;
+    double value;
+};
+
+// 500 e^{0.2 t} = 1500: t = ln(3) / 0.2 = 5.493061443340549.
+// 500 e^{0.2 t} = 900: t = ln(1.8) / 0.2 = 2.938933324510595.
+// r P (1 - P/K) - H = 0 with r = 0.6, K = 5000, H = 300:
+// P = (K/2)(1 +- sqrt(1 - 4H/(rK))) = 2500 (1 +- sqrt(0.6)) = 4436.491673103708 and
+// 563.5083268962915.
+constexpr Probe kProbes[] = {
+    {"A colony of 500 bacteria grows exponentially with rate constant k = 0.2 per hour. How long "
+     "until the colony reaches 1500?",
+     "exponential_time_to_reach", "t", 5.493061443340549},
+    {"A colony of 500 bacteria grows exponentially with rate constant k = 0.2 per day. How many "
+     "days until it reaches 900?",
+     "exponential_time_to_reach", "t", 2.938933324510595},
+    {"A colony of 500 bacteria grows exponentially with rate constant k = 0.2 per hour. How long "
+     "until the colony has tripled?",
+     "exponential_time_to_reach", "t", 5.493061443340549},
+    {"A lake's trout population follows logistic growth with intrinsic rate 0.6 per year and "
+     "carrying capacity 5000 trout, and fishermen catch 300 trout a year. find the equilibrium "
+     "populations",
+     "logistic_harvesting", "", 0.0},
+};
+
+TEST(AskEvidence, AnsweredOnlyFromAReadingItsEvidenceAgreesWith) {
+    const engine::Engine& e = model_lib::bundled_model();
+    for (const Probe& p : kProbes) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        if (text_of(r, "outcome") != "SOLVED") continue;  // a closest match: a small loss
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        if (*p.result == '\0') continue;
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * p.value);
+    }
+}
+
+// A number followed by "a year" is a rate ("300 trout a year"), never a time
+// of one year, and a value the question names as the one reached is never
+// the time at which a value is asked.
+TEST(AskEvidence, ARateIsNeverATimeAndATargetIsNeverATime) {
+    const engine::Engine& e = model_lib::bundled_model();
+    for (const Probe& p : kProbes) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        const json::Value* inputs = r.find("inputs");
+        if (inputs == nullptr || !inputs->is_object()) continue;
+        for (const json::Member& m : inputs->members()) {
+            if (m.key != "t") continue;
+            const double t = m.value.to_f64().value_or(NAN);
+            EXPECT_NE(t, 1500.0) << json::write(r);
+            EXPECT_NE(t, 900.0) << json::write(r);
+            EXPECT_NE(t, 1.0) << json::write(r);
+        }
+    }
+}
+
+// Questions about something this model does not do, that hold numbers some
+// capability could take: the not-read card, not a page of that capability.
+TEST(AskEvidence, NumbersWithoutTheCapabilitysWordsGetTheNotReadCard) {
+    const engine::Engine& e = model_lib::bundled_model();
+    const char* questions[] = {
+        "can you solve the navier-stokes equations for water flowing at 3 m/s in a pipe of radius "
+        "2 cm?",
+        "solve the exact equation (2xy + 3) dx + (x^2 - 1) dy = 0 with y(0) = 2",
+    };
+    for (const char* q : questions) {
+        SCOPED_TRACE(q);
+        json::Value r = ask::result_to_json(ask::read_question(e, q));
+        EXPECT_TRUE(r.get("capability").is_null()) << json::write(r);
+        EXPECT_EQ(text_of(r, "outcome"), "OUT_OF_SCOPE") << json::write(r);
+        EXPECT_EQ(r.find("answer"), nullptr);
+    }
+}
+
+// The determinant of a 2x2 matrix is a result of the phase portrait of x' =
+// A x: read as that, it is answered with the matrix's own determinant
+// (2 * 3 - 1 * 5 = 1), or not answered at all; never with another value.
+TEST(AskEvidence, TheDeterminantOfAMatrixIsItsOwn) {
+    const engine::Engine& e = model_lib::bundled_model();
+    json::Value r = ask::result_to_json(
+        ask::read_question(e, "find the determinant of the matrix [[2, 1], [5, 3]]"));
+    if (text_of(r, "outcome") != "SOLVED") return;
+    EXPECT_EQ(text_of(r, "target"), "det") << json::write(r);
+    const json::Value* det = answer_value(r, "det");
+    ASSERT_NE(det, nullptr) << json::write(r);
+    EXPECT_EQ(det->to_f64().value_or(NAN), 1.0);
+}
+
+// Letters the student writes for an input, declared as the input's own cue
+// ("b" for the Lorenz system's beta): read by declaration, no code. The
+// Hopf threshold rho_H = sigma (sigma + beta + 3) / (sigma - beta - 1) =
+// 16 * 23 / 11 with sigma = 16, beta = 4.
+TEST(AskEvidence, ALetterDeclaredAsAnInputsCueIsThatInput) {
+    const engine::Engine& e = model_lib::bundled_model();
+    json::Value r = ask::result_to_json(ask::read_question(
+        e, "For the Lorenz system with sigma = 16 and b = 4, find the Hopf threshold"));
+    ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+    EXPECT_EQ(text_of(r, "capability"), "lorenz_hopf_threshold");
+    EXPECT_EQ(json::write(r.get("inputs")), R"({"sigma":16.0,"beta":4.0})");
+    const json::Value* rho = answer_value(r, "rho_H");
+    ASSERT_NE(rho, nullptr) << json::write(r);
+    EXPECT_NEAR(rho->to_f64().value_or(NAN), 368.0 / 11.0, 1e-9);
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace

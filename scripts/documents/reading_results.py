@@ -1,0 +1,115 @@
+"""The role of every result of every capability, for the question reader.
+
+One entry per capability, named by its key as K.<key>: result symbol -> role
+name, or a list of role names when the result is of several kinds (an age is
+also a time). The role names are those of RESULT_ROLES in reading.py; the
+asking phrases of ASKING there name the roles they ask for ("how long" asks
+for a time), so a question finds the result it asks for by its role, never
+by the words of a result's meaning. gen_documents.py --check fails when a
+result has no role or a role is not declared.
+"""
+
+from capdef import K
+
+RESULTS = {
+    # ---------------------------------------------------------------- first order
+    K.radiometric_age: {"t": ["age", "time"]},
+    K.bernoulli_equation: {"y": "value"},
+    K.doubling_time: {"t_char": "time", "kind": "kind"},
+    K.torricelli_draining: {"h": "height", "t_empty": "time"},
+    K.quadratic_ode_blowup: {"y": "value", "blowup_time": "time"},
+    K.autonomous_equilibria: {"equilibria": "equilibrium", "stability": "stability", "count": "count"},
+    K.exponential_growth_value: {"y": "value"},
+    K.exponential_from_two_points: {"k": "rate", "y0": "value"},
+    K.linear_drag_velocity: {"v": "velocity", "v_terminal": "velocity"},
+    K.quadratic_drag_velocity: {"v": "velocity", "v_terminal": "velocity"},
+    K.linear_first_order: {"y": "value", "y_steady": "equilibrium"},
+    K.linear_first_order_exponential_forcing: {"y": "value", "resonant": "kind"},
+    K.gompertz_growth: {"y": "value"},
+    K.logistic_harvesting: {"y_high": "equilibrium", "y_low": "equilibrium", "H_critical": "rate",
+                            "stability_high": "stability", "stability_low": "stability"},
+    K.logistic_inflection: {"t_inflection": "time", "P_inflection": "value", "max_rate": "rate"},
+    K.logistic_value: {"P": "value"},
+    K.mixing_tank: {"A": ["value", "remaining"], "A_limit": "value", "concentration": "value"},
+    K.newton_cooling_constant: {"k": "constant"},
+    K.newton_cooling_temperature: {"T": "temperature"},
+    K.newton_cooling_time: {"t": "time"},
+    K.half_life_decay: {"N": ["value", "remaining"], "k": "constant"},
+    K.separable_power: {"y": "value"},
+    K.slope_field: {"slope": "slope", "angle_deg": "angle"},
+    K.exponential_time_to_reach: {"t": "time"},
+    # ---------------------------------------------------------------- second order
+    K.cauchy_euler_ivp: {"y": "value", "m1": "root", "m2": "root"},
+    K.practical_resonance: {"omega_r": "frequency", "amplitude_max": "amplitude", "has_peak": "kind"},
+    K.steady_state_amplitude: {"amplitude": "amplitude", "phase_lag": "angle", "gain": "ratio"},
+    K.boundary_value_problem: {"y": "value", "slope_a": "slope"},
+    K.damped_oscillator_parameters: {"omega0": "frequency", "zeta": "ratio", "damping": "kind",
+                                     "omega_d": "frequency", "period_d": "period"},
+    K.characteristic_roots: {"r1": "root", "r2": "root", "discriminant": "value", "roots_type": "kind",
+                             "damping": "kind", "solution_form": "kind"},
+    K.second_order_homogeneous_ivp: {"y": "value", "damping": "kind"},
+    K.simple_harmonic_motion: {"x": "value", "amplitude": "amplitude", "omega": "frequency",
+                               "period": "period"},
+    K.forced_oscillator_ivp: {"y": "value", "resonant": "kind"},
+    K.undamped_resonance: {"y": "value", "envelope": "amplitude", "omega0": "frequency"},
+    K.undetermined_coefficients_exponential: {"y": "value", "A": "coefficient",
+                                              "resonance_multiplicity": "count"},
+    K.undetermined_coefficients_polynomial: {"y": "value", "particular": "coefficient"},
+    # ---------------------------------------------------------------- laplace
+    K.convolution_integral: {"value": "value"},
+    K.ode_impulse_response: {"h": "value"},
+    K.inverse_laplace_transform: {"f": "value", "poles": "root"},
+    K.laplace_time_shift: {"F": "transform", "G": "transform"},
+    K.laplace_transform: {"F": "transform", "sigma": "value"},
+    K.partial_fraction_residues: {"poles": "root", "residues": "coefficient", "count": "count"},
+    K.ode_step_response: {"y": "value", "final_value": "value"},
+    # ---------------------------------------------------------------- numerical
+    K.backward_euler_method: {"y_n": "value", "t_n": "time"},
+    K.cfl_condition: {"courant": "ratio", "stable": "stability", "dt_max": ["step", "time"]},
+    K.runge_kutta_4: {"y_n": "value", "t_n": "time"},
+    K.crank_nicolson_steps: {"u": "value"},
+    K.euler_method: {"y_n": "value", "t_n": "time"},
+    K.euler_error_exponential: {"y_euler": "value", "y_exact": "value", "error": "error",
+                                "relative_error": "error"},
+    K.heat_ftcs_steps: {"u": "value", "stable_ratio": "stability"},
+    K.midpoint_method: {"y_n": "value", "t_n": "time"},
+    K.improved_euler_method: {"y_n": "value", "t_n": "time"},
+    K.explicit_step_limit: {"h_max": "step", "z_boundary": "value"},
+    K.runge_kutta_4_system: {"x_n": "value", "y_n": "value", "t_n": "time"},
+    K.amplification_factor: {"R": "ratio", "abs_R": "ratio", "stable": "stability", "z": "value"},
+    K.explicit_heat_stability: {"r": "ratio", "stable": "stability", "dt_max": ["step", "time"]},
+    # ---------------------------------------------------------------- linear systems
+    K.phase_portrait_2x2: {"type": "kind", "stability": "stability", "lambda1": "eigenvalue",
+                           "lambda2": "eigenvalue", "trace": "value", "det": "value"},
+    K.linear_system_solution: {"x": "value", "x1": "value"},
+    K.routh_hurwitz: {"stable": "stability", "rhp_roots": "count", "first_column": "coefficient"},
+    K.linear_system_stability: {"stable": "stability", "unstable_eigenvalues": "count",
+                                "char_poly": "coefficient"},
+    # ---------------------------------------------------------------- pde
+    K.sturm_liouville_eigenvalues: {"lambda_n": "eigenvalue", "sqrt_lambda": "eigenvalue",
+                                    "eigenfunction": "kind"},
+    K.robin_eigenvalues: {"lambda_n": "eigenvalue", "sqrt_lambda": "eigenvalue"},
+    K.fourier_sine_coefficient: {"b_n": "coefficient"},
+    K.heat_equation_series: {"u": "temperature", "b_1": "coefficient"},
+    K.laplace_equation_rectangle: {"u": "value"},
+    K.wave_equation_string_series: {"u": "value"},
+    K.dalembert_solution: {"u": "value"},
+    # ---------------------------------------------------------------- dynamical
+    K.brusselator_hopf: {"x_eq": "equilibrium", "y_eq": "equilibrium", "b_critical": "threshold",
+                         "type": "kind", "stability": "stability"},
+    K.competing_species_equilibrium: {"x_eq": "equilibrium", "y_eq": "equilibrium", "type": "kind",
+                                      "stability": "stability"},
+    K.logistic_map_fixed_points: {"fixed_points": "equilibrium", "multipliers": "value",
+                                  "stability": "stability", "count": "count"},
+    K.logistic_map_two_cycle: {"p": "value", "q": "value", "multiplier": "value",
+                               "stability": "stability"},
+    K.lorenz_equilibria: {"origin_stability": "stability", "count": "count", "x_c": "equilibrium",
+                          "z_c": "equilibrium"},
+    K.lorenz_hopf_threshold: {"rho_H": "threshold"},
+    K.lotka_volterra_equilibrium: {"x_eq": "equilibrium", "y_eq": "equilibrium", "omega": "frequency",
+                                   "period": "period"},
+    K.logistic_map_lyapunov: {"lyapunov": "value", "attractor": "kind"},
+    K.nonlinear_equilibrium_type: {"type": "kind", "stability": "stability", "jacobian": "value",
+                                   "trace": "value", "det": "value"},
+    K.sir_epidemic: {"R0": "ratio", "I_max": "value", "S_inf": "value", "attack_rate": "value"},
+}
