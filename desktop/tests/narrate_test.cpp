@@ -732,6 +732,27 @@ TEST_F(FakeSpeech, AProgramThatWritesWithoutEndIsStoppedAtTheBound) {
     EXPECT_TRUE(fs::is_empty(tmp()));
 }
 
+TEST_F(FakeSpeech, ASpokenFormBlownUpByThePronunciationsIsRefusedUnspoken) {
+    // One entry maps a word to 10,000 characters of words: the written text is
+    // short, its spoken form is not, and no program is started for it.
+    NarrationSettings s = settings();
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += "word ";
+    s.pronunciations = {{"ODE", many}};
+    auto r = narrate::make_clip(s, "an ODE");
+    ASSERT_FALSE(r.ok());
+    // The message quotes the first 80 characters: "an ", 15 times "word ", "wo".
+    EXPECT_EQ(r.error(),
+              "the narrated text as spoken is longer than 8000 characters: \"an word "
+              "word word word word word word word word word word word word word word "
+              "wo...\"");
+    EXPECT_TRUE(calls().empty());
+    // Spelled-out abbreviations well within the bound are spoken.
+    s.pronunciations = {{"ODE", "ordinary differential equation"}};
+    ASSERT_TRUE(narrate::make_clip(s, "an ODE").ok());
+    EXPECT_EQ(calls().size(), 1u);
+}
+
 TEST_F(FakeSpeech, MuchOnStandardErrorNeitherBlocksNorHides) {
     // 5 MB on its standard error, far more than a pipe holds, and then its
     // last words: it still ends, and those words are what is reported.

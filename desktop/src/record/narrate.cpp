@@ -35,6 +35,7 @@
 #include "platform/process.h"
 #include "platform/stop_signals.h"
 #include "record/record_ffmpeg.h"
+#include "record/text_limits.h"
 
 namespace narrate {
 
@@ -762,6 +763,7 @@ vn::Result<wav::Pcm16, std::string> make_clip(const NarrationSettings& settings,
         return vn::Err{std::string("no text-to-speech program")};
     const std::vector<std::string>& command = *settings.command;
     std::string spoken = apply_pronunciations(text, settings.pronunciations);
+    VN_CHECK(text_limits::check("the narrated text as spoken", spoken, text_limits::kSpokenChars));
     std::string key = cache_key(command, spoken);
     VN_TRY(fs::path folder, cache_folder(settings));
     const fs::path final_path = folder / (key + ".wav");

@@ -21,6 +21,10 @@ inline constexpr std::size_t kTitleChars = 200;
 // reader's limit for a typed sentence, which is about a paragraph).
 inline constexpr std::size_t kCaptionChars = 2000;
 inline constexpr std::size_t kNarrationChars = 2000;
+// A narrated text as it is spoken, after the pronunciation list: room for
+// every abbreviation spelled out, yet the speech program is never handed a
+// text (nor a clip bound) that one long entry of the list blew up.
+inline constexpr std::size_t kSpokenChars = 4 * kNarrationChars;
 // How much of a refused text its message quotes.
 inline constexpr std::size_t kQuotedChars = 80;
 
