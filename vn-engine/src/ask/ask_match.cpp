@@ -935,9 +935,9 @@ struct MatchWork {
                std::find(read_pieces.begin(), read_pieces.end(), k) != read_pieces.end();
     }
     bool free_symbol(const std::string& n) const {
-        return std::find(decl.free.begin(), decl.free.end(), n) != decl.free.end() ||
-               (n == "lamda" &&
-                std::find(decl.free.begin(), decl.free.end(), "lambda") != decl.free.end());
+        return std::any_of(decl.free.begin(), decl.free.end(), [&](const std::string& f) {
+            return f == n || expression_letter(f) == n;
+        });
     }
     const InputDecl* input_decl_of_slot(const std::string& slot) const {
         return decl.input(slot.substr(6));
@@ -987,7 +987,7 @@ std::span<const MathPiece> with_forcing(const CapabilityDecl& decl,
 // give it a value.
 void find_params(MatchWork& w) {
     for (const pack::InputSpec& in : w.procedure.inputs) w.params.insert(in.symbol);
-    for (const std::string& f : w.decl.free) w.params.insert(f == "lambda" ? "lamda" : f);
+    for (const std::string& f : w.decl.free) w.params.insert(expression_letter(f));
     for (const std::string& v : w.vars.variables) w.params.erase(v);
     for (const std::string& v : w.vars.unknowns) w.params.erase(v);
 }
@@ -1851,7 +1851,7 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
     if (vars.map || decl.equations.empty()) return std::nullopt;
     std::set<std::string> params;
     for (const pack::InputSpec& in : procedure.inputs) params.insert(in.symbol);
-    for (const std::string& f : decl.free) params.insert(f == "lambda" ? "lamda" : f);
+    for (const std::string& f : decl.free) params.insert(expression_letter(f));
     for (const std::string& v : vars.variables) params.erase(v);
     for (const std::string& v : vars.unknowns) params.erase(v);
     auto w = parse_written(written);
