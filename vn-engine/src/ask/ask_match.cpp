@@ -1843,6 +1843,62 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     return std::move(best);
 }
 
+namespace {
+namespace matching {
+
+// The values one declared term gives when the written term has its shape:
+// the written coefficient sizes the declared one, whose sign is the
+// equation's. None when the shapes differ or a value is not a number.
+std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& procedure,
+                                                     const Sides& sides,
+                                                     const std::set<std::string>& params,
+                                                     const ExprRef& term, const ExprRef& wshape,
+                                                     const ExprRef& wcoef) {
+    auto [c, shape] = split_term(term, params, true);
+    if (!holds_any(c, params)) return std::nullopt;
+    bool has_state = false;
+    for (const std::string& n : symbols_of(shape))
+        if (params.count(n) == 0) has_state = true;
+    if (!has_state) return std::nullopt;
+    Unifier u{sides, {}};
+    if (!sym::expr_equal(shape, wshape) && !u.unify(shape, wshape)) return std::nullopt;
+    // The written term gives the size of the declared one: its
+    // sign is the equation's.
+    ExprRef coef = c;
+    if (auto sign = number_of(sym::expr_mul_many([&] {
+            sym::ExprList nums;
+            for (const ExprRef& f : factors_of(c))
+                if (is_constant(f)) nums.push_back(f);
+            return nums;
+        }()));
+        sign && *sign < 0.0)
+        coef = sym::expr_neg(c);
+    std::vector<CoefficientEquation> eqs = u.equations;
+    eqs.push_back({coef, wcoef, false});
+    Solution sol = solve(eqs);
+    if (!sol.ok) return std::nullopt;
+    std::vector<MatchedValue> values;
+    bool whole = true;
+    for (const CoefficientEquation& eq : eqs)
+        for (const std::string& n : symbols_of(eq.declared)) {
+            auto it = sol.values.find(n);
+            if (it == sol.values.end() || !number_of(it->second)) {
+                whole = false;
+                continue;
+            }
+            if (input_named(procedure, n) == nullptr) continue;
+            if (std::any_of(values.begin(), values.end(),
+                            [&](const MatchedValue& v) { return v.input == n; }))
+                continue;
+            values.push_back(number_value(n, it->second));
+        }
+    if (!whole || values.empty()) return std::nullopt;
+    return values;
+}
+
+}  // namespace matching
+}  // namespace
+
 std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
                                                     const pack::Procedure& procedure,
                                                     const std::string& written) {
@@ -1902,45 +1958,9 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
             auto d = declared_piece(text);
             if (!d) continue;
             for (const ExprRef& term : terms_of(d->expr)) {
-                auto [c, shape] = split_term(term, params, true);
-                if (!holds_any(c, params)) continue;
-                bool has_state = false;
-                for (const std::string& n : symbols_of(shape))
-                    if (params.count(n) == 0) has_state = true;
-                if (!has_state) continue;
-                Unifier u{sides, {}};
-                if (!sym::expr_equal(shape, wshape) && !u.unify(shape, wshape)) continue;
-                // The written term gives the size of the declared one: its
-                // sign is the equation's.
-                ExprRef coef = c;
-                if (auto sign = number_of(sym::expr_mul_many([&] {
-                        sym::ExprList nums;
-                        for (const ExprRef& f : factors_of(c))
-                            if (is_constant(f)) nums.push_back(f);
-                        return nums;
-                    }()));
-                    sign && *sign < 0.0)
-                    coef = sym::expr_neg(c);
-                std::vector<CoefficientEquation> eqs = u.equations;
-                eqs.push_back({coef, wcoef, false});
-                Solution sol = solve(eqs);
-                if (!sol.ok) continue;
-                std::vector<MatchedValue> values;
-                bool whole = true;
-                for (const CoefficientEquation& eq : eqs)
-                    for (const std::string& n : symbols_of(eq.declared)) {
-                        auto it = sol.values.find(n);
-                        if (it == sol.values.end() || !number_of(it->second)) {
-                            whole = false;
-                            continue;
-                        }
-                        if (input_named(procedure, n) == nullptr) continue;
-                        if (std::any_of(values.begin(), values.end(),
-                                        [&](const MatchedValue& v) { return v.input == n; }))
-                            continue;
-                        values.push_back(number_value(n, it->second));
-                    }
-                if (!whole || values.empty()) continue;
+                auto got = term_values(procedure, sides, params, term, wshape, wcoef);
+                if (!got) continue;
+                std::vector<MatchedValue> values = std::move(*got);
                 auto same = [&](const std::vector<MatchedValue>& a) {
                     if (a.size() != values.size()) return false;
                     for (std::size_t i = 0; i < a.size(); ++i)
