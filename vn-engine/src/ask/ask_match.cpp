@@ -904,80 +904,111 @@ std::optional<json::Value> written_matrix(std::span<const MathPiece> pieces,
 
 }  // namespace
 
-MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& procedure,
-                         std::span<const MathPiece> question_pieces,
-                         const std::vector<bool>& taken) {
-    using namespace matching;
-    MathMatch best;
-    // An equation whose right side the words give ("= f(t)", "= (input)")
-    // takes the right side of the capability's one equation that forces by a
-    // fixed function (delta(t), u(t)).
-    std::vector<MathPiece> opened;
-    std::span<const MathPiece> pieces = question_pieces;
-    if (std::any_of(question_pieces.begin(), question_pieces.end(),
-                    [](const MathPiece& p) { return p.open_rhs; })) {
-        std::optional<std::string> forcing;
-        bool several = false;
-        for (const std::vector<std::string>& alternative : decl.equations)
-            for (const std::string& text : alternative) {
-                MathPiece d = read_declared_math(text);
-                if (!d.equals || d.rhs.empty() || !d.differential()) continue;
-                auto r = parse_text(d.rhs);
-                if (!r || is_constant(*r)) continue;
-                const std::vector<std::string> names = symbols_of(*r);
-                if (!std::all_of(names.begin(), names.end(), [](const std::string& n) {
-                        return n.starts_with("delta__") || n.starts_with("step__");
-                    }))
-                    continue;
-                several = several || (forcing && *forcing != d.rhs);
-                forcing = d.rhs;
-            }
-        if (forcing && !several) {
-            opened.assign(question_pieces.begin(), question_pieces.end());
-            for (MathPiece& p : opened)
-                if (p.open_rhs) {
-                    // The call that stood for the forcing ("f(t)") goes with it.
-                    std::erase_if(p.calls, [&](const MathCall& c) { return c.name == p.rhs; });
-                    p.rhs = *forcing;
-                    p.equals = true;
-                }
-            pieces = opened;
-        }
-    }
-    const Vars vars = vars_of(decl.vars);
-    std::set<std::string> params;
-    for (const pack::InputSpec& in : procedure.inputs) params.insert(in.symbol);
-    for (const std::string& f : decl.free) params.insert(f == "lambda" ? "lamda" : f);
-    // An input named as a variable ("t", "x", "y") is the variable in the
-    // equations; only asked values and conditions give it a value.
-    for (const std::string& v : vars.variables) params.erase(v);
-    for (const std::string& v : vars.unknowns) params.erase(v);
-    std::set<std::string> slots;
-    for (const InputDecl& in : decl.inputs) slots.insert(slot_name(in.symbol));
-    auto free_symbol = [&](const std::string& n) {
-        return std::find(decl.free.begin(), decl.free.end(), n) != decl.free.end() ||
-               (n == "lamda" &&
-                std::find(decl.free.begin(), decl.free.end(), "lambda") != decl.free.end());
-    };
-    auto input_decl_of_slot = [&](const std::string& slot) -> const InputDecl* {
-        return decl.input(slot.substr(6));
-    };
+namespace {
+namespace match_phases {
 
-    // The written equations: pieces with a derivative and "=".
+using namespace matching;
+
+// What one match reads from and builds up, phase by phase: the question's
+// pieces, the capability's letters, the renames from written letters to
+// declared ones, and the match so far with the pieces it has read.
+struct MatchWork {
+    MatchWork(const CapabilityDecl& d, const pack::Procedure& p, std::span<const MathPiece> written,
+              const std::vector<bool>& t)
+        : decl(d), procedure(p), pieces(written), taken(t), vars(vars_of(d.vars)) {}
+
+    const CapabilityDecl& decl;
+    const pack::Procedure& procedure;
+    std::span<const MathPiece> pieces;
+    const std::vector<bool>& taken;
+    const Vars vars;
+    std::set<std::string> params;
+    bool matrix_system = false;
     std::vector<std::size_t> eq_pieces;
+    Renames renames;
+    Sides sides;
+    MathMatch best;
+    std::vector<std::size_t> read_pieces;
+
+    bool piece_read(std::size_t k) const {
+        return taken[k] ||
+               std::find(read_pieces.begin(), read_pieces.end(), k) != read_pieces.end();
+    }
+    bool free_symbol(const std::string& n) const {
+        return std::any_of(decl.free.begin(), decl.free.end(), [&](const std::string& f) {
+            return f == n || expression_letter(f) == n;
+        });
+    }
+    const InputDecl* input_decl_of_slot(const std::string& slot) const {
+        return decl.input(slot.substr(6));
+    }
+};
+
+// An equation whose right side the words give ("= f(t)", "= (input)")
+// takes the right side of the capability's one equation that forces by a
+// fixed function (delta(t), u(t)). The opened pieces are kept in `opened`.
+std::span<const MathPiece> with_forcing(const CapabilityDecl& decl,
+                                        std::span<const MathPiece> question_pieces,
+                                        std::vector<MathPiece>& opened) {
+    if (std::none_of(question_pieces.begin(), question_pieces.end(),
+                     [](const MathPiece& p) { return p.open_rhs; }))
+        return question_pieces;
+    std::optional<std::string> forcing;
+    bool several = false;
+    for (const std::vector<std::string>& alternative : decl.equations)
+        for (const std::string& text : alternative) {
+            MathPiece d = read_declared_math(text);
+            if (!d.equals || d.rhs.empty() || !d.differential()) continue;
+            auto r = parse_text(d.rhs);
+            if (!r || is_constant(*r)) continue;
+            const std::vector<std::string> names = symbols_of(*r);
+            if (!std::all_of(names.begin(), names.end(), [](const std::string& n) {
+                    return n.starts_with("delta__") || n.starts_with("step__");
+                }))
+                continue;
+            several = several || (forcing && *forcing != d.rhs);
+            forcing = d.rhs;
+        }
+    if (!forcing || several) return question_pieces;
+    opened.assign(question_pieces.begin(), question_pieces.end());
+    for (MathPiece& p : opened)
+        if (p.open_rhs) {
+            // The call that stood for the forcing ("f(t)") goes with it.
+            std::erase_if(p.calls, [&](const MathCall& c) { return c.name == p.rhs; });
+            p.rhs = *forcing;
+            p.equals = true;
+        }
+    return opened;
+}
+
+// The inputs that stay letters to be solved for: the procedure's inputs and
+// the capability's free letters. An input named as a variable ("t", "x",
+// "y") is the variable in the equations; only asked values and conditions
+// give it a value.
+void find_params(MatchWork& w) {
+    for (const pack::InputSpec& in : w.procedure.inputs) w.params.insert(in.symbol);
+    for (const std::string& f : w.decl.free) w.params.insert(expression_letter(f));
+    for (const std::string& v : w.vars.variables) w.params.erase(v);
+    for (const std::string& v : w.vars.unknowns) w.params.erase(v);
+}
+
+// The written equations: pieces with a derivative and "=". Returns the
+// written unknowns in the order they first appear.
+std::vector<std::string> find_equations(MatchWork& w) {
+    const std::span<const MathPiece> pieces = w.pieces;
     std::vector<std::string> written_unknowns;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (taken[k] || !pieces[k].differential() || at_points_only(pieces[k])) continue;
+        if (w.taken[k] || !pieces[k].differential() || at_points_only(pieces[k])) continue;
         if (!pieces[k].equals && pieces[k].calls.size() > 0) continue;
-        eq_pieces.push_back(k);
+        w.eq_pieces.push_back(k);
         for (const std::string& u : pieces[k].unknowns)
             if (std::find(written_unknowns.begin(), written_unknowns.end(), u) ==
                 written_unknowns.end())
                 written_unknowns.push_back(u);
     }
     // A map's unknown is the letter of its "__next".
-    if (vars.map)
-        for (std::size_t k : eq_pieces)
+    if (w.vars.map)
+        for (std::size_t k : w.eq_pieces)
             for (const std::string& n : math_names(pieces[k].lhs + " " + pieces[k].rhs))
                 if (n.ends_with("__next")) {
                     std::string u = n.substr(0, n.size() - 6);
@@ -985,280 +1016,402 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                         written_unknowns.end())
                         written_unknowns.push_back(u);
                 }
+    return written_unknowns;
+}
 
-    // Letters: the written unknowns to the declared ones in order, the written
-    // variable to the declared one.
-    Renames renames;
-    const bool matrix_system =
-        std::any_of(decl.inputs.begin(), decl.inputs.end(), [&](const InputDecl& in) {
-            const pack::InputSpec* s = input_named(procedure, in.symbol);
-            return s != nullptr && s->input_type() == pack::InputType::Matrix;
-        });
-    if (!written_unknowns.empty() && !matrix_system) {
+// Letters: the written unknowns to the declared ones in order, the written
+// variable to the declared one. A matrix system keeps its letters until its
+// equations are read. The sides of every later pairing follow from them.
+void find_letters(MatchWork& w, const std::vector<std::string>& written_unknowns) {
+    const CapabilityDecl& decl = w.decl;
+    const Vars& vars = w.vars;
+    Renames& renames = w.renames;
+    w.matrix_system = std::any_of(decl.inputs.begin(), decl.inputs.end(), [&](const InputDecl& in) {
+        const pack::InputSpec* s = input_named(w.procedure, in.symbol);
+        return s != nullptr && s->input_type() == pack::InputType::Matrix;
+    });
+    if (!written_unknowns.empty() && !w.matrix_system) {
         if (written_unknowns.size() == vars.unknowns.size())
             for (std::size_t k = 0; k < written_unknowns.size(); ++k)
                 if (written_unknowns[k] != vars.unknowns[k])
                     renames.letters.emplace_back(written_unknowns[k], vars.unknowns[k]);
-        std::string wv = written_variable(pieces, eq_pieces, written_unknowns);
+        std::string wv = written_variable(w.pieces, w.eq_pieces, written_unknowns);
         if (!wv.empty() && !vars.variables.empty() && wv != vars.variables[0] &&
             vars.variables.size() == 1)
             renames.letters.emplace_back(wv, vars.variables[0]);
         // A Greek letter written for an input ("4cos ωt" for F0*cos(w*t)).
-        for (std::size_t k : eq_pieces)
-            for (const std::string& n : math_names(pieces[k].lhs + " " + pieces[k].rhs))
-                if (auto to = input_called(decl, params, n);
+        for (std::size_t k : w.eq_pieces)
+            for (const std::string& n : math_names(w.pieces[k].lhs + " " + w.pieces[k].rhs))
+                if (auto to = input_called(decl, w.params, n);
                     to && std::none_of(renames.letters.begin(), renames.letters.end(),
                                        [&](const auto& r) { return r.first == n; }))
                     renames.letters.emplace_back(n, *to);
     }
-    Sides sides;
-    sides.params = params;
+    w.sides.params = w.params;
     // An input written as its letter stays a letter on both sides; its value
     // comes from the words.
     for (const auto& [from, to] : renames.letters)
-        if (params.count(to) != 0) sides.params.erase(to);
-    sides.slots = slots;
-    sides.renames = renames;
+        if (w.params.count(to) != 0) w.sides.params.erase(to);
+    for (const InputDecl& in : decl.inputs) w.sides.slots.insert(slot_name(in.symbol));
+    w.sides.renames = renames;
+}
 
-    // ---- the equations, each alternative in turn
-    std::vector<std::size_t> read_pieces;
+// The equation written as the capability writes it, its inputs by name
+// ("x' = Ax", "y'' + lambda y = 0"): it says which capability is meant and
+// gives no value. Marks the written one used.
+bool written_as_declared(const MatchWork& w, const ExprRef& declared, std::vector<bool>& used) {
+    for (std::size_t k = 0; k < w.eq_pieces.size(); ++k) {
+        if (used[k]) continue;
+        auto e = written_expr(w.pieces[w.eq_pieces[k]], w.renames);
+        if (e && sym::expr_equal(*e, declared)) {
+            used[k] = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A matrix input: a linear system of any size, read row by row from the
+// written equations (or the matrix written in place). The system's letters
+// then become x, y, z in order for its conditions.
+bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
+    const std::span<const MathPiece> pieces = w.pieces;
+    std::string matrix;
+    for (const InputDecl& in : w.decl.inputs) {
+        const pack::InputSpec* s = input_named(w.procedure, in.symbol);
+        if (s != nullptr && s->input_type() == pack::InputType::Matrix) matrix = in.symbol;
+    }
+    // "x' = [[0, 1], [-2, -3]] x": the matrix written in place.
+    if (auto written = written_matrix(pieces, w.eq_pieces)) {
+        MatchedValue v;
+        v.input = matrix;
+        v.list = std::move(*written);
+        add_value(m, std::move(v));
+        std::fill(used.begin(), used.end(), true);
+        ++m.equations;
+        return true;
+    }
+    json::Value rows = json::Value::array();
+    std::vector<std::string> order;
+    for (std::size_t k : w.eq_pieces) {
+        if (pieces[k].unknowns.size() == 0) continue;
+        auto l = parse_written(pieces[k].lhs);
+        if (!l || !(*l)->is(sym::ExprKind::Symbol)) return false;
+        std::string n = (*l)->name();
+        if (!n.ends_with("__d1")) return false;
+        order.push_back(n.substr(0, n.size() - 4));
+    }
+    if (order.size() < 2) return false;
+    for (std::size_t k : w.eq_pieces) {
+        auto r = parse_written(pieces[k].rhs);
+        if (!r) return false;
+        std::vector<double> row(order.size(), 0.0);
+        for (const ExprRef& term : terms_of(pysym::expand(*r))) {
+            auto [c, shape] = split_term(term, {}, false);
+            auto cv = number_of(c);
+            auto at = shape->is(sym::ExprKind::Symbol)
+                          ? std::find(order.begin(), order.end(), shape->name())
+                          : order.end();
+            if (!cv || at == order.end()) return false;
+            row[static_cast<std::size_t>(at - order.begin())] += *cv;
+        }
+        rows.push_back(number_list(row));
+    }
+    MatchedValue v;
+    v.input = matrix;
+    v.list = std::move(rows);
+    add_value(m, std::move(v));
+    for (std::size_t k = 0; k < w.eq_pieces.size(); ++k) used[k] = true;
+    ++m.equations;
+    // The system's letters, in order, for its conditions.
+    w.renames.letters.clear();
+    for (std::size_t k = 0; k < order.size() && k < 3; ++k)
+        if (order[k] != std::string(1, "xyz"[k]))
+            w.renames.letters.emplace_back(order[k], std::string(1, "xyz"[k]));
+    w.sides.renames = w.renames;
+    return true;
+}
+
+// The written equation of the same derivative (a system), or the first one
+// left (one equation).
+std::optional<std::size_t> equation_for(const MatchWork& w,
+                                        const std::vector<std::string>& alternative,
+                                        const Declared& d, const std::vector<bool>& used) {
+    std::string lead;
+    for (const std::string& n : math_names(d.piece.lhs))
+        if (n.find("__") != std::string::npos && !n.starts_with("slot__")) {
+            lead = n;
+            break;
+        }
+    for (std::size_t k = 0; k < w.eq_pieces.size(); ++k) {
+        if (used[k]) continue;
+        if (alternative.size() > 1) {
+            bool same = false;
+            for (const std::string& n : math_names(w.pieces[w.eq_pieces[k]].lhs))
+                if (w.renames.name(n) == lead) same = true;
+            if (!same) continue;
+        }
+        return k;
+    }
+    return std::nullopt;
+}
+
+// The slot takes every written term left over (divided by the slot's
+// coefficient); with no slot, those terms are dropped.
+bool read_slot_rest(MatchWork& w, const Declared& d, const MathPiece& wp,
+                    const TermPairing& pairing, const Solution& sol, MathMatch& m) {
+    const Renames& renames = w.renames;
+    if (pairing.slot.empty()) {
+        for (const ExprRef& t : pairing.unpaired) m.dropped.push_back(expression_text(t));
+        return true;
+    }
+    const InputDecl* in = w.input_decl_of_slot(pairing.slot);
+    auto c = number_of(*pairing.slot_coef);
+    if (in == nullptr || !c || *c == 0.0) return false;
+    // Nothing written for the expression: a term left out.
+    if (pairing.unpaired.empty()) ++m.zero_terms;
+    ExprRef rest = sym::expr_div(sym::expr_mul(sol.scale, sym::expr_add_many(pairing.unpaired)),
+                                 *pairing.slot_coef);
+    rest = pysym::expand(rest);
+    // The right-hand side as written when the declared one is the slot alone.
+    std::string as_written;
+    auto dl = parse_text(d.piece.lhs);
+    auto wl = parse_written(wp.lhs);
+    auto wr = parse_written(renames.text(wp.rhs));
+    if (dl && wl && wr && sym::expr_equal(*dl, renames.apply(*wl)) &&
+        d.piece.rhs == slot_name(in->symbol) && sym::expr_equal(pysym::expand(*wr), rest))
+        as_written = renames.text(wp.rhs);
+    auto v = slot_value(w.procedure, *in, rest, as_written);
+    if (!v) return false;
+    add_value(m, std::move(*v));
+    ++m.slots;
+    return true;
+}
+
+// One declared equation paired term by term with its written one: the
+// coefficients give the inputs' values, the slot the terms left over.
+bool read_one_equation(MatchWork& w, const std::vector<std::string>& alternative, const Declared& d,
+                       MathMatch& m, std::vector<bool>& used) {
+    std::optional<std::size_t> at = equation_for(w, alternative, d, used);
+    if (!at) return false;
+    const MathPiece& wp = w.pieces[w.eq_pieces[*at]];
+    auto e = written_expr(wp, w.renames);
+    if (!e) return false;
+    // "impulse response of y'' + 4y' + 13y": the operator alone is
+    // the declared left side.
+    ExprRef declared_expr = d.expr;
+    if (!wp.equals) {
+        auto dl = parse_text(d.piece.lhs);
+        if (!dl) return false;
+        declared_expr = pysym::expand(*dl);
+    }
+    w.sides.declared_calls = &d.piece.calls;
+    w.sides.written_calls = &wp.calls;
+    TermPairing pairing = pair_terms(declared_expr, *e, w.sides);
+    if (!pairing.ok) return false;
+    Solution sol = solve_with_written(pairing.equations, wp.numbers);
+    if (!sol.ok) return false;
+    for (const CoefficientEquation& eq : pairing.equations) {
+        const std::vector<std::string> names = symbols_of(eq.declared);
+        if (names.size() != 1 || !is_input(w.procedure, names[0])) continue;
+        auto mono = monomial_in(eq.declared, names[0]);
+        auto power = mono ? number_of(mono->second) : std::nullopt;
+        if (!power || *power != 1.0) ++m.derived;
+    }
+    used[*at] = true;
+    m.zero_terms += pairing.zero_terms;
+    if (!sol.scale_fixed && pairing.slot.empty()) ++m.scale_assumed;
+    if (!read_slot_rest(w, d, wp, pairing, sol, m)) return false;
+    for (const auto& [name, value] : sol.values) {
+        if (w.free_symbol(name)) {
+            m.unused.push_back(name);
+            continue;
+        }
+        if (!is_input(w.procedure, name)) continue;
+        add_value(m, number_value(name, value));
+    }
+    ++m.equations;
+    return true;
+}
+
+// One alternative of the declared equations, each of its texts in turn;
+// false when one of them does not fit.
+bool read_alternative(MatchWork& w, const std::vector<std::string>& alternative, MathMatch& m) {
+    std::vector<bool> used(w.eq_pieces.size(), false);
+    for (const std::string& text : alternative) {
+        auto d = declared_piece(text);
+        if (!d) return false;
+        if (written_as_declared(w, d->expr, used)) {
+            ++m.equations;
+            continue;
+        }
+        if (w.matrix_system && text.find("*x") != std::string::npos) {
+            if (!read_matrix_equation(w, m, used)) return false;
+            continue;
+        }
+        if (!read_one_equation(w, alternative, *d, m, used)) return false;
+    }
+    for (std::size_t k = 0; k < w.eq_pieces.size(); ++k)
+        if (used[k]) m.pieces.push_back(w.eq_pieces[k]);
+    return true;
+}
+
+// The equations, each alternative in turn: the one that drops the fewest
+// written terms is the match (the first that drops none ends the search).
+// Its pieces are read; nothing else is yet.
+void read_equations(MatchWork& w) {
     MathMatch eqm;
-    bool equations_read = false;
-    if (!decl.equations.empty() && !eq_pieces.empty()) {
+    if (!w.decl.equations.empty() && !w.eq_pieces.empty()) {
         std::optional<MathMatch> chosen;
-        for (const std::vector<std::string>& alternative : decl.equations) {
+        for (const std::vector<std::string>& alternative : w.decl.equations) {
             MathMatch m;
-            bool ok = true;
-            std::vector<bool> used(eq_pieces.size(), false);
-            for (const std::string& text : alternative) {
-                auto d = declared_piece(text);
-                if (!d) {
-                    ok = false;
-                    break;
-                }
-                // The equation written as the capability writes it, its inputs
-                // by name ("x' = Ax", "y'' + lambda y = 0"): it says which
-                // capability is meant and gives no value.
-                {
-                    bool same = false;
-                    for (std::size_t k = 0; k < eq_pieces.size() && !same; ++k) {
-                        if (used[k]) continue;
-                        auto w = written_expr(pieces[eq_pieces[k]], renames);
-                        if (w && sym::expr_equal(*w, d->expr)) {
-                            used[k] = true;
-                            same = true;
-                        }
-                    }
-                    if (same) {
-                        ++m.equations;
-                        continue;
-                    }
-                }
-                // A matrix input: a linear system of any size.
-                if (matrix_system && text.find("*x") != std::string::npos) {
-                    std::string matrix;
-                    for (const InputDecl& in : decl.inputs) {
-                        const pack::InputSpec* s = input_named(procedure, in.symbol);
-                        if (s != nullptr && s->input_type() == pack::InputType::Matrix)
-                            matrix = in.symbol;
-                    }
-                    // "x' = [[0, 1], [-2, -3]] x": the matrix written in place.
-                    if (auto written = written_matrix(pieces, eq_pieces)) {
-                        MatchedValue v;
-                        v.input = matrix;
-                        v.list = std::move(*written);
-                        add_value(m, std::move(v));
-                        std::fill(used.begin(), used.end(), true);
-                        ++m.equations;
-                        continue;
-                    }
-                    json::Value rows = json::Value::array();
-                    std::vector<std::string> order;
-                    for (std::size_t k : eq_pieces) {
-                        if (pieces[k].unknowns.size() == 0) continue;
-                        auto l = parse_written(pieces[k].lhs);
-                        if (!l || !(*l)->is(sym::ExprKind::Symbol)) {
-                            ok = false;
-                            break;
-                        }
-                        std::string n = (*l)->name();
-                        if (!n.ends_with("__d1")) {
-                            ok = false;
-                            break;
-                        }
-                        order.push_back(n.substr(0, n.size() - 4));
-                    }
-                    if (!ok || order.size() < 2) {
-                        ok = false;
-                        break;
-                    }
-                    for (std::size_t k : eq_pieces) {
-                        auto r = parse_written(pieces[k].rhs);
-                        if (!r) {
-                            ok = false;
-                            break;
-                        }
-                        std::vector<double> row(order.size(), 0.0);
-                        for (const ExprRef& term : terms_of(pysym::expand(*r))) {
-                            auto [c, shape] = split_term(term, {}, false);
-                            auto cv = number_of(c);
-                            auto at = shape->is(sym::ExprKind::Symbol)
-                                          ? std::find(order.begin(), order.end(), shape->name())
-                                          : order.end();
-                            if (!cv || at == order.end()) {
-                                ok = false;
-                                break;
-                            }
-                            row[static_cast<std::size_t>(at - order.begin())] += *cv;
-                        }
-                        if (!ok) break;
-                        rows.push_back(number_list(row));
-                    }
-                    if (!ok) break;
-                    MatchedValue v;
-                    v.input = matrix;
-                    v.list = std::move(rows);
-                    add_value(m, std::move(v));
-                    for (std::size_t k = 0; k < eq_pieces.size(); ++k) used[k] = true;
-                    ++m.equations;
-                    // The system's letters, in order, for its conditions.
-                    renames.letters.clear();
-                    for (std::size_t k = 0; k < order.size() && k < 3; ++k)
-                        if (order[k] != std::string(1, "xyz"[k]))
-                            renames.letters.emplace_back(order[k], std::string(1, "xyz"[k]));
-                    sides.renames = renames;
-                    continue;
-                }
-                // The written equation of the same derivative (a system), or
-                // the first one left (one equation).
-                std::optional<std::size_t> at;
-                std::string lead;
-                for (const std::string& n : math_names(d->piece.lhs))
-                    if (n.find("__") != std::string::npos && !n.starts_with("slot__")) {
-                        lead = n;
-                        break;
-                    }
-                for (std::size_t k = 0; k < eq_pieces.size() && !at; ++k) {
-                    if (used[k]) continue;
-                    if (alternative.size() > 1) {
-                        bool same = false;
-                        for (const std::string& n : math_names(pieces[eq_pieces[k]].lhs))
-                            if (renames.name(n) == lead) same = true;
-                        if (!same) continue;
-                    }
-                    at = k;
-                }
-                if (!at) {
-                    ok = false;
-                    break;
-                }
-                const MathPiece& wp = pieces[eq_pieces[*at]];
-                auto w = written_expr(wp, renames);
-                if (!w) {
-                    ok = false;
-                    break;
-                }
-                // "impulse response of y'' + 4y' + 13y": the operator alone is
-                // the declared left side.
-                ExprRef declared_expr = d->expr;
-                if (!wp.equals) {
-                    auto dl = parse_text(d->piece.lhs);
-                    if (!dl) {
-                        ok = false;
-                        break;
-                    }
-                    declared_expr = pysym::expand(*dl);
-                }
-                sides.declared_calls = &d->piece.calls;
-                sides.written_calls = &wp.calls;
-                TermPairing pairing = pair_terms(declared_expr, *w, sides);
-                if (!pairing.ok) {
-                    ok = false;
-                    break;
-                }
-                Solution sol = solve_with_written(pairing.equations, wp.numbers);
-                if (!sol.ok) {
-                    ok = false;
-                    break;
-                }
-                for (const CoefficientEquation& eq : pairing.equations) {
-                    const std::vector<std::string> names = symbols_of(eq.declared);
-                    if (names.size() != 1 || !is_input(procedure, names[0])) continue;
-                    auto mono = monomial_in(eq.declared, names[0]);
-                    auto power = mono ? number_of(mono->second) : std::nullopt;
-                    if (!power || *power != 1.0) ++m.derived;
-                }
-                used[*at] = true;
-                m.zero_terms += pairing.zero_terms;
-                if (!sol.scale_fixed && pairing.slot.empty()) ++m.scale_assumed;
-                // The slot takes every written term left over.
-                if (!pairing.slot.empty()) {
-                    const InputDecl* in = input_decl_of_slot(pairing.slot);
-                    auto c = number_of(*pairing.slot_coef);
-                    if (in == nullptr || !c || *c == 0.0) {
-                        ok = false;
-                        break;
-                    }
-                    // Nothing written for the expression: a term left out.
-                    if (pairing.unpaired.empty()) ++m.zero_terms;
-                    ExprRef rest = sym::expr_div(
-                        sym::expr_mul(sol.scale, sym::expr_add_many(pairing.unpaired)),
-                        *pairing.slot_coef);
-                    rest = pysym::expand(rest);
-                    // The right-hand side as written when the declared one is the slot alone.
-                    std::string as_written;
-                    auto dl = parse_text(d->piece.lhs);
-                    auto wl = parse_written(wp.lhs);
-                    auto wr = parse_written(renames.text(wp.rhs));
-                    if (dl && wl && wr && sym::expr_equal(*dl, renames.apply(*wl)) &&
-                        d->piece.rhs == slot_name(in->symbol) &&
-                        sym::expr_equal(pysym::expand(*wr), rest))
-                        as_written = renames.text(wp.rhs);
-                    auto v = slot_value(procedure, *in, rest, as_written);
-                    if (!v) {
-                        ok = false;
-                        break;
-                    }
-                    add_value(m, std::move(*v));
-                    ++m.slots;
-                } else {
-                    for (const ExprRef& t : pairing.unpaired)
-                        m.dropped.push_back(expression_text(t));
-                }
-                for (const auto& [name, value] : sol.values) {
-                    if (free_symbol(name)) {
-                        m.unused.push_back(name);
-                        continue;
-                    }
-                    if (!is_input(procedure, name)) continue;
-                    add_value(m, number_value(name, value));
-                }
-                ++m.equations;
-            }
-            if (!ok) continue;
-            for (std::size_t k = 0; k < eq_pieces.size(); ++k)
-                if (used[k]) m.pieces.push_back(eq_pieces[k]);
+            if (!read_alternative(w, alternative, m)) continue;
             if (!chosen || m.dropped.size() < chosen->dropped.size()) chosen = std::move(m);
             if (chosen && chosen->dropped.empty()) break;
         }
-        if (chosen) {
-            eqm = std::move(*chosen);
-            equations_read = true;
-        }
-        eqm.renamed = renames.letters.size();
+        if (chosen) eqm = std::move(*chosen);
+        eqm.renamed = w.renames.letters.size();
     }
-    best = std::move(eqm);
-    read_pieces = best.pieces;
-    auto piece_read = [&](std::size_t k) {
-        return taken[k] ||
-               std::find(read_pieces.begin(), read_pieces.end(), k) != read_pieces.end();
-    };
-    (void)equations_read;
+    w.best = std::move(eqm);
+    w.read_pieces = w.best.pieces;
+}
 
-    // ---- conditions: each written condition against the declared ones
-    for (const GivenDecl& group : decl.given) {
-        std::vector<std::size_t> group_pieces;
-        std::vector<MatchedValue> group_values;
+// The condition groups' values and pieces gathered while a group is read.
+struct GroupRead {
+    std::vector<std::size_t> pieces;
+    std::vector<MatchedValue> values;
+};
+
+// A vector input: the values of the system's unknowns at one point, written
+// one by one ("x(0) = 3, y(0) = 1") or whole ("x(0) = [3, 1]"). False when
+// a whole group finds none.
+bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Declared& d,
+                           GroupRead& g) {
+    const std::span<const MathPiece> pieces = w.pieces;
+    const std::string rhs = d.piece.rhs;
+    const MathCall& dc = d.piece.calls[0];
+    std::vector<double> values;
+    std::vector<std::size_t> used_pieces;
+    for (const std::string& letter : {std::string("x"), std::string("y"), std::string("z")}) {
+        bool found = false;
+        for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
+            if (w.piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals) continue;
+            const MathCall& wc = pieces[k].calls[0];
+            if (w.renames.name(wc.letter) != letter || wc.order != 0 || wc.args != dc.args)
+                continue;
+            auto r = parse_written(pieces[k].rhs);
+            auto v = r ? number_of(*r) : std::nullopt;
+            if (!v || pieces[k].lhs != wc.name) continue;
+            values.push_back(*v);
+            used_pieces.push_back(k);
+            found = true;
+        }
+        if (!found) break;
+    }
+    // "x(0) = [3, 1]": the vector written whole.
+    if (values.size() < 2)
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (w.piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals) continue;
+            const MathCall& wc = pieces[k].calls[0];
+            if (wc.order != 0 || wc.args != dc.args || pieces[k].lhs != wc.name) continue;
+            auto list = read_number_list(pieces[k].rhs);
+            if (!list || !list->is_array() || list->items().size() < 2) continue;
+            MatchedValue v;
+            v.input = rhs;
+            v.list = std::move(*list);
+            g.values.push_back(std::move(v));
+            g.pieces.push_back(k);
+            values.clear();
+            values.push_back(0.0);  // found: not "missing"
+            break;
+        }
+    if (values.size() >= 2) {
+        MatchedValue v;
+        v.input = rhs;
+        v.list = number_list(values);
+        g.values.push_back(std::move(v));
+        g.pieces.insert(g.pieces.end(), used_pieces.begin(), used_pieces.end());
+    } else if (values.empty() && group.whole) {
+        return false;
+    }
+    return true;
+}
+
+// A written condition for one declared condition: a slot on the right takes
+// the written right side; the same expression at the same points only names
+// the form; otherwise the terms pair and their coefficients give values.
+bool read_written_condition(const MatchWork& w, const std::string& text, const Declared& d,
+                            GroupRead& g) {
+    const std::span<const MathPiece> pieces = w.pieces;
+    const pack::Procedure& procedure = w.procedure;
+    const Renames& renames = w.renames;
+    const std::string& rhs = d.piece.rhs;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (w.piece_read(k) || pieces[k].calls.empty() || !pieces[k].equals || pieces[k].asked)
+            continue;
+        if (std::find(g.pieces.begin(), g.pieces.end(), k) != g.pieces.end()) continue;
+        const MathPiece& wp = pieces[k];
+        // Args naming a slot's variables stay variables.
+        Sides cs = w.sides;
+        for (const InputDecl& in : w.decl.inputs)
+            if (text.find("{" + in.symbol + "}") != std::string::npos)
+                for (const std::string& v : in.of) cs.params.erase(v);
+        cs.declared_calls = &d.piece.calls;
+        cs.written_calls = &wp.calls;
+        // A slot on the right: the written right-hand side as it is.
+        if (rhs.starts_with("slot__") && d.piece.calls.size() == 1 && wp.calls.size() == 1 &&
+            wp.lhs == wp.calls[0].name) {
+            Unifier u{cs, {}};
+            if (!u.unify_call(d.piece.calls[0], wp.calls[0])) continue;
+            Solution sol = solve(u.equations);
+            if (!sol.ok) continue;
+            const InputDecl* in = w.input_decl_of_slot(rhs);
+            auto r = parse_written(renames.text(wp.rhs));
+            if (in == nullptr || !r) continue;
+            auto v = slot_value(procedure, *in, *r, renames.text(wp.rhs));
+            if (!v) continue;
+            g.values.push_back(std::move(*v));
+            for (const auto& [name, value] : sol.values)
+                if (is_input(procedure, name) && !w.free_symbol(name))
+                    g.values.push_back(number_value(name, value));
+            g.pieces.push_back(k);
+            return true;
+        }
+        auto e = written_expr(wp, renames);
+        if (!e) continue;
+        // "y'(L) + h y(L) = 0" as declared: the same expression with the
+        // same points written by name.
+        const bool same_calls = wp.calls.size() == d.piece.calls.size() &&
+                                std::equal(wp.calls.begin(), wp.calls.end(), d.piece.calls.begin(),
+                                           [&](const MathCall& a, const MathCall& b) {
+                                               return renames.name(a.letter) == b.letter &&
+                                                      a.order == b.order &&
+                                                      a.partial == b.partial && a.args == b.args;
+                                           });
+        if (same_calls && sym::expr_equal(*e, d.expr)) {
+            g.pieces.push_back(k);
+            return true;
+        }
+        TermPairing pairing = pair_terms(d.expr, *e, cs);
+        if (!pairing.ok || !pairing.unpaired.empty()) continue;
+        Solution sol = solve(pairing.equations);
+        if (!sol.ok) continue;
+        for (const auto& [name, value] : sol.values)
+            if (is_input(procedure, name) && !w.free_symbol(name))
+                g.values.push_back(number_value(name, value));
+        g.pieces.push_back(k);
+        return true;
+    }
+    return false;
+}
+
+// Conditions: each written condition against the declared ones, group by
+// group. A group counts only when every condition it needs is written (a
+// group that is not whole takes what it finds); its fixed settings come
+// with it.
+void read_conditions(MatchWork& w) {
+    for (const GivenDecl& group : w.decl.given) {
+        GroupRead g;
         bool group_ok = true;
         for (const std::string& text : group.given) {
             auto d = declared_piece(text);
@@ -1266,142 +1419,39 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                 group_ok = false;
                 break;
             }
-            // A vector input: the values of the system's unknowns at one point.
-            const std::string rhs = d->piece.rhs;
-            const pack::InputSpec* vec = input_named(procedure, rhs);
+            const pack::InputSpec* vec = input_named(w.procedure, d->piece.rhs);
             if (vec != nullptr && vec->input_type() == pack::InputType::Vector &&
                 d->piece.calls.size() == 1) {
-                const MathCall& dc = d->piece.calls[0];
-                std::vector<double> values;
-                std::vector<std::size_t> used_pieces;
-                for (const std::string& letter :
-                     {std::string("x"), std::string("y"), std::string("z")}) {
-                    bool found = false;
-                    for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
-                        if (piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals)
-                            continue;
-                        const MathCall& wc = pieces[k].calls[0];
-                        if (renames.name(wc.letter) != letter || wc.order != 0 ||
-                            wc.args != dc.args)
-                            continue;
-                        auto r = parse_written(pieces[k].rhs);
-                        auto v = r ? number_of(*r) : std::nullopt;
-                        if (!v || pieces[k].lhs != wc.name) continue;
-                        values.push_back(*v);
-                        used_pieces.push_back(k);
-                        found = true;
-                    }
-                    if (!found) break;
-                }
-                // "x(0) = [3, 1]": the vector written whole.
-                if (values.size() < 2)
-                    for (std::size_t k = 0; k < pieces.size(); ++k) {
-                        if (piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals)
-                            continue;
-                        const MathCall& wc = pieces[k].calls[0];
-                        if (wc.order != 0 || wc.args != dc.args || pieces[k].lhs != wc.name)
-                            continue;
-                        auto list = read_number_list(pieces[k].rhs);
-                        if (!list || !list->is_array() || list->items().size() < 2) continue;
-                        MatchedValue v;
-                        v.input = rhs;
-                        v.list = std::move(*list);
-                        group_values.push_back(std::move(v));
-                        group_pieces.push_back(k);
-                        values.clear();
-                        values.push_back(0.0);  // found: not "missing"
-                        break;
-                    }
-                if (values.size() >= 2) {
-                    MatchedValue v;
-                    v.input = rhs;
-                    v.list = number_list(values);
-                    group_values.push_back(std::move(v));
-                    group_pieces.insert(group_pieces.end(), used_pieces.begin(), used_pieces.end());
-                } else if (values.empty() && group.whole) {
-                    group_ok = false;
-                }
+                if (!read_vector_condition(w, group, *d, g)) group_ok = false;
                 continue;
             }
-            bool found = false;
-            for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
-                if (piece_read(k) || pieces[k].calls.empty() || !pieces[k].equals ||
-                    pieces[k].asked)
-                    continue;
-                if (std::find(group_pieces.begin(), group_pieces.end(), k) != group_pieces.end())
-                    continue;
-                const MathPiece& wp = pieces[k];
-                // Args naming a slot's variables stay variables.
-                Sides cs = sides;
-                for (const InputDecl& in : decl.inputs)
-                    if (text.find("{" + in.symbol + "}") != std::string::npos)
-                        for (const std::string& v : in.of) cs.params.erase(v);
-                cs.declared_calls = &d->piece.calls;
-                cs.written_calls = &wp.calls;
-                // A slot on the right: the written right-hand side as it is.
-                if (rhs.starts_with("slot__") && d->piece.calls.size() == 1 &&
-                    wp.calls.size() == 1 && wp.lhs == wp.calls[0].name) {
-                    Unifier u{cs, {}};
-                    if (!u.unify_call(d->piece.calls[0], wp.calls[0])) continue;
-                    Solution sol = solve(u.equations);
-                    if (!sol.ok) continue;
-                    const InputDecl* in = input_decl_of_slot(rhs);
-                    auto r = parse_written(renames.text(wp.rhs));
-                    if (in == nullptr || !r) continue;
-                    auto v = slot_value(procedure, *in, *r, renames.text(wp.rhs));
-                    if (!v) continue;
-                    group_values.push_back(std::move(*v));
-                    for (const auto& [name, value] : sol.values)
-                        if (is_input(procedure, name) && !free_symbol(name))
-                            group_values.push_back(number_value(name, value));
-                    group_pieces.push_back(k);
-                    found = true;
-                    continue;
-                }
-                auto w = written_expr(wp, renames);
-                if (!w) continue;
-                // "y'(L) + h y(L) = 0" as declared: the same expression with the
-                // same points written by name.
-                const bool same_calls =
-                    wp.calls.size() == d->piece.calls.size() &&
-                    std::equal(wp.calls.begin(), wp.calls.end(), d->piece.calls.begin(),
-                               [&](const MathCall& a, const MathCall& b) {
-                                   return renames.name(a.letter) == b.letter &&
-                                          a.order == b.order && a.partial == b.partial &&
-                                          a.args == b.args;
-                               });
-                if (same_calls && sym::expr_equal(*w, d->expr)) {
-                    group_pieces.push_back(k);
-                    found = true;
-                    continue;
-                }
-                TermPairing pairing = pair_terms(d->expr, *w, cs);
-                if (!pairing.ok || !pairing.unpaired.empty()) continue;
-                Solution sol = solve(pairing.equations);
-                if (!sol.ok) continue;
-                for (const auto& [name, value] : sol.values)
-                    if (is_input(procedure, name) && !free_symbol(name))
-                        group_values.push_back(number_value(name, value));
-                group_pieces.push_back(k);
-                found = true;
-            }
-            if (!found && group.whole) group_ok = false;
+            if (!read_written_condition(w, text, *d, g) && group.whole) group_ok = false;
         }
         if (!group_ok) continue;
-        for (MatchedValue& v : group_values) add_value(best, std::move(v));
+        for (MatchedValue& v : g.values) add_value(w.best, std::move(v));
         for (const auto& [input, value] : group.sets) {
             MatchedValue v;
             v.input = input;
             v.text = value;
-            add_value(best, std::move(v));
+            add_value(w.best, std::move(v));
         }
-        for (std::size_t k : group_pieces) {
-            best.pieces.push_back(k);
-            read_pieces.push_back(k);
+        for (std::size_t k : g.pieces) {
+            w.best.pieces.push_back(k);
+            w.read_pieces.push_back(k);
         }
     }
+}
 
-    // ---- asked values: "y(4)", "y(4) = ?", "u(0.5, 0.5)"
+// Asked values written at points: "y(4)", "y(4) = ?", "u(0.5, 0.5)". A point
+// that is an input gives its value; a point the inputs give is pending.
+void read_asked(MatchWork& w) {
+    const CapabilityDecl& decl = w.decl;
+    const pack::Procedure& procedure = w.procedure;
+    const std::span<const MathPiece> pieces = w.pieces;
+    const Renames& renames = w.renames;
+    MathMatch& best = w.best;
+    std::vector<std::size_t>& read_pieces = w.read_pieces;
+    auto piece_read = [&w](std::size_t k) { return w.piece_read(k); };
     for (const std::string& text : decl.asks) {
         auto d = declared_piece(text);
         if (!d || d->piece.calls.size() != 1) continue;
@@ -1444,9 +1494,19 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             break;
         }
     }
-    // "the value at t = 0.2" for an asked value at a point the inputs give
-    // ("y(t0 + n*h)"): the variable set to a number is the asked point when
-    // no asked value was written and the variable is no input.
+}
+
+// "the value at t = 0.2" for an asked value at a point the inputs give
+// ("y(t0 + n*h)"): the variable set to a number is the asked point when
+// no asked value was written and the variable is no input.
+void read_asked_by_variable(MatchWork& w) {
+    const CapabilityDecl& decl = w.decl;
+    const pack::Procedure& procedure = w.procedure;
+    const std::span<const MathPiece> pieces = w.pieces;
+    const Vars& vars = w.vars;
+    MathMatch& best = w.best;
+    std::vector<std::size_t>& read_pieces = w.read_pieces;
+    auto piece_read = [&w](std::size_t k) { return w.piece_read(k); };
     if (best.pending.empty())
         for (const std::string& text : decl.asks) {
             auto d = declared_piece(text);
@@ -1499,7 +1559,17 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             }
             break;
         }
-    // "at x = 2" for an equation written in x that the capability writes in t.
+}
+
+// "at x = 2" for an equation written in x that the capability writes in t.
+void read_renamed_points(MatchWork& w) {
+    const pack::Procedure& procedure = w.procedure;
+    const std::span<const MathPiece> pieces = w.pieces;
+    const Vars& vars = w.vars;
+    const Renames& renames = w.renames;
+    MathMatch& best = w.best;
+    std::vector<std::size_t>& read_pieces = w.read_pieces;
+    auto piece_read = [&w](std::size_t k) { return w.piece_read(k); };
     for (const auto& [from, to] : renames.letters) {
         if (from.size() != 1 || is_input(procedure, from) || !is_input(procedure, to)) continue;
         if (std::find(vars.variables.begin(), vars.variables.end(), to) == vars.variables.end())
@@ -1517,8 +1587,161 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             read_pieces.push_back(k);
         }
     }
+}
 
-    // ---- transforms, definitions and bare expressions for expression inputs
+// A definition "f(x) = x", "F(s) = ...", "f = t - y" for an open expression input.
+void read_definition(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::size_t k) {
+    const CapabilityDecl& decl = w.decl;
+    const pack::Procedure& procedure = w.procedure;
+    const Vars& vars = w.vars;
+    MathMatch& best = w.best;
+    std::vector<std::size_t>& read_pieces = w.read_pieces;
+    const MathPiece& wp = w.pieces[k];
+    std::string name =
+        wp.calls.size() == 1 && wp.lhs == wp.calls[0].name ? wp.calls[0].letter : wp.lhs;
+    auto it = std::find_if(open_slots.begin(), open_slots.end(),
+                           [&](const InputDecl* in) { return in->symbol == name; });
+    // A function given under another letter ("g(t) = cos t", "h(x) =
+    // x^2") defines the first open input of the same variable, unless
+    // the letter is one of the capability's own.
+    const bool own_letter =
+        std::any_of(decl.inputs.begin(), decl.inputs.end(),
+                    [&](const InputDecl& in) { return in.symbol == name; }) ||
+        std::find(vars.unknowns.begin(), vars.unknowns.end(), name) != vars.unknowns.end() ||
+        std::find(vars.variables.begin(), vars.variables.end(), name) != vars.variables.end();
+    if (it == open_slots.end() && !own_letter && wp.calls.size() == 1 &&
+        wp.lhs == wp.calls[0].name && wp.calls[0].order == 0 && wp.calls[0].args.size() == 1 &&
+        name.size() == 1)
+        it = std::find_if(open_slots.begin(), open_slots.end(), [&](const InputDecl* in) {
+            return in->of.size() == 1 && in->of[0] == wp.calls[0].args[0];
+        });
+    if (it == open_slots.end()) return;
+    auto r = parse_written(wp.rhs);
+    if (!r) return;
+    // The definition's variable renamed to the input's.
+    Renames rv;
+    if (wp.calls.size() == 1 && wp.calls[0].args.size() == 1 && (*it)->of.size() == 1 &&
+        wp.calls[0].args[0] != (*it)->of[0])
+        rv.letters.emplace_back(wp.calls[0].args[0], (*it)->of[0]);
+    auto v = slot_value(procedure, **it, rv.apply(*r), rv.text(wp.rhs));
+    if (!v) return;
+    add_value(best, std::move(*v));
+    open_slots.erase(it);
+    best.pieces.push_back(k);
+    read_pieces.push_back(k);
+}
+
+// f(t - c) u(t - c) for a shift: the step gives c, f is the rest moved back.
+void read_shifted(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::size_t k,
+                  const ExprRef& expr) {
+    const CapabilityDecl& decl = w.decl;
+    MathMatch& best = w.best;
+    std::vector<std::size_t>& read_pieces = w.read_pieces;
+    std::optional<std::string> step;
+    sym::ExprList rest;
+    for (const ExprRef& f : factors_of(expr)) {
+        if (f->is(sym::ExprKind::Symbol) && f->name().starts_with("step__") && !step) {
+            step = f->name().substr(6);
+            continue;
+        }
+        rest.push_back(f);
+    }
+    if (!step) return;
+    std::string cs = *step;
+    for (char& ch : cs)
+        if (ch == '_') ch = '.';
+    auto c = parse_text(cs);
+    auto cv = c ? number_of(*c) : std::nullopt;
+    if (!cv) return;
+    ExprRef f = symparse::substitute(sym::expr_mul_many(rest),
+                                     {{"t", sym::expr_add_many({sym::make_symbol("t"), *c})}});
+    const std::string slot = open_slots.front()->symbol;
+    // "u(t - 3) f(t - 3)" with f given apart: the step gives only c.
+    const std::vector<std::string> f_names = symbols_of(f);
+    const bool named = std::find(f_names.begin(), f_names.end(), slot) != f_names.end();
+    if (!named && !only_variables(f, {"t"})) return;
+    if (!named) {
+        MatchedValue mv;
+        mv.input = slot;
+        mv.text = expression_text(pysym::expand(f));
+        add_value(best, std::move(mv));
+    }
+    if (const InputDecl* delay = [&]() -> const InputDecl* {
+            for (const InputDecl& in : decl.inputs)
+                if (in.symbol == "c") return &in;
+            return nullptr;
+        }()) {
+        MatchedValue dv;
+        dv.input = delay->symbol;
+        dv.number = *cv;
+        add_value(best, std::move(dv));
+    }
+    if (!named) open_slots.erase(open_slots.begin());
+    best.pieces.push_back(k);
+    read_pieces.push_back(k);
+}
+
+// A bare expression, transformed or not, for the first open expression
+// input that takes it; a transform this capability does not take is dropped.
+void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::size_t k,
+                          int transform) {
+    const CapabilityDecl& decl = w.decl;
+    const pack::Procedure& procedure = w.procedure;
+    MathMatch& best = w.best;
+    std::vector<std::size_t>& read_pieces = w.read_pieces;
+    const MathPiece& wp = w.pieces[k];
+    auto e = parse_written(wp.lhs);
+    if (!e) return;
+    std::vector<std::string> names = symbols_of(*e);
+    // A transform this capability does not take is the question's, not its.
+    if (decl.transform == TransformDecl::None && transform != 0) return;
+    if (decl.transform == TransformDecl::Inverse && transform == 1) {
+        best.dropped.push_back(wp.written);
+        return;
+    }
+    if ((decl.transform == TransformDecl::Laplace || decl.transform == TransformDecl::Shift) &&
+        transform == -1) {
+        best.dropped.push_back(wp.written);
+        return;
+    }
+    ExprRef expr = *e;
+    std::string written = wp.lhs;
+    bool has_step = false;
+    for (const std::string& n : names)
+        if (n.starts_with("step__") || n.starts_with("delta__")) has_step = true;
+    if (decl.transform == TransformDecl::Shift) {
+        read_shifted(w, open_slots, k, expr);
+        return;
+    }
+    if (has_step) {
+        // A step or an impulse inside what is transformed: another capability.
+        if (transform != 0 || decl.transform == TransformDecl::Laplace)
+            best.dropped.push_back(wp.written);
+        return;
+    }
+    // The first open input whose variables hold the expression's (plain
+    // expressions of other capabilities are placed by their words later).
+    if (names.empty() || (decl.transform == TransformDecl::None && transform == 0)) return;
+    for (auto it = open_slots.begin(); it != open_slots.end(); ++it) {
+        if (!only_variables(expr, (*it)->of)) continue;
+        auto v = slot_value(procedure, **it, expr, written);
+        if (!v) continue;
+        add_value(best, std::move(*v));
+        open_slots.erase(it);
+        best.pieces.push_back(k);
+        read_pieces.push_back(k);
+        break;
+    }
+}
+
+// Transforms, definitions and bare expressions for the expression inputs
+// the equations and conditions left open, piece by piece.
+void read_expression_inputs(MatchWork& w) {
+    const CapabilityDecl& decl = w.decl;
+    const pack::Procedure& procedure = w.procedure;
+    const std::span<const MathPiece> pieces = w.pieces;
+    MathMatch& best = w.best;
+    auto piece_read = [&w](std::size_t k) { return w.piece_read(k); };
     std::vector<const InputDecl*> open_slots;
     for (const InputDecl& in : decl.inputs) {
         const pack::InputSpec* s = input_named(procedure, in.symbol);
@@ -1550,132 +1773,23 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                 auto xv = x ? number_of(*x) : std::nullopt;
                 if (is_input(procedure, arg) && xv) add_value(best, number_value(arg, *x));
             }
-        std::string text;
-        // A definition "f(x) = x", "F(s) = ...", "f = t - y".
         if (wp.equals && !wp.asked) {
-            std::string name =
-                wp.calls.size() == 1 && wp.lhs == wp.calls[0].name ? wp.calls[0].letter : wp.lhs;
-            auto it = std::find_if(open_slots.begin(), open_slots.end(),
-                                   [&](const InputDecl* in) { return in->symbol == name; });
-            // A function given under another letter ("g(t) = cos t", "h(x) =
-            // x^2") defines the first open input of the same variable, unless
-            // the letter is one of the capability's own.
-            const bool own_letter =
-                std::any_of(decl.inputs.begin(), decl.inputs.end(),
-                            [&](const InputDecl& in) { return in.symbol == name; }) ||
-                std::find(vars.unknowns.begin(), vars.unknowns.end(), name) !=
-                    vars.unknowns.end() ||
-                std::find(vars.variables.begin(), vars.variables.end(), name) !=
-                    vars.variables.end();
-            if (it == open_slots.end() && !own_letter && wp.calls.size() == 1 &&
-                wp.lhs == wp.calls[0].name && wp.calls[0].order == 0 &&
-                wp.calls[0].args.size() == 1 && name.size() == 1)
-                it = std::find_if(open_slots.begin(), open_slots.end(), [&](const InputDecl* in) {
-                    return in->of.size() == 1 && in->of[0] == wp.calls[0].args[0];
-                });
-            if (it == open_slots.end()) continue;
-            auto r = parse_written(wp.rhs);
-            if (!r) continue;
-            // The definition's variable renamed to the input's.
-            Renames rv;
-            if (wp.calls.size() == 1 && wp.calls[0].args.size() == 1 && (*it)->of.size() == 1 &&
-                wp.calls[0].args[0] != (*it)->of[0])
-                rv.letters.emplace_back(wp.calls[0].args[0], (*it)->of[0]);
-            auto v = slot_value(procedure, **it, rv.apply(*r), rv.text(wp.rhs));
-            if (!v) continue;
-            add_value(best, std::move(*v));
-            open_slots.erase(it);
-            best.pieces.push_back(k);
-            read_pieces.push_back(k);
+            read_definition(w, open_slots, k);
             continue;
         }
         if (wp.equals || !wp.calls.empty()) continue;
-        auto e = parse_written(wp.lhs);
-        if (!e) continue;
-        std::vector<std::string> names = symbols_of(*e);
-        // A transform this capability does not take is the question's, not its.
-        if (decl.transform == TransformDecl::None && transform != 0) continue;
-        if (decl.transform == TransformDecl::Inverse && transform == 1) {
-            best.dropped.push_back(wp.written);
-            continue;
-        }
-        if ((decl.transform == TransformDecl::Laplace || decl.transform == TransformDecl::Shift) &&
-            transform == -1) {
-            best.dropped.push_back(wp.written);
-            continue;
-        }
-        ExprRef expr = *e;
-        std::string written = wp.lhs;
-        bool has_step = false;
-        for (const std::string& n : names)
-            if (n.starts_with("step__") || n.starts_with("delta__")) has_step = true;
-        if (decl.transform == TransformDecl::Shift) {
-            // f(t - c) u(t - c): the step gives c, f is the rest moved back.
-            std::optional<std::string> step;
-            sym::ExprList rest;
-            for (const ExprRef& f : factors_of(expr)) {
-                if (f->is(sym::ExprKind::Symbol) && f->name().starts_with("step__") && !step) {
-                    step = f->name().substr(6);
-                    continue;
-                }
-                rest.push_back(f);
-            }
-            if (!step) continue;
-            std::string cs = *step;
-            for (char& ch : cs)
-                if (ch == '_') ch = '.';
-            auto c = parse_text(cs);
-            auto cv = c ? number_of(*c) : std::nullopt;
-            if (!cv) continue;
-            ExprRef f = symparse::substitute(
-                sym::expr_mul_many(rest), {{"t", sym::expr_add_many({sym::make_symbol("t"), *c})}});
-            const std::string slot = open_slots.front()->symbol;
-            // "u(t - 3) f(t - 3)" with f given apart: the step gives only c.
-            const std::vector<std::string> f_names = symbols_of(f);
-            const bool named = std::find(f_names.begin(), f_names.end(), slot) != f_names.end();
-            if (!named && !only_variables(f, {"t"})) continue;
-            if (!named) {
-                MatchedValue mv;
-                mv.input = slot;
-                mv.text = expression_text(pysym::expand(f));
-                add_value(best, std::move(mv));
-            }
-            if (const InputDecl* delay = [&]() -> const InputDecl* {
-                    for (const InputDecl& in : decl.inputs)
-                        if (in.symbol == "c") return &in;
-                    return nullptr;
-                }()) {
-                MatchedValue dv;
-                dv.input = delay->symbol;
-                dv.number = *cv;
-                add_value(best, std::move(dv));
-            }
-            if (!named) open_slots.erase(open_slots.begin());
-            best.pieces.push_back(k);
-            read_pieces.push_back(k);
-            continue;
-        }
-        if (has_step) {
-            // A step or an impulse inside what is transformed: another capability.
-            if (transform != 0 || decl.transform == TransformDecl::Laplace)
-                best.dropped.push_back(wp.written);
-            continue;
-        }
-        // The first open input whose variables hold the expression's (plain
-        // expressions of other capabilities are placed by their words later).
-        if (names.empty() || (decl.transform == TransformDecl::None && transform == 0)) continue;
-        for (auto it = open_slots.begin(); it != open_slots.end(); ++it) {
-            if (!only_variables(expr, (*it)->of)) continue;
-            auto v = slot_value(procedure, **it, expr, written);
-            if (!v) continue;
-            add_value(best, std::move(*v));
-            open_slots.erase(it);
-            best.pieces.push_back(k);
-            read_pieces.push_back(k);
-            break;
-        }
+        read_bare_expression(w, open_slots, k, transform);
     }
-    // Slots that take a polynomial (a coefficient list) from a bare polynomial.
+}
+
+// Slots that take a polynomial (a coefficient list) from a bare polynomial.
+void read_polynomials(MatchWork& w) {
+    const CapabilityDecl& decl = w.decl;
+    const pack::Procedure& procedure = w.procedure;
+    const std::span<const MathPiece> pieces = w.pieces;
+    MathMatch& best = w.best;
+    std::vector<std::size_t>& read_pieces = w.read_pieces;
+    auto piece_read = [&w](std::size_t k) { return w.piece_read(k); };
     for (const InputDecl& in : decl.inputs) {
         const pack::InputSpec* s = input_named(procedure, in.symbol);
         if (s == nullptr || in.order.empty() || best.value_of(in.symbol)) continue;
@@ -1700,10 +1814,90 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             break;
         }
     }
+}
+
+}  // namespace match_phases
+}  // namespace
+
+// The match goes phase by phase: the forcing opened, the letters renamed,
+// the equations paired, then conditions, asked values and expression inputs
+// read from the pieces the equations left.
+MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& procedure,
+                         std::span<const MathPiece> question_pieces,
+                         const std::vector<bool>& taken) {
+    using namespace match_phases;
+    std::vector<MathPiece> opened;
+    MatchWork w(decl, procedure, with_forcing(decl, question_pieces, opened), taken);
+    find_params(w);
+    find_letters(w, find_equations(w));
+    read_equations(w);
+    read_conditions(w);
+    read_asked(w);
+    read_asked_by_variable(w);
+    read_renamed_points(w);
+    read_expression_inputs(w);
+    read_polynomials(w);
+    MathMatch& best = w.best;
     std::sort(best.pieces.begin(), best.pieces.end());
     best.pieces.erase(std::unique(best.pieces.begin(), best.pieces.end()), best.pieces.end());
-    return best;
+    return std::move(best);
 }
+
+namespace {
+namespace matching {
+
+// The values one declared term gives when the written term has its shape:
+// the written coefficient sizes the declared one, whose sign is the
+// equation's. None when the shapes differ or a value is not a number.
+std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& procedure,
+                                                     const Sides& sides,
+                                                     const std::set<std::string>& params,
+                                                     const ExprRef& term, const ExprRef& wshape,
+                                                     const ExprRef& wcoef) {
+    auto [c, shape] = split_term(term, params, true);
+    if (!holds_any(c, params)) return std::nullopt;
+    bool has_state = false;
+    for (const std::string& n : symbols_of(shape))
+        if (params.count(n) == 0) has_state = true;
+    if (!has_state) return std::nullopt;
+    Unifier u{sides, {}};
+    if (!sym::expr_equal(shape, wshape) && !u.unify(shape, wshape)) return std::nullopt;
+    // The written term gives the size of the declared one: its
+    // sign is the equation's.
+    ExprRef coef = c;
+    if (auto sign = number_of(sym::expr_mul_many([&] {
+            sym::ExprList nums;
+            for (const ExprRef& f : factors_of(c))
+                if (is_constant(f)) nums.push_back(f);
+            return nums;
+        }()));
+        sign && *sign < 0.0)
+        coef = sym::expr_neg(c);
+    std::vector<CoefficientEquation> eqs = u.equations;
+    eqs.push_back({coef, wcoef, false});
+    Solution sol = solve(eqs);
+    if (!sol.ok) return std::nullopt;
+    std::vector<MatchedValue> values;
+    bool whole = true;
+    for (const CoefficientEquation& eq : eqs)
+        for (const std::string& n : symbols_of(eq.declared)) {
+            auto it = sol.values.find(n);
+            if (it == sol.values.end() || !number_of(it->second)) {
+                whole = false;
+                continue;
+            }
+            if (input_named(procedure, n) == nullptr) continue;
+            if (std::any_of(values.begin(), values.end(),
+                            [&](const MatchedValue& v) { return v.input == n; }))
+                continue;
+            values.push_back(number_value(n, it->second));
+        }
+    if (!whole || values.empty()) return std::nullopt;
+    return values;
+}
+
+}  // namespace matching
+}  // namespace
 
 std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
                                                     const pack::Procedure& procedure,
@@ -1713,7 +1907,7 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
     if (vars.map || decl.equations.empty()) return std::nullopt;
     std::set<std::string> params;
     for (const pack::InputSpec& in : procedure.inputs) params.insert(in.symbol);
-    for (const std::string& f : decl.free) params.insert(f == "lambda" ? "lamda" : f);
+    for (const std::string& f : decl.free) params.insert(expression_letter(f));
     for (const std::string& v : vars.variables) params.erase(v);
     for (const std::string& v : vars.unknowns) params.erase(v);
     auto w = parse_written(written);
@@ -1764,45 +1958,9 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
             auto d = declared_piece(text);
             if (!d) continue;
             for (const ExprRef& term : terms_of(d->expr)) {
-                auto [c, shape] = split_term(term, params, true);
-                if (!holds_any(c, params)) continue;
-                bool has_state = false;
-                for (const std::string& n : symbols_of(shape))
-                    if (params.count(n) == 0) has_state = true;
-                if (!has_state) continue;
-                Unifier u{sides, {}};
-                if (!sym::expr_equal(shape, wshape) && !u.unify(shape, wshape)) continue;
-                // The written term gives the size of the declared one: its
-                // sign is the equation's.
-                ExprRef coef = c;
-                if (auto sign = number_of(sym::expr_mul_many([&] {
-                        sym::ExprList nums;
-                        for (const ExprRef& f : factors_of(c))
-                            if (is_constant(f)) nums.push_back(f);
-                        return nums;
-                    }()));
-                    sign && *sign < 0.0)
-                    coef = sym::expr_neg(c);
-                std::vector<CoefficientEquation> eqs = u.equations;
-                eqs.push_back({coef, wcoef, false});
-                Solution sol = solve(eqs);
-                if (!sol.ok) continue;
-                std::vector<MatchedValue> values;
-                bool whole = true;
-                for (const CoefficientEquation& eq : eqs)
-                    for (const std::string& n : symbols_of(eq.declared)) {
-                        auto it = sol.values.find(n);
-                        if (it == sol.values.end() || !number_of(it->second)) {
-                            whole = false;
-                            continue;
-                        }
-                        if (input_named(procedure, n) == nullptr) continue;
-                        if (std::any_of(values.begin(), values.end(),
-                                        [&](const MatchedValue& v) { return v.input == n; }))
-                            continue;
-                        values.push_back(number_value(n, it->second));
-                    }
-                if (!whole || values.empty()) continue;
+                auto got = term_values(procedure, sides, params, term, wshape, wcoef);
+                if (!got) continue;
+                std::vector<MatchedValue> values = std::move(*got);
                 auto same = [&](const std::vector<MatchedValue>& a) {
                     if (a.size() != values.size()) return false;
                     for (std::size_t i = 0; i < a.size(); ++i)

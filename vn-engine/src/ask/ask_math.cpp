@@ -258,8 +258,8 @@ void add_unknown(std::vector<std::string>& list, const std::string& letter) {
 
 // The name of a letter as the expression reader takes it.
 std::string letter_name(const Token& t) {
-    if (auto g = greek_name(t.text)) return *g == "lambda" ? "lamda" : std::string(*g);
-    if (t.lower == "lambda") return "lamda";
+    if (auto g = greek_name(t.text)) return expression_letter(*g);
+    if (t.lower == "lambda") return expression_letter(t.lower);
     return t.text;
 }
 
@@ -414,7 +414,7 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
     const std::string& lw = tok.lower;
     // A Greek letter glued to a letter: "λy" is lambda times y.
     if (auto g = greek_prefix(tok.text)) {
-        std::string name = g->first == "lambda" ? std::string("lamda") : std::string(g->first);
+        std::string name = expression_letter(g->first);
         w.emit(name, true, space);
         w.emit("*" + tok.text.substr(g->second), true, false);
         ++k;
@@ -661,13 +661,11 @@ void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
                (j == k + 1 || !t[j].space_before) && !is_function_word(t[j].lower)) {
             // Greek letters by their names: "cos ωt" is cos(omega*t).
             const std::string& x = t[j].text;
-            auto named = [](std::string_view g) {
-                return g == "lambda" ? std::string("lamda") : std::string(g);
-            };
             if (auto g = greek_name(x)) {
-                arg += (arg.empty() ? "" : "*") + named(*g);
+                arg += (arg.empty() ? "" : "*") + expression_letter(*g);
             } else if (auto gp = greek_prefix(x)) {
-                arg += (arg.empty() ? "" : "*") + named(gp->first) + "*" + x.substr(gp->second);
+                arg += (arg.empty() ? "" : "*") + expression_letter(gp->first) + "*" +
+                       x.substr(gp->second);
             } else {
                 arg += x;
             }
@@ -940,6 +938,10 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
     return out;
 }
 
+std::string expression_letter(std::string_view name) {
+    return name == "lambda" ? std::string("lamda") : std::string(name);
+}
+
 std::vector<std::string> math_names(std::string_view text, bool split) {
     using namespace notation;
     std::vector<std::string> out;
@@ -962,7 +964,8 @@ std::vector<std::string> math_names(std::string_view text, bool split) {
             const bool plain = std::all_of(name.begin(), name.end(), [](char ch) {
                 return std::isalpha(static_cast<unsigned char>(ch)) != 0;
             });
-            if (split && plain && name.size() > 1 && !listed(kGreek, name) && name != "lamda") {
+            if (split && plain && name.size() > 1 && !listed(kGreek, name) &&
+                name != expression_letter("lambda")) {
                 for (char ch : name) add(std::string(1, ch));
             } else {
                 add(std::move(name));

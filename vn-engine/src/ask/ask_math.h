@@ -67,6 +67,11 @@ struct MathPiece {
 // end a piece).
 std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vector<bool>& used);
 
+// The name a letter takes in the expression reader: "lambda" is a word of
+// that reader's language, so the letter is read as "lamda"; every other
+// name stays as it is.
+std::string expression_letter(std::string_view name);
+
 // The names of a normalised text (symbols of the expression reader), each
 // once, in order; function names, e and pi left out. With `split`, a run of
 // letters that is neither a Greek letter's name nor a name with a digit or

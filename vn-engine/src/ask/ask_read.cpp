@@ -391,14 +391,12 @@ void move_ahead(std::vector<Reading>& readings, std::size_t k, std::size_t to) {
     readings.insert(readings.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
 }
 
-}  // namespace
-
-void prefer_structure(std::vector<Reading>& readings) {
-    // A complete reading that reads no less of the written mathematics than
-    // an incomplete one ranked first goes ahead of it; so does one that
-    // placed every stated value when the first left one unplaced ("lost 40%
-    // ... half life is 704 million yrs, how old": the age, not the half-life
-    // alone).
+// A complete reading that reads no less of the written mathematics than
+// an incomplete one ranked first goes ahead of it; so does one that
+// placed every stated value when the first left one unplaced ("lost 40%
+// ... half life is 704 million yrs, how old": the age, not the half-life
+// alone).
+void prefer_complete_first(std::vector<Reading>& readings) {
     if (!readings.empty() && !readings[0].complete()) {
         for (std::size_t k = 1; k < readings.size(); ++k) {
             const Reading& x = readings[k];
@@ -428,10 +426,13 @@ void prefer_structure(std::vector<Reading>& readings) {
             break;
         }
     }
-    // A first reading that placed none of the stated values goes behind one
-    // near it that read the written equations, placed every value and needs
-    // nothing ("is the origin stable
-    // for x' = 3x - 2y, y' = 4x - y": the linear system, not the Lorenz one).
+}
+
+// A first reading that placed none of the stated values goes behind one
+// near it that read the written equations, placed every value and needs
+// nothing ("is the origin stable
+// for x' = 3x - 2y, y' = 4x - y": the linear system, not the Lorenz one).
+void prefer_placing_all(std::vector<Reading>& readings) {
     if (!readings.empty() && readings[0].inputs.empty() && readings[0].unread > 0) {
         for (std::size_t k = 1; k < readings.size(); ++k) {
             const Reading& x = readings[k];
@@ -442,10 +443,13 @@ void prefer_structure(std::vector<Reading>& readings) {
             break;
         }
     }
-    // A first reading that takes a stated value for something its capability
-    // computes and still needs an input goes behind one near it that placed
-    // every value and needs nothing ("its cooling constant is 0.04 ... how
-    // hot an hour later": the temperature, not the constant).
+}
+
+// A first reading that takes a stated value for something its capability
+// computes and still needs an input goes behind one near it that placed
+// every value and needs nothing ("its cooling constant is 0.04 ... how
+// hot an hour later": the temperature, not the constant).
+void prefer_not_computed(std::vector<Reading>& readings) {
     if (!readings.empty() && readings[0].has_doubt(DoubtKind::ComputedGiven) &&
         !readings[0].needs.empty()) {
         for (std::size_t k = 1; k < readings.size(); ++k) {
@@ -458,10 +462,13 @@ void prefer_structure(std::vector<Reading>& readings) {
             break;
         }
     }
-    // A first reading that read none of the written equations and names no
-    // result goes behind one near it that read them and names the asked
-    // result ("a rod ... X'' + lambda X = 0. What is the third eigenvalue?":
-    // the eigenvalue problem, not the heat series the rod's words suggest).
+}
+
+// A first reading that read none of the written equations and names no
+// result goes behind one near it that read them and names the asked
+// result ("a rod ... X'' + lambda X = 0. What is the third eigenvalue?":
+// the eigenvalue problem, not the heat series the rod's words suggest).
+void prefer_equation_reader(std::vector<Reading>& readings) {
     if (!readings.empty() && readings[0].pieces == 0 &&
         readings[0].has_doubt(DoubtKind::EquationUnread) &&
         readings[0].has_doubt(DoubtKind::NoResultNamed)) {
@@ -476,11 +483,14 @@ void prefer_structure(std::vector<Reading>& readings) {
         }
         if (ahead) move_ahead(readings, *ahead, 0);
     }
-    // A first reading whose equations match only part of the written one
-    // (it leaves out a term, or gives an input a value it cannot have) goes
-    // behind a complete reading of the written mathematics, however far its
-    // words put it ahead ("a tank ... its level y obeys y' + 0.5y = 10": the
-    // linear equation, not the draining tank).
+}
+
+// A first reading whose equations match only part of the written one
+// (it leaves out a term, or gives an input a value it cannot have) goes
+// behind a complete reading of the written mathematics, however far its
+// words put it ahead ("a tank ... its level y obeys y' + 0.5y = 10": the
+// linear equation, not the draining tank).
+void prefer_whole_equation(std::vector<Reading>& readings) {
     if (!readings.empty() && (readings[0].has_doubt(DoubtKind::PartDropped) ||
                               readings[0].has_doubt(DoubtKind::SignBroken))) {
         for (std::size_t k = 1; k < readings.size(); ++k) {
@@ -490,6 +500,11 @@ void prefer_structure(std::vector<Reading>& readings) {
             break;
         }
     }
+}
+
+// Among the complete readings, one that reads better and scores near the
+// first complete one goes ahead of it.
+void prefer_better_complete(std::vector<Reading>& readings) {
     std::optional<std::size_t> first;
     for (std::size_t k = 0; k < readings.size(); ++k) {
         if (!readings[k].complete()) continue;
@@ -502,6 +517,18 @@ void prefer_structure(std::vector<Reading>& readings) {
         if (compare_readings(x, f) <= 0 || x.score * kSameQuantityMargin < f.score) continue;
         move_ahead(readings, k, *first);
     }
+}
+
+}  // namespace
+
+void prefer_structure(std::vector<Reading>& readings) {
+    // The rules in turn, each moving a reading ahead when it holds.
+    prefer_complete_first(readings);
+    prefer_placing_all(readings);
+    prefer_not_computed(readings);
+    prefer_equation_reader(readings);
+    prefer_whole_equation(readings);
+    prefer_better_complete(readings);
 }
 
 bool competes(std::span<const pack::Procedure> procedures, const Reading& first,
