@@ -21,6 +21,7 @@
 #include "ask/ask_math.h"
 #include "ask/ask_phrase.h"
 #include "ask/ask_place.h"
+#include "ask/ask_rank.h"
 #include "ask/ask_roles.h"
 #include "ask/ask_whole.h"
 #include "base/json.h"
@@ -347,195 +348,11 @@ std::optional<std::vector<std::string>> target_meaning_words(
     return std::nullopt;
 }
 
-bool reads_more_structure(const Reading& a, const Reading& b) {
-    if (a.equations != b.equations) return a.equations > b.equations;
-    // A letter renamed is how the question writes; an input computed from a
-    // written coefficient says the equation states another quantity.
-    const std::size_t pa = a.zero_terms + a.renamed + a.scale_assumed + 2 * a.derived;
-    const std::size_t pb = b.zero_terms + b.renamed + b.scale_assumed + 2 * b.derived;
-    if (pa != pb) return pa < pb;
-    return a.pieces > b.pieces;
-}
-
-int compare_readings(const Reading& a, const Reading& b) {
-    if (reads_more_structure(a, b)) return 1;
-    if (reads_more_structure(b, a)) return -1;
-    // The same written equations, one reading taking each constant into an
-    // input of its own and the other taking them whole into expression
-    // inputs ("P' = 0.3P(1 - P/200) - 12": logistic harvesting, not any f):
-    // the capability of that form is meant when the question also says its
-    // cue words, and the other's words are not said far more ("euler's
-    // method for y' = 2y" stays Euler's method).
-    auto only_slots = [](const Reading& x) { return x.equations > 0 && x.slots == x.equations; };
-    auto of_the_form = [&](const Reading& x, const Reading& y) {
-        return x.equations == y.equations && x.pieces >= y.pieces && x.equations > 0 &&
-               x.slots == 0 && x.cue_score > 0.0f && y.cue_score <= 2.5f * x.cue_score &&
-               only_slots(y);
-    };
-    if (of_the_form(a, b)) return 1;
-    if (of_the_form(b, a)) return -1;
-    if (a.cue_score >= b.cue_score + 1.0f) return 1;
-    if (b.cue_score >= a.cue_score + 1.0f) return -1;
-    if (a.equations > 0 && a.slots != b.slots) return a.slots < b.slots ? 1 : -1;
-    return 0;
-}
-
-namespace {
-
-// Moves the reading at k to the place `to` (before k), with at least the
-// score of the reading it goes ahead of.
-void move_ahead(std::vector<Reading>& readings, std::size_t k, std::size_t to) {
-    Reading moved = std::move(readings[k]);
-    moved.score = std::max(moved.score, readings[to].score);
-    readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(k));
-    readings.insert(readings.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
-}
-
-// A complete reading that reads no less of the written mathematics than
-// an incomplete one ranked first goes ahead of it; so does one that
-// placed every stated value when the first left one unplaced ("lost 40%
-// ... half life is 704 million yrs, how old": the age, not the half-life
-// alone).
-void prefer_complete_first(std::vector<Reading>& readings) {
-    if (!readings.empty() && !readings[0].complete()) {
-        for (std::size_t k = 1; k < readings.size(); ++k) {
-            const Reading& x = readings[k];
-            const bool placed_more = readings[0].unread > 0 && x.unread == 0;
-            const bool behind = x.pieces > 0 ? compare_readings(readings[0], x) > 0
-                                             : reads_more_structure(readings[0], x);
-            // Complete, or complete but for words its capability does not
-            // say, when the first left a value unplaced.
-            const bool whole =
-                x.complete() || (placed_more && x.needs.empty() && !x.inputs.empty() &&
-                                 std::all_of(x.doubts.begin(), x.doubts.end(),
-                                             [](const Doubt& d) { return is_word_doubt(d); }));
-            // A first reading that also names no result may stand further ahead.
-            const float margin =
-                placed_more && x.complete() && readings[0].has_doubt(DoubtKind::NoResultNamed)
-                    ? kEquationReadMargin
-                    : kSameQuantityMargin;
-            // Or when the first still needs an input and names no result of
-            // its capability ("when will there be a thousand?").
-            const bool needs_more = !readings[0].needs.empty() &&
-                                    readings[0].has_doubt(DoubtKind::NoResultNamed) &&
-                                    x.complete() && x.unread == 0;
-            if (!whole || (x.pieces == 0 && !placed_more && !needs_more) || behind ||
-                x.score * margin < readings[0].score)
-                continue;
-            move_ahead(readings, k, 0);
-            break;
-        }
-    }
-}
-
-// A first reading that placed none of the stated values goes behind one
-// near it that read the written equations, placed every value and needs
-// nothing ("is the origin stable
-// for x' = 3x - 2y, y' = 4x - y": the linear system, not the Lorenz one).
-void prefer_placing_all(std::vector<Reading>& readings) {
-    if (!readings.empty() && readings[0].inputs.empty() && readings[0].unread > 0) {
-        for (std::size_t k = 1; k < readings.size(); ++k) {
-            const Reading& x = readings[k];
-            if (x.inputs.empty() || x.unread != 0 || !x.needs.empty() || x.pieces == 0 ||
-                x.slots != 0 || x.score * kSameQuantityMargin < readings[0].score)
-                continue;
-            move_ahead(readings, k, 0);
-            break;
-        }
-    }
-}
-
-// A first reading that takes a stated value for something its capability
-// computes and still needs an input goes behind one near it that placed
-// every value and needs nothing ("its cooling constant is 0.04 ... how
-// hot an hour later": the temperature, not the constant).
-void prefer_not_computed(std::vector<Reading>& readings) {
-    if (!readings.empty() && readings[0].has_doubt(DoubtKind::ComputedGiven) &&
-        !readings[0].needs.empty()) {
-        for (std::size_t k = 1; k < readings.size(); ++k) {
-            const Reading& x = readings[k];
-            if (x.inputs.empty() || x.unread != 0 || !x.needs.empty() ||
-                x.has_doubt(DoubtKind::ComputedGiven) ||
-                x.score * kSameQuantityMargin < readings[0].score)
-                continue;
-            move_ahead(readings, k, 0);
-            break;
-        }
-    }
-}
-
-// A first reading that read none of the written equations and names no
-// result goes behind one near it that read them and names the asked
-// result ("a rod ... X'' + lambda X = 0. What is the third eigenvalue?":
-// the eigenvalue problem, not the heat series the rod's words suggest).
-void prefer_equation_reader(std::vector<Reading>& readings) {
-    if (!readings.empty() && readings[0].pieces == 0 &&
-        readings[0].has_doubt(DoubtKind::EquationUnread) &&
-        readings[0].has_doubt(DoubtKind::NoResultNamed)) {
-        // Of those, the one that read the most of what is written.
-        std::optional<std::size_t> ahead;
-        for (std::size_t k = 1; k < readings.size(); ++k) {
-            const Reading& x = readings[k];
-            if (x.pieces == 0 || !x.target || x.has_doubt(DoubtKind::NoResultNamed) ||
-                x.score * kEquationReadMargin < readings[0].score)
-                continue;
-            if (!ahead || x.pieces > readings[*ahead].pieces) ahead = k;
-        }
-        if (ahead) move_ahead(readings, *ahead, 0);
-    }
-}
-
-// A first reading whose equations match only part of the written one
-// (it leaves out a term, or gives an input a value it cannot have) goes
-// behind a complete reading of the written mathematics, however far its
-// words put it ahead ("a tank ... its level y obeys y' + 0.5y = 10": the
-// linear equation, not the draining tank).
-void prefer_whole_equation(std::vector<Reading>& readings) {
-    if (!readings.empty() && (readings[0].has_doubt(DoubtKind::PartDropped) ||
-                              readings[0].has_doubt(DoubtKind::SignBroken))) {
-        for (std::size_t k = 1; k < readings.size(); ++k) {
-            const Reading& x = readings[k];
-            if (!x.complete() || x.pieces == 0 || x.pieces < readings[0].pieces) continue;
-            move_ahead(readings, k, 0);
-            break;
-        }
-    }
-}
-
-// Among the complete readings, one that reads better and scores near the
-// first complete one goes ahead of it.
-void prefer_better_complete(std::vector<Reading>& readings) {
-    std::optional<std::size_t> first;
-    for (std::size_t k = 0; k < readings.size(); ++k) {
-        if (!readings[k].complete()) continue;
-        if (!first) {
-            first = k;
-            continue;
-        }
-        const Reading& f = readings[*first];
-        const Reading& x = readings[k];
-        if (compare_readings(x, f) <= 0 || x.score * kSameQuantityMargin < f.score) continue;
-        move_ahead(readings, k, *first);
-    }
-}
-
-}  // namespace
-
-void prefer_structure(std::vector<Reading>& readings) {
-    // The rules in turn, each moving a reading ahead when it holds.
-    prefer_complete_first(readings);
-    prefer_placing_all(readings);
-    prefer_not_computed(readings);
-    prefer_equation_reader(readings);
-    prefer_whole_equation(readings);
-    prefer_better_complete(readings);
-}
-
 bool competes(std::span<const pack::Procedure> procedures, const Reading& first,
               const Reading& later) {
     // The written mathematics tells them apart, or the capability's declared
     // cue words that the question says.
-    if (compare_readings(first, later) > 0) return false;
+    if (compare_structure(record_of(first), record_of(later)) > 0) return false;
     if (later.score * kCompetingMargin >= first.score) return true;
     bool same = first.target && later.target && *first.target == *later.target;
     if (!same) {
@@ -639,8 +456,225 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
                                 capability_name(engine, first.key).first + ": choose one.");
 }
 
+namespace {
+
+// Which words of the question (as token_words gives them) begin a clause:
+// the first word, or one after a clause mark.
+std::vector<bool> clause_starts(std::span<const Token> tokens) {
+    std::vector<bool> out;
+    bool start = true;
+    for (const Token& t : tokens) {
+        if (t.kind == TokenKind::Punct && (t.text == "," || t.text == ";" || t.text == ":" ||
+                                           t.text == "." || t.text == "?" || t.text == "!")) {
+            start = true;
+            continue;
+        }
+        if (t.kind != TokenKind::Word) {
+            start = false;
+            continue;
+        }
+        bool first = true;
+        for (std::string_view piece : hyphen_pieces(t.lower))
+            if (!piece.empty()) {
+                out.push_back(start && first);
+                first = false;
+            }
+        start = false;
+    }
+    return out;
+}
+
+// True when the negation at word i negates no reading: "stable or not" (an
+// alternative), a purpose clause ("so it doesnt blow up", "such that it does
+// not diverge": what the asked value must keep), a relative clause ("the
+// fraction that never catches the flu"), a negation after an asked noun
+// ("what fraction of the town never catches it"), or "without" opening a
+// clause ("Without predators, the prey would double": a condition).
+bool negation_negates_nothing(std::span<const std::string> words, const std::vector<bool>& starts,
+                              std::size_t i) {
+    const std::string& w = words[i];
+    if (i > 0 && words[i - 1] == "or" && (w == "not" || w == "no")) return true;
+    for (std::size_t back = 1; back <= 3 && back <= i; ++back) {
+        const std::string& b = words[i - back];
+        if (b == "so" || (b == "that" && i - back > 0 && words[i - back - 1] == "such"))
+            return true;
+    }
+    if (i > 0 && (words[i - 1] == "that" || words[i - 1] == "who" || words[i - 1] == "which"))
+        return true;
+    static constexpr std::string_view kAsks[] = {"what", "which", "many", "much"};
+    static constexpr std::string_view kVerbs[] = {"is",  "are",  "was",   "were", "does",  "do",
+                                                  "did", "will", "would", "can",  "could", "should",
+                                                  "has", "have", "it",    "they", "there"};
+    for (std::size_t back = 2; back <= 8 && back <= i; ++back) {
+        const std::string& a = words[i - back];
+        const std::string& next = words[i - back + 1];
+        if (i - back + 1 < starts.size() && starts[i - back + 1]) break;
+        if (std::find(std::begin(kAsks), std::end(kAsks), a) != std::end(kAsks) &&
+            std::find(std::begin(kVerbs), std::end(kVerbs), next) == std::end(kVerbs))
+            return true;
+    }
+    return w == "without" && i < starts.size() && starts[i];
+}
+
+// Every negation word of the question that negates something is a doubt of
+// every reading; "no damping", the absence of a quantity of the model, is one
+// only for a capability with an input of it that the absence does not set.
+void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
+                         std::vector<Reading>& readings) {
+    const std::vector<std::string> words = token_words(tokens);
+    const std::vector<bool> starts = clause_starts(tokens);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())
+            continue;
+        if (negation_negates_nothing(words, starts, i)) continue;
+        std::string absent;
+        if (w == "no" && i + 1 < words.size()) {
+            std::string next = normalize_word(words[i + 1]);
+            if (declares_word(ix, "", next)) absent = std::move(next);
+        }
+        for (Reading& r : readings) {
+            if (!absent.empty() &&
+                (!input_cue_word(ix, r.key, absent) || implies_absence(ix, r.key, w, absent)))
+                continue;
+            r.doubts.push_back({DoubtKind::Negation, w});
+        }
+    }
+}
+
+// A question about something else: the best reading placed none of the
+// question's values and either no reading is complete while the question
+// states values (a capability that takes nothing the question states is not
+// offered), or most of the question's words are foreign to its capability
+// and no other reading placed values without a foreign word; or the
+// question is outside the model by question_outside_model.
+bool about_something_else(const engine::Engine& engine, const SearchIndex& ix,
+                          std::span<const Token> tokens, std::span<const Token> core,
+                          std::span<const Reading> readings, float best_cues) {
+    if (readings.empty()) return false;
+    auto fits_question = [](const Reading& r) {
+        return r.complete() || (!r.inputs.empty() && !r.has_doubt(DoubtKind::ForeignWord));
+    };
+    const bool none_complete = std::none_of(readings.begin(), readings.end(),
+                                            [](const Reading& r) { return r.complete(); });
+    if (readings[0].inputs.empty() &&
+        ((none_complete && states_values(tokens)) ||
+         (mostly_foreign(ix, readings[0].key, core) &&
+          std::none_of(readings.begin(), readings.end(), fits_question))))
+        return true;
+    return question_outside_model(engine, ix, tokens, core, readings, best_cues);
+}
+
+// A right reading is not shown as a failure: when the best reading placed
+// every stated value and needs nothing, words of the question that its
+// capability does not mention are notes, not doubts. A word that tells it
+// from a capability with the same inputs stays a doubt while another reading
+// is complete, and so does a distinctive word naming another capability read
+// near it (the "steady-state amplitude" asked of the roots of its equation).
+void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
+                        std::vector<Reading>& readings) {
+    if (readings.empty()) return;
+    const bool any_complete = std::any_of(readings.begin(), readings.end(),
+                                          [](const Reading& r) { return r.complete(); });
+    WordSet elsewhere;
+    const float distinctive = distinctive_threshold(ix);
+    for (std::size_t k = 1; k < readings.size(); ++k) {
+        if (readings[k].key == readings[0].key) continue;
+        if (readings[k].score * kSameQuantityMargin < readings[0].score) continue;
+        const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, readings[k].key);
+        if (p == nullptr) continue;
+        for (const LabelWord& w : label_words(p->name)) {
+            auto weight = ix.idf.find(std::string_view(w.word));
+            if (weight != ix.idf.end() && weight->second >= distinctive) elsewhere.insert(w.word);
+        }
+    }
+    neutralise_word_doubts(engine.pack, readings[0], !any_complete, elsewhere);
+}
+
+// VN_ASK_DEBUG: "1" the trace lines of the ranked readings; "2" also their
+// records and the tier that put each where it stands; "3" the candidates and
+// the written pieces of mathematics.
+std::string_view debug_level() {
+    const char* debug = std::getenv("VN_ASK_DEBUG");
+    return debug == nullptr ? std::string_view() : std::string_view(debug);
+}
+
+void trace_candidates(const SearchIndex& ix, std::span<const CapabilityScore> candidates,
+                      std::span<const MathPiece> math) {
+    for (const CapabilityScore& c : candidates)
+        std::fprintf(stderr, "cand %s %.3f\n", ix.entries[c.entry].key.c_str(),
+                     static_cast<double>(c.score));
+    for (const MathPiece& m : math) {
+        std::fprintf(stderr, "piece [%s] lhs [%s] rhs [%s] eq %d calls", m.written.c_str(),
+                     m.lhs.c_str(), m.rhs.c_str(), int(m.equals));
+        for (const MathCall& c : m.calls)
+            std::fprintf(stderr, " %s:%s", c.letter.c_str(), c.name.c_str());
+        std::fprintf(stderr, "\n");
+    }
+}
+
+void trace_readings(std::span<const Reading> readings) {
+    for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
+        std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
+}
+
+// The limits a question must keep before anything is read; none when it keeps
+// them.
+std::optional<AskResult> refused_at_the_door(std::span<const Token> written,
+                                             std::span<const Token> tokens) {
+    if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
+        return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
+    if (tokens.empty())
+        return error_result(engine::Outcome::UnrecognizedFormat,
+                            "Type a question, e.g. one of the documented examples.");
+    return std::nullopt;
+}
+
+// The candidates the question's words and the capabilities' declarations
+// find, with the words the readings are placed from.
+std::vector<CapabilityScore> find_candidates(const engine::Engine& engine, const SearchIndex& ix,
+                                             std::span<const Token> tokens,
+                                             std::span<const Token> core, QuestionWords& words) {
+    std::vector<CapabilityScore> candidates = score_capabilities(ix, query_word_groups(core));
+    words = question_words(ix, tokens);
+    words.math = read_math(tokens, std::vector<bool>(tokens.size(), false));
+    std::vector<DeclaredEvidence> evidence = declared_evidence(engine, ix, tokens, words.math);
+    for (const DeclaredEvidence& ev : evidence)
+        words.cue_scores[ix.entries[ev.entry].key] = ev.cues;
+    add_declared_candidates(ix, evidence, candidates);
+    return candidates;
+}
+
+// The procedure readings of the best candidates: at most the first 12, while
+// a candidate scores at least 0.3 of the best.
+void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
+                     std::span<const CapabilityScore> candidates, const QuestionWords& words,
+                     std::span<const Doubt> wording_doubts, std::vector<Reading>& readings) {
+    const float threshold = candidates[0].score * kCandidateShare;
+    for (std::size_t k = 0; k < candidates.size() && k < kMaxCandidatesRead; ++k) {
+        if (candidates[k].score < threshold) break;
+        const pack::Procedure* p =
+            engine::find_procedure(engine.pack.procedures, ix.entries[candidates[k].entry].key);
+        if (p == nullptr) continue;
+        Reading r = place_values(engine, ix, *p, words);
+        r.score = candidates[k].score + r.target_score;
+        r.cue_score = words.cue_score(r.key);
+        r.doubts.insert(r.doubts.end(), wording_doubts.begin(), wording_doubts.end());
+        readings.push_back(std::move(r));
+    }
+}
+
+std::vector<std::string> first_candidate_keys(const SearchIndex& ix,
+                                              std::span<const CapabilityScore> candidates) {
+    std::vector<std::string> keys;
+    for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
+        keys.push_back(ix.entries[candidates[k].entry].key);
+    return keys;
+}
+
+}  // namespace
+
 AskResult read_question(const engine::Engine& engine, std::string_view question) {
-    // 1-2. Limits and tokens.
     if (longer_than(question, kMaxQuestionChars))
         return error_result(
             engine::Outcome::InvalidInput,
@@ -648,15 +682,10 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     const std::vector<Token> written = tokenize(question);
     std::shared_ptr<const SearchIndex> shared = index(engine);
     std::vector<Token> tokens = read_notation(shared->declared, written);
-    if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
-        return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
-    if (tokens.empty())
-        return error_result(engine::Outcome::UnrecognizedFormat,
-                            "Type a question, e.g. one of the documented examples.");
+    if (auto refused = refused_at_the_door(written, tokens)) return *refused;
 
-    // 3-4. The core, and the documented questions first: as written (a
-    // documented question keeps its own spelling, "Torricelli's law"), then
-    // with the spellings read.
+    // The documented questions first: as written (a documented question keeps
+    // its own spelling, "Torricelli's law"), then with the spellings read.
     const SearchIndex& ix = *shared;
     const pack::Pack& pack = engine.pack;
     {
@@ -670,20 +699,16 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     std::vector<FormMatch> matches = match_forms(ix, core);
     if (!matches.empty()) return documented_result(engine, matches, core, tokens);
 
-    // 5-6. Query words and candidates.
-    std::vector<CapabilityScore> candidates = score_capabilities(ix, query_word_groups(core));
-    QuestionWords words = question_words(ix, tokens);
-    words.math = read_math(tokens, std::vector<bool>(tokens.size(), false));
-    std::vector<DeclaredEvidence> evidence = declared_evidence(engine, ix, tokens, words.math);
-    for (const DeclaredEvidence& ev : evidence)
-        words.cue_scores[ix.entries[ev.entry].key] = ev.cues;
-    add_declared_candidates(ix, evidence, candidates);
+    QuestionWords words;
+    std::vector<CapabilityScore> candidates = find_candidates(engine, ix, tokens, core, words);
     if (candidates.empty())
         return error_result(engine::Outcome::UnrecognizedFormat,
                             "No capability of this model matches these words. Search the "
                             "capabilities or use one of the documented examples.");
+    const std::string_view debug = debug_level();
+    if (debug == "3") trace_candidates(ix, candidates, words.math);
 
-    // 7. Formula readings.
+    // Formula readings, then the procedure readings of the best candidates.
     std::vector<Reading> readings;
     std::vector<std::string> notes;
     std::vector<Doubt> wording_doubts;
@@ -693,202 +718,32 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         notes = std::move(w.notes);
         wording_doubts = std::move(w.wording_doubts);
     }
+    read_candidates(engine, ix, candidates, words, wording_doubts, readings);
 
-    // 8. Procedure readings of the best candidates.
-    const float threshold = candidates[0].score * kCandidateShare;
-    if (const char* debug = std::getenv("VN_ASK_DEBUG");
-        debug != nullptr && std::string_view(debug) == "3") {
-        for (const CapabilityScore& c : candidates)
-            std::fprintf(stderr, "cand %s %.3f\n", ix.entries[c.entry].key.c_str(), c.score);
-        for (const MathPiece& m : words.math) {
-            std::fprintf(stderr, "piece [%s] lhs [%s] rhs [%s] eq %d calls", m.written.c_str(),
-                         m.lhs.c_str(), m.rhs.c_str(), int(m.equals));
-            for (const MathCall& c : m.calls)
-                std::fprintf(stderr, " %s:%s", c.letter.c_str(), c.name.c_str());
-            std::fprintf(stderr, "\n");
-        }
+    std::vector<RankTier> tiers = rank_readings(readings);
+    if (std::optional<std::size_t> moved = prefer_whole_question(engine, tokens, readings)) {
+        tiers.erase(tiers.begin() + static_cast<std::ptrdiff_t>(*moved));
+        tiers.insert(tiers.begin(), RankTier::NameFit);
     }
-    for (std::size_t k = 0; k < candidates.size() && k < kMaxCandidatesRead; ++k) {
-        if (candidates[k].score < threshold) break;
-        const pack::Procedure* p =
-            engine::find_procedure(pack.procedures, ix.entries[candidates[k].entry].key);
-        if (p == nullptr) continue;
-        Reading r = place_values(engine, ix, *p, words);
-        r.score = candidates[k].score + r.target_score;
-        r.cue_score = words.cue_score(r.key);
-        r.doubts.insert(r.doubts.end(), wording_doubts.begin(), wording_doubts.end());
-        readings.push_back(std::move(r));
-    }
+    if (debug == "2") std::cerr << records_trace(readings, tiers) << std::flush;
+    add_negation_doubts(ix, tokens, readings);
+    if (!pack.relations.empty() &&
+        std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
+            return r.complete() && engine::find_procedure(pack.relations, r.key) != nullptr;
+        }))
+        keep_formula_readings(pack, readings);
 
-    // 9-11. Order, negation doubts, formula preference.
-    order_readings(readings);
-    prefer_structure(readings);
-    prefer_whole_question(engine, tokens, readings);
-    const std::vector<std::string> question_tokens_words = token_words(tokens);
-    // Which of those words begin a clause (the first word, or one after a
-    // clause mark), in the same order.
-    std::vector<bool> clause_start;
-    {
-        bool start = true;
-        for (const Token& t : tokens) {
-            if (t.kind == TokenKind::Punct && (t.text == "," || t.text == ";" || t.text == ":" ||
-                                               t.text == "." || t.text == "?" || t.text == "!")) {
-                start = true;
-                continue;
-            }
-            if (t.kind != TokenKind::Word) {
-                start = false;
-                continue;
-            }
-            bool first = true;
-            for (std::string_view piece : hyphen_pieces(t.lower))
-                if (!piece.empty()) {
-                    clause_start.push_back(start && first);
-                    first = false;
-                }
-            start = false;
-        }
-    }
-    for (std::size_t i = 0; i < question_tokens_words.size(); ++i) {
-        const std::string& w = question_tokens_words[i];
-        if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())
-            continue;
-        // "stable or not": an alternative, not a negation.
-        if (i > 0 && question_tokens_words[i - 1] == "or" && (w == "not" || w == "no")) continue;
-        // "so it doesnt blow up", "such that it does not diverge": a purpose
-        // clause states what the asked value must keep, not a negated question.
-        bool purpose = false;
-        for (std::size_t back = 1; back <= 3 && back <= i && !purpose; ++back) {
-            const std::string& b = question_tokens_words[i - back];
-            purpose = b == "so" || (b == "that" && i - back > 0 &&
-                                    question_tokens_words[i - back - 1] == "such");
-        }
-        if (purpose) continue;
-        // "the fraction that never catches the flu": a negation inside a
-        // relative clause describes what is asked, it negates no reading.
-        if (i > 0 &&
-            (question_tokens_words[i - 1] == "that" || question_tokens_words[i - 1] == "who" ||
-             question_tokens_words[i - 1] == "which"))
-            continue;
-        // "what fraction of the town never catches it": a negation after an
-        // asked noun ("what fraction", "how many people") describes what is
-        // asked; it negates no reading.
-        {
-            static constexpr std::string_view kAsks[] = {"what", "which", "many", "much"};
-            static constexpr std::string_view kVerbs[] = {
-                "is",  "are",   "was",    "were", "does", "do", "did",  "will", "would",
-                "can", "could", "should", "has",  "have", "it", "they", "there"};
-            bool described = false;
-            for (std::size_t back = 2; back <= 8 && back <= i && !described; ++back) {
-                const std::string& a = question_tokens_words[i - back];
-                const std::string& next = question_tokens_words[i - back + 1];
-                if (i - back + 1 < clause_start.size() && clause_start[i - back + 1]) break;
-                described =
-                    std::find(std::begin(kAsks), std::end(kAsks), a) != std::end(kAsks) &&
-                    std::find(std::begin(kVerbs), std::end(kVerbs), next) == std::end(kVerbs);
-            }
-            if (described) continue;
-        }
-        // "Without predators, the prey would double": a clause that begins
-        // with it sets a condition; it negates no reading.
-        if (w == "without" && i < clause_start.size() && clause_start[i]) continue;
-        // "no damping": the absence of a quantity of the model, said for a
-        // capability that has no input of it, negates nothing.
-        std::string absent;
-        if (w == "no" && i + 1 < question_tokens_words.size()) {
-            std::string next = normalize_word(question_tokens_words[i + 1]);
-            if (declares_word(ix, "", next)) absent = std::move(next);
-        }
-        for (Reading& r : readings) {
-            if (!absent.empty() &&
-                (!input_cue_word(ix, r.key, absent) || implies_absence(ix, r.key, w, absent)))
-                continue;
-            r.doubts.push_back({DoubtKind::Negation, w});
-        }
-    }
-    if (!pack.relations.empty()) {
-        bool formula_complete =
-            std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
-                return r.complete() && engine::find_procedure(pack.relations, r.key) != nullptr;
-            });
-        if (formula_complete) keep_formula_readings(pack, readings);
-    }
-
-    // A question about something else: the best reading placed none of the
-    // question's values, most of the question's words are foreign to its
-    // capability, and no other reading placed values without a word foreign
-    // to its capability (an unrelated capability must not be offered with
-    // its worked example).
-    if (const char* debug = std::getenv("VN_ASK_DEBUG");
-        debug != nullptr && std::string_view(debug) == "2")
-        for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
-            std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
-    auto fits_question = [&](const Reading& r) {
-        bool foreign = std::any_of(r.doubts.begin(), r.doubts.end(),
-                                   [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });
-        return r.complete() || (!r.inputs.empty() && !foreign);
-    };
-    // So is a question whose values the best reading could not place at all
-    // while no reading is complete: a capability that takes nothing the
-    // question states is not offered.
-    const bool none_complete = std::none_of(readings.begin(), readings.end(),
-                                            [](const Reading& r) { return r.complete(); });
-    if ((!readings.empty() && readings[0].inputs.empty() &&
-         ((none_complete && states_values(tokens)) ||
-          (mostly_foreign(ix, readings[0].key, core) &&
-           std::none_of(readings.begin(), readings.end(), fits_question)))) ||
-        (!readings.empty() && question_outside_model(engine, ix, tokens, core, readings,
-                                                     words.cue_score(readings[0].key)))) {
-        std::vector<std::string> keys;
-        for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
-            keys.push_back(ix.entries[candidates[k].entry].key);
+    if (about_something_else(engine, ix, tokens, core, readings,
+                             readings.empty() ? 0.0f : words.cue_score(readings[0].key))) {
         AskResult r = error_result(engine::Outcome::OutOfScope,
                                    "No capability of this model reads this question. Search the "
                                    "capabilities, or use a documented example.");
-        r.alternatives = alternatives_of(engine, keys);
+        r.alternatives = alternatives_of(engine, first_candidate_keys(ix, candidates));
         return r;
     }
-
-    // A right reading is not shown as a failure: when the best reading placed
-    // every stated value and needs nothing, words of the question that its
-    // capability does not mention are notes, not doubts. A word that tells
-    // it from a capability with the same inputs stays a doubt while another
-    // reading is complete.
-    if (!readings.empty()) {
-        const bool any_complete = std::any_of(readings.begin(), readings.end(),
-                                              [](const Reading& r) { return r.complete(); });
-        // A word that names another capability read for the question (the
-        // "steady-state amplitude" asked of the roots of its equation) says
-        // this reading is the wrong one: it stays a doubt.
-        WordSet elsewhere;
-        const float distinctive = distinctive_threshold(ix);
-        for (std::size_t k = 1; k < readings.size(); ++k) {
-            if (readings[k].key == readings[0].key) continue;
-            // Only a reading near the best one says the question is about it.
-            if (readings[k].score * kSameQuantityMargin < readings[0].score) continue;
-            const pack::Procedure* p = engine::find_procedure(pack.procedures, readings[k].key);
-            if (p == nullptr) continue;
-            for (const LabelWord& w : label_words(p->name)) {
-                auto weight = ix.idf.find(std::string_view(w.word));
-                if (weight != ix.idf.end() && weight->second >= distinctive)
-                    elsewhere.insert(w.word);
-            }
-        }
-        neutralise_word_doubts(engine.pack, readings[0], !any_complete, elsewhere);
-    }
-
-    // 12. Trace.
-    if (const char* debug = std::getenv("VN_ASK_DEBUG");
-        debug != nullptr && std::string_view(debug) == "1") {
-        for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
-            std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
-    }
-
-    // 13. Choice.
-    std::vector<std::string> keys;
-    for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
-        keys.push_back(ix.entries[candidates[k].entry].key);
-    return choose_reading(engine, ix, readings, notes, keys);
+    settle_word_doubts(engine, ix, readings);
+    if (debug == "1" || debug == "2") trace_readings(readings);
+    return choose_reading(engine, ix, readings, notes, first_candidate_keys(ix, candidates));
 }
 
 }  // namespace ask

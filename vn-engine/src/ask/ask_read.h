@@ -4,7 +4,8 @@
 // (formula readings and value placement), ranked, and one reading is chosen,
 // reported as ambiguous, or reported as not read.
 //
-// Set VN_ASK_DEBUG=1 to trace the ranked readings (at most 8) on stderr.
+// Set VN_ASK_DEBUG=1 to trace the ranked readings (at most 8) on stderr; =2
+// also prints their records and the tiers that ranked them (ask_rank.h).
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "ask/ask_context.h"
 #include "ask/ask_grammar.h"
 #include "ask/ask_math.h"
+#include "ask/ask_rank.h"
 #include "ask/ask_result.h"
 #include "capability/engine.h"
 #include "search/ask_index.h"
@@ -30,13 +32,6 @@ inline constexpr std::size_t kMaxQuestionTokens = 399;
 inline constexpr std::size_t kMaxQueryWordGroups = 60;
 inline constexpr std::size_t kMaxCandidatesRead = 12;
 inline constexpr float kCandidateShare = 0.3f;
-inline constexpr float kCompetingMargin = 1.2f;
-inline constexpr float kSameQuantityMargin = 2.0f;
-inline constexpr float kCompleteOverBetterMargin = 1.5f;
-// How far below a reading that read none of the written equations and names
-// no result one that read them and names the asked result may score and
-// still go ahead of it.
-inline constexpr float kEquationReadMargin = 2.5f;
 inline constexpr std::size_t kMaxAlternatives = 4;
 inline constexpr std::size_t kMaxTraced = 8;
 
@@ -59,23 +54,6 @@ std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> cor
 // when the capability is not a procedure with that output, or no words.
 std::optional<std::vector<std::string>> target_meaning_words(
     std::span<const pack::Procedure> procedures, const Reading& reading);
-
-// True when the first reading's declarations read more of the written
-// mathematics than the second's: more declared equations read whole, then
-// fewer declared terms the question leaves out, letters renamed and scales
-// assumed, then more written pieces.
-bool reads_more_structure(const Reading& a, const Reading& b);
-
-// 1 when the first reading fits the question better than the second by what
-// the capabilities declare (more of the written mathematics; then clearly
-// more of their cue phrases said; then fewer equations read into an
-// expression input), -1 when the second does, 0 when they do not differ.
-int compare_readings(const Reading& a, const Reading& b);
-
-// The first complete reading is the one that reads the most of the written
-// mathematics, when its words score at least half as well: it moves ahead of
-// the complete readings before it, with their score.
-void prefer_structure(std::vector<Reading>& readings);
 
 // True when a later complete reading competes with the first complete one
 // (never when the first reads more of the written mathematics).

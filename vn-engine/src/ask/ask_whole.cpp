@@ -12,6 +12,7 @@
 #include "ask/ask_inputs.h"
 #include "ask/ask_output.h"
 #include "ask/ask_phrase.h"
+#include "ask/ask_rank.h"
 #include "ask/ask_read.h"
 #include "search/ask_words.h"
 
@@ -133,9 +134,10 @@ bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tok
 
 }  // namespace
 
-void prefer_whole_question(const engine::Engine& engine, std::span<const Token> tokens,
-                           std::vector<Reading>& readings) {
-    if (readings.size() < 2) return;
+std::optional<std::size_t> prefer_whole_question(const engine::Engine& engine,
+                                                 std::span<const Token> tokens,
+                                                 std::vector<Reading>& readings) {
+    if (readings.size() < 2) return std::nullopt;
     const float top = readings[0].score;
     const WordSet question = whole_question_words(tokens);
     struct Fitting {
@@ -149,17 +151,17 @@ void prefer_whole_question(const engine::Engine& engine, std::span<const Token> 
     const Reading* most = nullptr;
     for (const Reading& r : readings)
         if (placed_everything(r) && r.score * kSameQuantityMargin >= top &&
-            (most == nullptr || compare_readings(r, *most) > 0))
+            (most == nullptr || compare_structure(record_of(r), record_of(*most)) > 0))
             most = &r;
     for (std::size_t k = 0; k < readings.size(); ++k) {
         const Reading& r = readings[k];
         if (!placed_everything(r) || r.score * kSameQuantityMargin < top) continue;
-        if (most != nullptr && compare_readings(*most, r) > 0) continue;
+        if (most != nullptr && compare_structure(record_of(*most), record_of(r)) > 0) continue;
         const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key);
         if (p == nullptr) continue;
         pool.push_back({k, p, name_fit(*p, r, question)});
     }
-    if (pool.empty()) return;
+    if (pool.empty()) return std::nullopt;
     const Fitting* best = &pool[0];
     for (const Fitting& f : pool)
         if (best->fit < f.fit) best = &f;
@@ -201,25 +203,27 @@ void prefer_whole_question(const engine::Engine& engine, std::span<const Token> 
         if (auto word = unsaid_name_word(*best->procedure, *f.procedure, question)) {
             readings[best->position].doubts.push_back(
                 {DoubtKind::SiblingUnsaid, *word, f.procedure->name});
-            return;
+            return std::nullopt;
         }
     }
-    if (best->position == 0) return;
+    if (best->position == 0) return std::nullopt;
     // Ahead of a best reading that left values unplaced or needs some, only
     // by the margin by which a complete reading is answered before it.
     if (!placed_everything(readings[0]) &&
         !(readings[best->position].score * kCompleteOverBetterMargin > top))
-        return;
+        return std::nullopt;
     for (const Fitting& f : pool) {
         if (&f == best || !(f.fit < best->fit)) continue;
         if (auto word = unsaid_name_word(*f.procedure, *best->procedure, question))
             readings[f.position].doubts.push_back(
                 {DoubtKind::SiblingUnsaid, *word, best->procedure->name});
     }
-    Reading chosen = std::move(readings[best->position]);
-    readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(best->position));
+    const std::size_t from = best->position;
+    Reading chosen = std::move(readings[from]);
+    readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(from));
     chosen.score = std::max(chosen.score, top);
     readings.insert(readings.begin(), std::move(chosen));
+    return from;
 }
 
 bool question_outside_model(const engine::Engine& /*engine*/, const SearchIndex& index,

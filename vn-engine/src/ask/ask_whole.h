@@ -5,6 +5,7 @@
 // do at all (then the not-read card is shown, never an unrelated capability).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,9 +24,11 @@ namespace ask {
 // is above the best one's. Each other
 // such reading that fits worse gets a doubt naming a word of its own name the
 // question does not say, so that it no longer competes as a complete
-// reading. Nothing changes when the first of them already fits best.
-void prefer_whole_question(const engine::Engine& engine, std::span<const Token> tokens,
-                           std::vector<Reading>& readings);
+// reading. Nothing moves when the first of them already fits best. Returns
+// the place the reading moved first came from, if one moved.
+std::optional<std::size_t> prefer_whole_question(const engine::Engine& engine,
+                                                 std::span<const Token> tokens,
+                                                 std::vector<Reading>& readings);
 
 // True when the question is about something this model does not do: the
 // best reading placed nothing the question states and no reading is

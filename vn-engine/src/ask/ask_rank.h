@@ -1,0 +1,132 @@
+// Which reading of a question stands first, and what is then answered. Each
+// candidate reading is summed up in one record of what it read (the written
+// mathematics its capability's declarations matched, the values it placed or
+// left, the cue phrases said, the asked result found, its doubts by kind);
+// one comparator decides, tier by tier, whether a reading goes ahead of the
+// one before it, and one rule turns the ranked records into the answer, an
+// ambiguity or a request for inputs. Every margin the decision uses is here.
+//
+// VN_ASK_DEBUG=2 prints the records and the tier that put each reading where
+// it stands.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_result.h"
+
+namespace ask {
+
+// The reader's margins: how far below another a reading may score and still
+// go ahead of it, or compete with it.
+//   - competing: a later complete reading is offered beside the first one
+//     when its score x 1.2 reaches the first's;
+//   - same quantity: ... or when both ask for the same quantity and its
+//     score x 2 reaches the first's; also how near a reading must score to
+//     the one it goes ahead of on better evidence;
+//   - complete over better: a complete reading below an incomplete best one
+//     is answered when its score x 1.5 passes the best's;
+//   - equation read: a reading that read the written equations and names the
+//     asked result may score this far below one that read none and names no
+//     result, and still go ahead of it;
+//   - cue phrases: a reading whose said cue phrases score this much more
+//     reads the question better, the written mathematics being equal.
+inline constexpr float kCompetingMargin = 1.2f;
+inline constexpr float kSameQuantityMargin = 2.0f;
+inline constexpr float kCompleteOverBetterMargin = 1.5f;
+inline constexpr float kEquationReadMargin = 2.5f;
+inline constexpr float kCueLead = 1.0f;
+// Cue phrases another reading says may score up to this many times those of a
+// reading of the capability whose form the written equations have.
+inline constexpr float kFormCueShare = 2.5f;
+
+// What one reading read, for the ranking.
+struct ReadingRecord {
+    float score = 0.0f;
+    bool complete = false;
+    std::size_t placed = 0;    // inputs given a value
+    std::size_t unplaced = 0;  // stated values placed on no input
+    std::size_t needs = 0;     // required inputs still empty
+    // The written mathematics: declared equations read whole, written pieces
+    // read, equations read into an expression input, and what the reading
+    // had to assume (declared terms left out, letters renamed, scales
+    // assumed, and twice the inputs worked out of a written coefficient).
+    std::size_t equations = 0;
+    std::size_t pieces = 0;
+    std::size_t slots = 0;
+    std::size_t assumed = 0;
+    float cues = 0.0f;         // the capability's declared cue phrases said
+    bool asked_found = false;  // the asked result is one of the capability's
+    bool words_only = false;   // its doubts are all about words it does not say
+    // Doubts by kind.
+    bool part_dropped = false;     // the written equation read only in part
+    bool computed_given = false;   // a stated value taken for a computed one
+    bool equation_unread = false;  // the written equations not read
+    bool no_result_named = false;  // the question names none of its results
+};
+
+ReadingRecord record_of(const Reading& reading);
+
+// Why one reading stands ahead of another, in the order the comparator asks.
+enum class RankTier : std::uint8_t {
+    // Nothing below tells them apart: the higher score stands first.
+    Score,
+    // A complete reading goes ahead of an incomplete one when it reads no
+    // less of the written mathematics and scores near it, or placed every
+    // value the other left.
+    CompleteFirst,
+    // A reading that placed every stated value, read the written equations
+    // and needs nothing goes ahead of one that placed none.
+    PlacesEvery,
+    // A reading that places every value and needs nothing goes ahead of one
+    // that takes a stated value for something its capability computes.
+    NotComputed,
+    // A reading that read the written equations and names the asked result
+    // goes ahead of one that read none and names no result.
+    ReadsEquation,
+    // A complete reading of the whole written equation goes ahead of one that
+    // reads only part of it, whatever their scores.
+    WholeEquation,
+    // Of two complete readings near in score, the one that reads more of the
+    // written mathematics (then says more cue phrases, then reads fewer
+    // equations into expression inputs).
+    Structure,
+    // Of readings that placed everything and read the same mathematics, the
+    // one whose capability's name the question says most (the whole-question
+    // preference).
+    NameFit,
+};
+
+std::string_view tier_name(RankTier tier);
+
+struct RankVerdict {
+    bool ahead = false;  // the challenger goes ahead of the leader
+    RankTier tier = RankTier::Score;
+};
+
+// Whether `challenger`, ranked behind `leader` by score, goes ahead of it,
+// and by which tier. The tiers are asked in the order of RankTier.
+RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord& leader);
+
+// 1 when the first record reads the written mathematics better than the
+// second by what the capabilities declare (more equations read whole, fewer
+// assumptions, more pieces; then the form of a capability whose cue phrases
+// are said; then clearly more cue phrases; then fewer equations read into an
+// expression input), -1 when the second does, 0 when they do not differ.
+int compare_structure(const ReadingRecord& a, const ReadingRecord& b);
+
+// Orders the readings: by score, then each reading challenges the one first
+// and, among complete readings, the first complete one; a reading that goes
+// ahead takes the score of the one it passes. Returns the tier that put each
+// reading where it stands, in the new order.
+std::vector<RankTier> rank_readings(std::vector<Reading>& readings);
+
+// The records of the readings and the tiers, one line each.
+std::string records_trace(std::span<const Reading> readings, std::span<const RankTier> tiers);
+
+}  // namespace ask

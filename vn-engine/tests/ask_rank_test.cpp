@@ -1,0 +1,198 @@
+// The ranking of readings: the tiered comparator over pairs of records, and
+// the contest for the first place over a list of readings.
+#include "ask/ask_rank.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+namespace VN_FILE_ID {
+
+using ask::RankTier;
+using ask::ReadingRecord;
+
+struct PairCase {
+    const char* why;
+    ReadingRecord challenger;
+    ReadingRecord leader;
+    bool ahead;
+    RankTier tier;
+};
+
+// An incomplete reading of one written equation that still needs an input.
+constexpr ReadingRecord kNeedsOne{
+    .score = 10.0f, .placed = 2, .needs = 1, .equations = 1, .pieces = 1};
+// A complete reading of the same equation.
+constexpr ReadingRecord kWhole{
+    .score = 6.0f, .complete = true, .placed = 3, .equations = 1, .pieces = 1};
+
+TEST(AskRank, TheComparatorPutsAChallengerAheadByTheFirstTierThatHolds) {
+    const PairCase cases[] = {
+        {"a complete reading within twice the score of an incomplete one", kWhole, kNeedsOne, true,
+         RankTier::CompleteFirst},
+        {"... but not from further below",
+         ReadingRecord{.score = 4.0f, .complete = true, .placed = 3, .equations = 1, .pieces = 1},
+         kNeedsOne, false, RankTier::Score},
+        {"... nor when it reads less of the written mathematics",
+         ReadingRecord{.score = 9.0f, .complete = true, .placed = 3, .pieces = 1}, kNeedsOne, false,
+         RankTier::Score},
+        {"a leader that left a value and names no result may be passed from 2.5 times below",
+         ReadingRecord{.score = 4.5f, .complete = true, .placed = 2},
+         ReadingRecord{.score = 10.0f, .placed = 1, .unplaced = 1, .no_result_named = true}, true,
+         RankTier::CompleteFirst},
+        {"... only from 2 times below when it names its result",
+         ReadingRecord{.score = 4.5f, .complete = true, .placed = 2},
+         ReadingRecord{.score = 10.0f, .placed = 1, .unplaced = 1}, false, RankTier::Score},
+        {"placing every value and reading the equation beats placing none",
+         ReadingRecord{.score = 6.0f, .placed = 2, .pieces = 2},
+         ReadingRecord{.score = 10.0f, .unplaced = 2}, true, RankTier::PlacesEvery},
+        {"... but not when it reads the equation into an expression input",
+         ReadingRecord{.score = 6.0f, .placed = 2, .pieces = 2, .slots = 1},
+         ReadingRecord{.score = 10.0f, .unplaced = 2}, false, RankTier::Score},
+        {"a stated value taken for a computed result loses to a reading placing everything",
+         ReadingRecord{.score = 6.0f, .placed = 2},
+         ReadingRecord{.score = 10.0f, .placed = 2, .needs = 1, .computed_given = true}, true,
+         RankTier::NotComputed},
+        {"the written equations read and the asked result named",
+         ReadingRecord{.score = 4.1f, .placed = 1, .needs = 2, .pieces = 1, .asked_found = true},
+         ReadingRecord{
+             .score = 10.0f, .needs = 3, .equation_unread = true, .no_result_named = true},
+         true, RankTier::ReadsEquation},
+        {"... not when it names no result either",
+         ReadingRecord{.score = 4.1f,
+                       .placed = 1,
+                       .needs = 2,
+                       .pieces = 1,
+                       .asked_found = true,
+                       .no_result_named = true},
+         ReadingRecord{
+             .score = 10.0f, .needs = 3, .equation_unread = true, .no_result_named = true},
+         false, RankTier::Score},
+        {"a complete reading of the whole equation beats a partial one at any score",
+         ReadingRecord{.score = 1.0f, .complete = true, .placed = 2, .pieces = 1},
+         ReadingRecord{.score = 100.0f, .placed = 2, .pieces = 1, .part_dropped = true}, true,
+         RankTier::WholeEquation},
+        {"of two complete readings, more equations read whole",
+         ReadingRecord{.score = 6.0f, .complete = true, .placed = 2, .equations = 1, .pieces = 1},
+         ReadingRecord{.score = 10.0f, .complete = true, .placed = 2, .pieces = 1}, true,
+         RankTier::Structure},
+        {"... then fewer assumptions",
+         ReadingRecord{.score = 6.0f, .complete = true, .placed = 2, .equations = 1},
+         ReadingRecord{.score = 10.0f, .complete = true, .placed = 2, .equations = 1, .assumed = 1},
+         true, RankTier::Structure},
+        {"... then the capability of the written form whose cue phrases are said",
+         ReadingRecord{.score = 6.0f,
+                       .complete = true,
+                       .placed = 3,
+                       .equations = 1,
+                       .pieces = 1,
+                       .cues = 2.0f},
+         ReadingRecord{.score = 10.0f,
+                       .complete = true,
+                       .placed = 1,
+                       .equations = 1,
+                       .pieces = 1,
+                       .slots = 1,
+                       .cues = 4.0f},
+         true, RankTier::Structure},
+        {"... unless the other's cue phrases are said far more",
+         ReadingRecord{.score = 6.0f,
+                       .complete = true,
+                       .placed = 3,
+                       .equations = 1,
+                       .pieces = 1,
+                       .cues = 1.0f},
+         ReadingRecord{.score = 10.0f,
+                       .complete = true,
+                       .placed = 1,
+                       .equations = 1,
+                       .pieces = 1,
+                       .slots = 1,
+                       .cues = 4.0f},
+         false, RankTier::Score},
+        {"... then clearly more cue phrases",
+         ReadingRecord{.score = 6.0f, .complete = true, .placed = 2, .cues = 3.0f},
+         ReadingRecord{.score = 10.0f, .complete = true, .placed = 2, .cues = 1.5f}, true,
+         RankTier::Structure},
+        {"nothing tells two complete readings apart: the score stands",
+         ReadingRecord{.score = 9.0f, .complete = true, .placed = 2, .cues = 1.0f},
+         ReadingRecord{.score = 10.0f, .complete = true, .placed = 2, .cues = 1.5f}, false,
+         RankTier::Score},
+        {"a better structure from more than twice below does not pass",
+         ReadingRecord{.score = 4.0f, .complete = true, .placed = 2, .equations = 1},
+         ReadingRecord{.score = 10.0f, .complete = true, .placed = 2}, false, RankTier::Score},
+    };
+    for (const PairCase& c : cases) {
+        const ask::RankVerdict v = ask::compare_records(c.challenger, c.leader);
+        EXPECT_EQ(v.ahead, c.ahead) << c.why;
+        EXPECT_EQ(ask::tier_name(v.tier), ask::tier_name(c.tier)) << c.why;
+    }
+}
+
+ask::Reading reading(std::string key, float score) {
+    ask::Reading r;
+    r.key = std::move(key);
+    r.score = score;
+    r.inputs.push_back({"x", engine::InputValue{1.0}});
+    return r;
+}
+
+// "Heat escapes by convection from the end x = 1 of a rod ... X'' + λX = 0
+// with X(0) = 0 and X'(1) + 2X(1) = 0. Find the smallest eigenvalue.": the
+// heat series leads on its words, the general eigenvalue problem reads the
+// equation but not its conditions, the convection eigenvalues read it all.
+// The complete reading wins by the earlier tier, though the reading of the
+// equation stands between it and the leader.
+TEST(AskRank, TheEarliestTierDecidesTheFirstPlaceWhateverTheOrder) {
+    ask::Reading heat = reading("heat_equation_series", 82.4f);
+    heat.needs = {"f", "L"};
+    heat.unread = 3;
+    heat.doubts = {{ask::DoubtKind::EquationUnread, "X'' + λX = 0"},
+                   {ask::DoubtKind::NoResultNamed}};
+    ask::Reading general = reading("sturm_liouville_eigenvalues", 82.4f);
+    general.needs = {"bc", "L"};
+    general.unread = 3;
+    general.pieces = 1;
+    general.equations = 1;
+    general.target = "lambda_n";
+    general.doubts = {{ask::DoubtKind::EquationUnread, "X(0) = 0"}};
+    ask::Reading convection = reading("robin_eigenvalues", 38.6f);
+    convection.pieces = 3;
+    convection.equations = 1;
+    convection.target = "lambda_n";
+
+    std::vector<ask::Reading> readings{general, convection, heat};
+    const std::vector<RankTier> tiers = ask::rank_readings(readings);
+    ASSERT_EQ(readings.size(), 3u);
+    EXPECT_EQ(readings[0].key, "robin_eigenvalues");
+    EXPECT_EQ(ask::tier_name(tiers[0]), ask::tier_name(RankTier::CompleteFirst));
+    // It takes the score of the reading it passed.
+    EXPECT_FLOAT_EQ(readings[0].score, 82.4f);
+    EXPECT_EQ(readings[1].key, "heat_equation_series");
+}
+
+// Of several complete readings, the one reading the most of the written
+// mathematics within twice the first's score takes the first place; the
+// places behind it keep their score order.
+TEST(AskRank, CompleteReadingsAreRankedByTheMathematicsTheyRead) {
+    ask::Reading none = reading("a_words", 10.0f);
+    ask::Reading one = reading("b_one_equation", 8.0f);
+    one.equations = 1;
+    ask::Reading two = reading("c_two_equations", 6.0f);
+    two.equations = 2;
+    ask::Reading far = reading("d_far_below", 2.0f);
+    far.equations = 3;
+    std::vector<ask::Reading> readings{far, one, none, two};
+    const std::vector<RankTier> tiers = ask::rank_readings(readings);
+    std::vector<std::string> keys;
+    for (const ask::Reading& r : readings) keys.push_back(r.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"c_two_equations", "a_words", "b_one_equation",
+                                              "d_far_below"}));
+    EXPECT_EQ(ask::tier_name(tiers[0]), ask::tier_name(RankTier::Structure));
+    EXPECT_EQ(ask::tier_name(tiers[3]), ask::tier_name(RankTier::Score));
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace
