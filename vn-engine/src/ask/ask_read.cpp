@@ -77,24 +77,19 @@ AskResult ambiguous_result(const engine::Engine& engine, const Reading& reading,
 
 }  // namespace
 
-std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
-                                                const SearchIndex& index,
-                                                std::span<const Token> tokens,
-                                                std::span<const MathPiece> pieces) {
-    std::vector<DeclaredEvidence> out;
-    const Declarations& declared = index.declared;
-    if (declared.empty()) return out;
-    std::vector<StreamWord> stream = word_stream(tokens);
-    // How many capabilities declare each cue phrase: a phrase of few weighs more.
+namespace {
+
+// The weight of the declared cue phrases each capability's question says: a
+// phrase few capabilities declare weighs more, a longer one more. A phrase
+// inside a longer cue phrase of another capability at the same place does
+// not count ("euler" in "improved euler"), nor one that a phrase of another
+// capability begun before it runs into ("euler method" in "improved euler
+// method": the modifier says which method).
+std::map<std::string, float> cue_weights(const Declarations& declared,
+                                         std::span<const StreamWord> stream, float n) {
     std::map<Phrase, std::size_t> counts;
     for (const auto& [key, decl] : declared.capabilities)
         for (const Phrase& cue : decl.cues) ++counts[cue];
-    const float n = static_cast<float>(std::max<std::size_t>(declared.capabilities.size(), 1));
-    // Every place a declared cue phrase stands: a phrase inside a longer cue
-    // phrase of another capability at the same place does not count ("euler"
-    // in "improved euler"), nor one that a phrase of another capability
-    // begun before it runs into ("euler method" in "improved euler method":
-    // the modifier says which method).
     struct Said {
         std::string key;
         const Phrase* cue;
@@ -105,8 +100,9 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         for (const Phrase& cue : decl.cues)
             for (std::size_t at = 0; at < stream.size(); ++at)
                 if (phrase_at(stream, at, cue)) said.push_back({key, &cue, at});
-    std::map<std::string, float> cue_weight;
+    std::map<std::string, float> weight;
     for (const Said& a : said) {
+        const std::vector<Phrase>& own = declared.capabilities.at(a.key).cues;
         bool inside = std::any_of(said.begin(), said.end(), [&](const Said& b) {
             const bool within = b.cue->size() > a.cue->size() && b.at <= a.at &&
                                 a.at + a.cue->size() <= b.at + b.cue->size();
@@ -114,17 +110,20 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
                                   a.at < b.at + b.cue->size() &&
                                   b.at + b.cue->size() < a.at + a.cue->size();
             return b.key != a.key && (within || run_into) &&
-                   std::find(declared.capabilities.at(a.key).cues.begin(),
-                             declared.capabilities.at(a.key).cues.end(),
-                             *b.cue) == declared.capabilities.at(a.key).cues.end();
+                   std::find(own.begin(), own.end(), *b.cue) == own.end();
         });
         if (inside) continue;
-        cue_weight[a.key] += std::log(n / static_cast<float>(counts[*a.cue]) + 1.0f) *
-                             (1.0f + 0.5f * static_cast<float>(a.cue->size() - 1));
+        weight[a.key] += std::log(n / static_cast<float>(counts[*a.cue]) + 1.0f) *
+                         (1.0f + 0.5f * static_cast<float>(a.cue->size() - 1));
     }
-    // A value stated for a name ("T_a = 25", "k = ?") speaks for the
-    // capabilities with an input or a free unknown of that name, the more so
-    // the fewer they are; a name counts once, and half as much as a cue.
+    return weight;
+}
+
+// A value stated for a name ("T_a = 25", "k = ?") speaks for the
+// capabilities with an input or a free unknown of that name, the more so the
+// fewer they are; a name counts once, and half as much as a cue.
+void add_name_weights(const Declarations& declared, std::span<const MathPiece> pieces, float n,
+                      std::map<std::string, float>& weight) {
     std::set<std::string> named;
     for (const MathPiece& piece : pieces) {
         if (!piece.equals || piece.differential() || !piece.calls.empty() || piece.transform != 0)
@@ -152,21 +151,56 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
             if (declares_name(decl, name)) holders.push_back(&decl);
         if (holders.empty()) continue;
         const float w = 0.5f * std::log(n / static_cast<float>(holders.size()) + 1.0f);
-        for (const CapabilityDecl* decl : holders) cue_weight[decl->key] += w;
+        for (const CapabilityDecl* decl : holders) weight[decl->key] += w;
     }
-    // Values stated at times in words ("200 cells at t = 1 h and 1,600 at
-    // t = 4 h") speak for the capabilities whose conditions take them.
-    std::size_t timed_stated = 0;
-    {
-        std::vector<bool> in_math(tokens.size(), false);
-        for (const MathPiece& piece : pieces)
-            for (std::size_t t = piece.start; t < piece.end && t < in_math.size(); ++t)
-                if (piece.differential() || !piece.calls.empty()) in_math[t] = true;
-        for (const StatedCondition& c : stated_conditions(declared, tokens, in_math))
-            if (c.time) ++timed_stated;
-    }
+}
+
+// How many values the question states at times in words ("200 cells at t = 1
+// h and 1,600 at t = 4 h").
+std::size_t timed_values_stated(const Declarations& declared, std::span<const Token> tokens,
+                                std::span<const MathPiece> pieces) {
+    std::vector<bool> in_math(tokens.size(), false);
+    for (const MathPiece& piece : pieces)
+        for (std::size_t t = piece.start; t < piece.end && t < in_math.size(); ++t)
+            if (piece.differential() || !piece.calls.empty()) in_math[t] = true;
+    std::size_t out = 0;
+    for (const StatedCondition& c : stated_conditions(declared, tokens, in_math))
+        if (c.time) ++out;
+    return out;
+}
+
+// How well a capability's declared equations read the written mathematics:
+// equations read whole count most, those read into an expression input less,
+// each written piece a little; each declared term left out counts against,
+// and an assumed scale or a renamed letter a little. Nothing when the
+// equations read only part of it.
+float equation_evidence(const Declarations& declared, const CapabilityDecl& decl,
+                        const pack::Procedure& p, std::span<const MathPiece> pieces) {
     std::vector<bool> none(pieces.size(), false);
-    const bool any_math = !pieces.empty();
+    MathMatch m = match_declared(decl, p, pieces, none);
+    const bool whole = m.dropped.empty() && m.unused.empty() && m.conflicts.empty() &&
+                       sign_breaks(m, decl, declared).empty();
+    if (!whole || (m.equations == 0 && m.pieces.empty())) return 0.0f;
+    const std::size_t slots = std::min(m.equations, m.slots);
+    return 6.0f * static_cast<float>(m.equations - slots) + 3.0f * static_cast<float>(slots) +
+           1.0f * static_cast<float>(m.pieces.size()) - 1.5f * static_cast<float>(m.zero_terms) -
+           0.5f * static_cast<float>(m.scale_assumed + m.renamed);
+}
+
+}  // namespace
+
+std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
+                                                const SearchIndex& index,
+                                                std::span<const Token> tokens,
+                                                std::span<const MathPiece> pieces) {
+    std::vector<DeclaredEvidence> out;
+    const Declarations& declared = index.declared;
+    if (declared.empty()) return out;
+    const float n = static_cast<float>(std::max<std::size_t>(declared.capabilities.size(), 1));
+    std::map<std::string, float> cue_weight = cue_weights(declared, word_stream(tokens), n);
+    add_name_weights(declared, pieces, n, cue_weight);
+    // Values stated at times speak for the capabilities whose conditions take them.
+    const std::size_t timed_stated = timed_values_stated(declared, tokens, pieces);
     for (std::size_t e = 0; e < index.entries.size(); ++e) {
         const CapabilityDecl* decl = declared.capability(index.entries[e].key);
         const pack::Procedure* p =
@@ -175,19 +209,7 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         DeclaredEvidence ev;
         ev.entry = e;
         if (auto it = cue_weight.find(decl->key); it != cue_weight.end()) ev.cues = it->second;
-        if (any_math) {
-            MathMatch m = match_declared(*decl, *p, pieces, none);
-            const bool whole = m.dropped.empty() && m.unused.empty() && m.conflicts.empty() &&
-                               sign_breaks(m, *decl, declared).empty();
-            if (whole) {
-                ev.math = 6.0f * static_cast<float>(m.equations - std::min(m.equations, m.slots)) +
-                          3.0f * static_cast<float>(std::min(m.equations, m.slots)) +
-                          1.0f * static_cast<float>(m.pieces.size()) -
-                          1.5f * static_cast<float>(m.zero_terms) -
-                          0.5f * static_cast<float>(m.scale_assumed + m.renamed);
-                if (m.equations == 0 && m.pieces.empty()) ev.math = 0.0f;
-            }
-        }
+        if (!pieces.empty()) ev.math = equation_evidence(declared, *decl, *p, pieces);
         if (timed_stated > 0)
             ev.math += 4.0f * static_cast<float>(std::min(timed_stated, timed_conditions(*decl)));
         // Terms of its equations written alone ("air resistance 0.002v^2").
