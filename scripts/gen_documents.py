@@ -353,6 +353,7 @@ def build_reading(caps):
         "conditions": reading.CONDITIONS,
         "result_roles": reading.RESULT_ROLES,
         "asking": reading.ASKING,
+        "words": reading.WORDS,
         "capabilities": {c.key: reading_cap(c, reading_caps.READS[c.key]) for c in caps
                          if c.key in reading_caps.READS},
     }

@@ -445,6 +445,31 @@ ASKING = [
     {"phrase": "how cold", "asks": ["temperature"]},
 ]
 
+# The model-independent English the reader reads around what a question
+# negates and asks, by class (the reader knows these class names):
+# "alternative", phrases ending at a negation that offer an alternative
+# ("stable or not"); "purpose", phrases that open a purpose clause, in which
+# a negation says what the asked value must keep ("so it doesnt blow up");
+# "relative", words opening a relative clause, in which a negation describes
+# what is asked ("the fraction that never catches the flu"); "asked noun",
+# words before an asked noun ("what fraction ... never catches it"), unless a
+# "clause verb" follows them ("what is not ..."); "condition", a negation
+# that, opening a clause, sets a condition ("Without predators, ..."); "absence",
+# a negation followed by a quantity of the model that says it is absent ("no
+# damping"); "kind of", words by which a kind of something is asked ("what
+# kind of damping").
+WORDS = {
+    "alternative": ["or not", "or no"],
+    "purpose": ["so", "such that"],
+    "relative": ["that", "who", "which"],
+    "asked noun": ["what", "which", "many", "much"],
+    "clause verb": ["is", "are", "was", "were", "does", "do", "did", "will", "would", "can",
+                    "could", "should", "has", "have", "it", "they", "there"],
+    "condition": ["without"],
+    "absence": ["no"],
+    "kind of": ["kind", "sort", "type"],
+}
+
 # Words that give a position as a part of a length: an input whose "point"
 # names one of these takes that part of the length input it names.
 POINTS = {

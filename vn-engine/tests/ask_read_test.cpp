@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ask/ask_place.h"
 #include "ask_fixtures.h"
+#include "base/json.h"
+#include "search/ask_declared.h"
 #include "search/ask_tokens.h"
 
 namespace {
@@ -302,6 +305,24 @@ TEST(AskRead, NumbersWrittenInPieces) {
             joined += (joined.empty() ? "" : " ") + t.text;
         EXPECT_EQ(joined, read) << question;
     }
+}
+
+// The English around negations and asked words is declared by class: a
+// word or phrase of a class is found by its words as the question writes
+// them, a phrase where it ends; an unknown class name is passed over.
+TEST(AskRead, WordClassesAreReadFromTheTable) {
+    auto table = json::parse(R"({"words": {"purpose": ["so", "such that"],
+                                          "kind of": ["Flavour"], "no such class": ["x"]}})");
+    ASSERT_TRUE(table.ok());
+    const ask::Declarations d = ask::read_declarations(table.value());
+    const std::vector<std::string> words{"stays", "such", "that", "it", "is", "not", "so"};
+    EXPECT_TRUE(d.ends_phrase(ask::WordClass::Purpose, words, 2));
+    EXPECT_FALSE(d.ends_phrase(ask::WordClass::Purpose, words, 1));
+    EXPECT_TRUE(d.ends_phrase(ask::WordClass::Purpose, words, 6));
+    EXPECT_FALSE(d.ends_phrase(ask::WordClass::Purpose, words, 7));
+    EXPECT_TRUE(d.is(ask::WordClass::KindOf, "flavour"));
+    EXPECT_FALSE(d.is(ask::WordClass::Purpose, "such"));
+    EXPECT_FALSE(d.is(ask::WordClass::Relative, "that"));
 }
 
 }  // namespace VN_FILE_ID

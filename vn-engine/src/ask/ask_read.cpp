@@ -506,40 +506,29 @@ std::vector<bool> clause_starts(std::span<const Token> tokens) {
     return out;
 }
 
-// True when the negation at word i negates no reading: "stable or not" (an
-// alternative), a purpose clause ("so it doesnt blow up", "such that it does
-// not diverge": what the asked value must keep), a relative clause ("the
-// fraction that never catches the flu"), a negation after an asked noun
-// ("what fraction of the town never catches it"), or "without" opening a
-// clause ("Without predators, the prey would double": a condition).
-bool negation_negates_nothing(std::span<const std::string> words, const std::vector<bool>& starts,
-                              std::size_t i) {
-    const std::string& w = words[i];
-    if (i > 0 && words[i - 1] == "or" && (w == "not" || w == "no")) return true;
-    for (std::size_t back = 1; back <= 3 && back <= i; ++back) {
-        const std::string& b = words[i - back];
-        if (b == "so" || (b == "that" && i - back > 0 && words[i - back - 1] == "such"))
-            return true;
-    }
-    if (i > 0 && (words[i - 1] == "that" || words[i - 1] == "who" || words[i - 1] == "which"))
-        return true;
-    static constexpr std::string_view kAsks[] = {"what", "which", "many", "much"};
-    static constexpr std::string_view kVerbs[] = {"is",  "are",  "was",   "were", "does",  "do",
-                                                  "did", "will", "would", "can",  "could", "should",
-                                                  "has", "have", "it",    "they", "there"};
+// True when the negation at word i negates no reading, by the declared word
+// classes: an alternative ("stable or not"), a purpose clause ("so it doesnt
+// blow up", "such that it does not diverge": what the asked value must keep),
+// a relative clause ("the fraction that never catches the flu"), a negation
+// after an asked noun ("what fraction of the town never catches it"), or a
+// condition opening a clause ("Without predators, the prey would double").
+bool negation_negates_nothing(const Declarations& d, std::span<const std::string> words,
+                              const std::vector<bool>& starts, std::size_t i) {
+    if (d.ends_phrase(WordClass::Alternative, words, i)) return true;
+    for (std::size_t back = 1; back <= 3 && back <= i; ++back)
+        if (d.ends_phrase(WordClass::Purpose, words, i - back)) return true;
+    if (i > 0 && d.is(WordClass::Relative, words[i - 1])) return true;
     for (std::size_t back = 2; back <= 8 && back <= i; ++back) {
-        const std::string& a = words[i - back];
-        const std::string& next = words[i - back + 1];
         if (i - back + 1 < starts.size() && starts[i - back + 1]) break;
-        if (std::find(std::begin(kAsks), std::end(kAsks), a) != std::end(kAsks) &&
-            std::find(std::begin(kVerbs), std::end(kVerbs), next) == std::end(kVerbs))
+        if (d.is(WordClass::AskedNoun, words[i - back]) &&
+            !d.is(WordClass::ClauseVerb, words[i - back + 1]))
             return true;
     }
-    return w == "without" && i < starts.size() && starts[i];
+    return d.is(WordClass::Condition, words[i]) && i < starts.size() && starts[i];
 }
 
 // Every negation word of the question that negates something is a doubt of
-// every reading; "no damping", the absence of a quantity of the model, is one
+// every reading; the absence of a quantity of the model ("no damping") is one
 // only for a capability with an input of it that the absence does not set.
 void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
                          std::vector<Reading>& readings) {
@@ -549,9 +538,9 @@ void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
         const std::string& w = words[i];
         if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())
             continue;
-        if (negation_negates_nothing(words, starts, i)) continue;
+        if (negation_negates_nothing(ix.declared, words, starts, i)) continue;
         std::string absent;
-        if (w == "no" && i + 1 < words.size()) {
+        if (ix.declared.is(WordClass::Absence, w) && i + 1 < words.size()) {
             std::string next = normalize_word(words[i + 1]);
             if (declares_word(ix, "", next)) absent = std::move(next);
         }

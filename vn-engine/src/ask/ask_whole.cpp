@@ -128,7 +128,7 @@ bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tok
     for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it)
         if (char_count(*it) >= 3) head = *it;
     // "what kind of damping": a kind of something is asked, no unknown thing.
-    if (head.empty() || head == "kind" || head == "sort" || head == "type") return false;
+    if (head.empty() || index.declared.is(WordClass::KindOf, head)) return false;
     return match_word(index.vocabulary, head, false).empty() && !declares_word(index, "", head);
 }
 

@@ -272,6 +272,44 @@ bool Declarations::declares_unit_word(std::string_view word) const {
     return false;
 }
 
+bool Declarations::is(WordClass c, std::string_view word) const {
+    for (const std::vector<std::string>& p : words[static_cast<std::size_t>(c)])
+        if (p.size() == 1 && p[0] == word) return true;
+    return false;
+}
+
+bool Declarations::ends_phrase(WordClass c, std::span<const std::string> text,
+                               std::size_t end) const {
+    for (const std::vector<std::string>& p : words[static_cast<std::size_t>(c)]) {
+        if (p.empty() || end >= text.size() || end + 1 < p.size()) continue;
+        if (std::equal(p.begin(), p.end(),
+                       text.begin() + static_cast<std::ptrdiff_t>(end + 1 - p.size())))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The word classes by the names the reading table gives them.
+void read_word_classes(const json::Value& table, Declarations& d) {
+    static constexpr std::pair<std::string_view, WordClass> kNames[] = {
+        {"alternative", WordClass::Alternative}, {"purpose", WordClass::Purpose},
+        {"relative", WordClass::Relative},       {"asked noun", WordClass::AskedNoun},
+        {"clause verb", WordClass::ClauseVerb},  {"condition", WordClass::Condition},
+        {"absence", WordClass::Absence},         {"kind of", WordClass::KindOf},
+    };
+    static_assert(std::size(kNames) == kWordClasses);
+    for (const json::Member& m : members_of(table.get("words")))
+        for (const auto& [name, c] : kNames)
+            if (m.key == name)
+                for (const std::string& text : texts_of(m.value))
+                    if (std::vector<std::string> p = plain_words(text); !p.empty())
+                        d.words[static_cast<std::size_t>(c)].push_back(std::move(p));
+}
+
+}  // namespace
+
 Declarations read_declarations(const json::Value& table) {
     Declarations d;
     if (!table.is_object()) return d;
@@ -326,6 +364,7 @@ Declarations read_declarations(const json::Value& table) {
         asking.followed = a.get("followed").is_bool() && a.get("followed").as_bool();
         if (!asking.words.empty()) d.asking.push_back(std::move(asking));
     }
+    read_word_classes(table, d);
     for (const json::Member& m : members_of(table.get("capabilities")))
         d.capabilities.emplace(m.key, capability_of(d, m.key, m.value));
     return d;

@@ -14,7 +14,9 @@
 // removed, each word normalised), so "half-life" is the two words half, life.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -122,6 +124,20 @@ struct AskingDecl {
 // The asking phrase is said at token `at` of the question.
 bool asking_said_at(const AskingDecl& asking, std::span<const Token> tokens, std::size_t at);
 
+// The classes of the model-independent English the reader reads around what a
+// question negates and asks; the reading table declares their words.
+enum class WordClass : std::uint8_t {
+    Alternative,  // "or not": an alternative offered, no negation
+    Purpose,      // "so", "such that": a purpose clause, what the asked value must keep
+    Relative,     // "that", "who", "which": a relative clause describes what is asked
+    AskedNoun,    // "what", "many": an asked noun follows ("what fraction")
+    ClauseVerb,   // "is", "it": after an asking word, a clause, not an asked noun
+    Condition,    // "without": opening a clause, it sets a condition
+    Absence,      // "no": "no damping" says a quantity is absent
+    KindOf,       // "kind", "sort": a kind of something is asked, not a thing
+};
+inline constexpr std::size_t kWordClasses = 8;
+
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
 // transform back into its function ("inverse").
@@ -182,6 +198,8 @@ struct Declarations {
     std::vector<ConditionShape> conditions;
     std::vector<AskingDecl> asking;   // the asking phrases, in declared order
     std::optional<std::size_t> time;  // the quantity "time", found once
+    // The phrases of each word class, as plain lower-case words.
+    std::array<std::vector<std::vector<std::string>>, kWordClasses> words;
 
     bool empty() const { return capabilities.empty(); }
     const CapabilityDecl* capability(std::string_view key) const;
@@ -192,6 +210,10 @@ struct Declarations {
     bool counts(const RoleDecl& role) const;
     // True when a quantity takes this word, as written, as one of its units.
     bool declares_unit_word(std::string_view word) const;
+    // True when the word alone is a phrase of the class.
+    bool is(WordClass c, std::string_view word) const;
+    // True when a phrase of the class ends at words[end].
+    bool ends_phrase(WordClass c, std::span<const std::string> words, std::size_t end) const;
 };
 
 // The records of a reading table; an empty Declarations for null or for a
