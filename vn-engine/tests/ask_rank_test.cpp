@@ -194,5 +194,100 @@ TEST(AskRank, CompleteReadingsAreRankedByTheMathematicsTheyRead) {
     EXPECT_EQ(ask::tier_name(tiers[3]), ask::tier_name(RankTier::Score));
 }
 
+ReadingRecord rec(const char* key, float score, bool complete, const char* target = "y") {
+    ReadingRecord x;
+    x.key = key;
+    x.score = score;
+    x.complete = complete;
+    x.placed = 1;
+    x.target = target;
+    return x;
+}
+
+TEST(AskRank, TheDecisionOverRankedRecords) {
+    using ask::Status;
+    struct Case {
+        const char* why;
+        std::vector<ReadingRecord> records;
+        Status status;
+        std::size_t chosen;
+        std::vector<std::size_t> others;
+    };
+    ReadingRecord reads_more = rec("f", 10.0f, true);
+    reads_more.equations = 1;
+    ReadingRecord unnamed_first = reads_more;
+    unnamed_first.result_unnamed = true;
+    ReadingRecord unnamed_later = rec("x", 10.0f, true, "z");
+    unnamed_later.result_unnamed = true;
+    ReadingRecord asks_other = rec("b", 10.0f, false);
+    asks_other.asked_not_given = true;
+    ReadingRecord same_inputs = rec("c", 7.0f, true);
+    same_inputs.same_inputs = {"b", "c"};
+    same_inputs.asked_words = std::vector<std::string>{"value"};
+    ReadingRecord best_same = rec("b", 10.0f, false);
+    best_same.asked_words = std::vector<std::string>{"value"};
+    const Case cases[] = {
+        {"nothing read", {}, Status::NotRead, 0, {}},
+        {"none complete: the first, beside the next of other capabilities, at most two",
+         {rec("a", 10.0f, false), rec("a", 9.0f, false), rec("b", 8.0f, false),
+          rec("c", 7.0f, false), rec("d", 6.0f, false)},
+         Status::NeedsInput,
+         0,
+         {2, 3}},
+        {"one complete reading", {rec("f", 10.0f, true)}, Status::Answered, 0, {}},
+        {"a later complete reading within the competing margin",
+         {rec("f", 10.0f, true), rec("x", 9.0f, true, "z")},
+         Status::AmongSeveral,
+         0,
+         {1}},
+        {"... not from further below when it asks for another quantity",
+         {rec("f", 10.0f, true), rec("x", 7.0f, true, "z")},
+         Status::Answered,
+         0,
+         {}},
+        {"... but within the same-quantity margin when it asks for the same one",
+         {rec("f", 10.0f, true), rec("x", 7.0f, true)},
+         Status::AmongSeveral,
+         0,
+         {1}},
+        {"the first reads more of the written mathematics: no competition",
+         {reads_more, rec("x", 9.5f, true)},
+         Status::Answered,
+         0,
+         {}},
+        {"... unless both name no result and score the same",
+         {unnamed_first, unnamed_later},
+         Status::AmongSeveral,
+         0,
+         {1}},
+        {"a complete reading within 1.5 times an incomplete best one is answered",
+         {rec("b", 10.0f, false), rec("c", 7.0f, true)},
+         Status::Answered,
+         1,
+         {}},
+        {"... from further below the user chooses between the two",
+         {rec("b", 10.0f, false), rec("c", 6.0f, true)},
+         Status::OneOfTwo,
+         0,
+         {1}},
+        {"... unless the best asks for a result its capability does not give",
+         {asks_other, rec("c", 6.0f, true)},
+         Status::Answered,
+         1,
+         {}},
+        {"two readings of the same inputs asking the same quantity: the user chooses",
+         {best_same, same_inputs},
+         Status::OneOfTwo,
+         0,
+         {1}},
+    };
+    for (const Case& c : cases) {
+        const ask::Decision d = ask::decide(c.records, 2);
+        EXPECT_EQ(static_cast<int>(d.status), static_cast<int>(c.status)) << c.why;
+        EXPECT_EQ(d.chosen, c.chosen) << c.why;
+        EXPECT_EQ(d.others, c.others) << c.why;
+    }
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

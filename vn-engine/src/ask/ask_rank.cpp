@@ -2,6 +2,7 @@
 #include "ask/ask_rank.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -30,6 +31,10 @@ ReadingRecord record_of(const Reading& r) {
     x.computed_given = r.has_doubt(DoubtKind::ComputedGiven);
     x.equation_unread = r.has_doubt(DoubtKind::EquationUnread);
     x.no_result_named = r.has_doubt(DoubtKind::NoResultNamed);
+    x.asked_not_given = r.has_doubt(DoubtKind::AskedNotGiven);
+    x.key = r.key;
+    x.target = r.target;
+    x.result_unnamed = r.result_unnamed;
     return x;
 }
 
@@ -227,6 +232,71 @@ std::vector<RankTier> rank_readings(std::vector<Reading>& readings) {
         }
     }
     return tiers;
+}
+
+bool competes(const ReadingRecord& first, const ReadingRecord& later) {
+    // The written mathematics tells them apart, or the capability's declared
+    // cue words that the question says.
+    if (compare_structure(first, later) > 0) return false;
+    if (later.score * kCompetingMargin >= first.score) return true;
+    bool same = first.target && later.target && *first.target == *later.target;
+    if (!same) {
+        if (!later.asked_words) return false;
+        same = first.asked_words && *first.asked_words == *later.asked_words;
+    }
+    return same && later.score * kSameQuantityMargin >= first.score;
+}
+
+bool readings_interchangeable(const ReadingRecord& best, const ReadingRecord& complete) {
+    return std::find(complete.same_inputs.begin(), complete.same_inputs.end(), best.key) !=
+               complete.same_inputs.end() &&
+           best.asked_words && complete.asked_words && *best.asked_words == *complete.asked_words;
+}
+
+Decision decide(std::span<const ReadingRecord> records, std::size_t most_offered) {
+    Decision d;
+    if (records.empty()) return d;
+    std::vector<std::size_t> complete;
+    for (std::size_t k = 0; k < records.size(); ++k)
+        if (records[k].complete) complete.push_back(k);
+    const ReadingRecord& best = records[0];
+    if (complete.empty()) {
+        d.status = Status::NeedsInput;
+        for (std::size_t k = 1; k < records.size() && d.others.size() < most_offered; ++k)
+            if (records[k].key != best.key) d.others.push_back(k);
+        return d;
+    }
+    const ReadingRecord& first = records[complete[0]];
+    auto offered = [&](std::size_t k) {
+        return std::any_of(d.others.begin(), d.others.end(),
+                           [&](std::size_t o) { return records[o].key == records[k].key; });
+    };
+    // Two complete readings that name no result and that nothing tells apart
+    // (the same score) are not chosen between by their order.
+    if (first.result_unnamed)
+        for (std::size_t i = 1; i < complete.size(); ++i) {
+            const ReadingRecord& x = records[complete[i]];
+            if (x.result_unnamed && x.key != first.key &&
+                std::fabs(x.score - first.score) <= 1e-4f * first.score)
+                d.others.push_back(complete[i]);
+        }
+    for (std::size_t i = 1; i < complete.size(); ++i)
+        if (competes(first, records[complete[i]]) && !offered(complete[i]))
+            d.others.push_back(complete[i]);
+    d.chosen = complete[0];
+    if (!d.others.empty()) {
+        d.status = Status::AmongSeveral;
+        return d;
+    }
+    d.status = Status::Answered;
+    if (best.key == first.key) return d;
+    if ((first.score * kCompleteOverBetterMargin > best.score || best.asked_not_given) &&
+        !readings_interchangeable(best, first))
+        return d;
+    d.status = Status::OneOfTwo;
+    d.chosen = 0;
+    d.others = {complete[0]};
+    return d;
 }
 
 std::string records_trace(std::span<const Reading> readings, std::span<const RankTier> tiers) {

@@ -68,6 +68,15 @@ struct ReadingRecord {
     bool computed_given = false;   // a stated value taken for a computed one
     bool equation_unread = false;  // the written equations not read
     bool no_result_named = false;  // the question names none of its results
+    bool asked_not_given = false;  // the asking phrase asks a result it does not give
+    // For the choice: the capability, the asked result, the head words of
+    // that result's meaning, whether the question names no result, and the
+    // capabilities over the same inputs as this one.
+    std::string key;
+    std::optional<std::string> target;
+    std::optional<std::vector<std::string>> asked_words;
+    bool result_unnamed = false;
+    std::vector<std::string> same_inputs;
 };
 
 ReadingRecord record_of(const Reading& reading);
@@ -125,6 +134,41 @@ int compare_structure(const ReadingRecord& a, const ReadingRecord& b);
 // ahead takes the score of the one it passes. Returns the tier that put each
 // reading where it stands, in the new order.
 std::vector<RankTier> rank_readings(std::vector<Reading>& readings);
+
+// What is done with the ranked readings.
+enum class Status : std::uint8_t {
+    NotRead,       // no reading at all
+    NeedsInput,    // no reading complete: the first one, with what it lacks
+    Answered,      // one complete reading answered
+    AmongSeveral,  // complete readings that compete: the user chooses
+    OneOfTwo,      // an incomplete best reading and a complete one: the user chooses
+};
+
+struct Decision {
+    Status status = Status::NotRead;
+    std::size_t chosen = 0;           // the reading shown
+    std::vector<std::size_t> others;  // the readings offered beside it
+};
+
+// The choice among ranked records. No complete reading: the first one needs
+// input, offered beside the next of other capabilities (at most
+// `most_offered`). Otherwise the first complete one F, unless later complete
+// ones compete with it: they score within the competing margin, or ask for
+// the same quantity within the same-quantity margin, and F does not read
+// more of the written mathematics (two that name no result and score the
+// same compete too). A first reading ranked above F that is not complete
+// gives way to F when F scores within the complete-over-better margin of it
+// or it asks for a result its capability does not give, and the two are not
+// interchangeable (the same inputs and the same asked quantity); else the
+// user chooses between the two.
+Decision decide(std::span<const ReadingRecord> records, std::size_t most_offered);
+
+// True when the later complete record competes with the first complete one.
+bool competes(const ReadingRecord& first, const ReadingRecord& later);
+
+// True when the best (incomplete) record and the first complete one read the
+// same inputs and ask for the same quantity.
+bool readings_interchangeable(const ReadingRecord& best, const ReadingRecord& complete);
 
 // The records of the readings and the tiers, one line each.
 std::string records_trace(std::span<const Reading> readings, std::span<const RankTier> tiers);

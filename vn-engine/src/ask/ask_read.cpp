@@ -370,33 +370,6 @@ std::optional<std::vector<std::string>> target_meaning_words(
     return std::nullopt;
 }
 
-bool competes(std::span<const pack::Procedure> procedures, const Reading& first,
-              const Reading& later) {
-    // The written mathematics tells them apart, or the capability's declared
-    // cue words that the question says.
-    if (compare_structure(record_of(first), record_of(later)) > 0) return false;
-    if (later.score * kCompetingMargin >= first.score) return true;
-    bool same = first.target && later.target && *first.target == *later.target;
-    if (!same) {
-        auto x = target_meaning_words(procedures, later);
-        if (!x) return false;
-        auto f = target_meaning_words(procedures, first);
-        same = f && *f == *x;
-    }
-    return same && later.score * kSameQuantityMargin >= first.score;
-}
-
-bool readings_interchangeable(const engine::Engine& engine, const SearchIndex& index,
-                              const Reading& best, const Reading& complete) {
-    const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, complete.key);
-    if (p == nullptr) return false;
-    std::vector<std::string> keys = capabilities_with_same_inputs(index, p->inputs);
-    if (std::find(keys.begin(), keys.end(), best.key) == keys.end()) return false;
-    auto a = target_meaning_words(engine.pack.procedures, best);
-    auto b = target_meaning_words(engine.pack.procedures, complete);
-    return a && b && *a == *b;
-}
-
 void keep_formula_readings(const pack::Pack& pack, std::vector<Reading>& readings) {
     std::erase_if(readings, [&](const Reading& r) {
         return engine::find_procedure(pack.relations, r.key) == nullptr;
@@ -431,51 +404,38 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
         r.alternatives = alternatives_of(engine, candidate_keys);
         return r;
     }
-    std::vector<const Reading*> complete;
-    for (const Reading& r : readings)
-        if (r.complete()) complete.push_back(&r);
-    const Reading& best = readings[0];
-    if (complete.empty()) {
-        std::vector<std::string> keys;
-        for (std::size_t k = 1; k < readings.size() && keys.size() < kMaxAlternatives; ++k)
-            if (readings[k].key != best.key) keys.push_back(readings[k].key);
-        return build_ask_result(engine, best, "reader", alternatives_of(engine, keys));
+    std::vector<ReadingRecord> records;
+    for (const Reading& r : readings) {
+        ReadingRecord x = record_of(r);
+        x.asked_words = target_meaning_words(engine.pack.procedures, r);
+        if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key))
+            x.same_inputs = capabilities_with_same_inputs(index, p->inputs);
+        records.push_back(std::move(x));
     }
-    // Two complete readings that name no result and that nothing tells apart
-    // (the same score) are not chosen between by their order.
-    std::vector<std::string> competitors;
-    if (complete[0]->result_unnamed)
-        for (std::size_t k = 1; k < complete.size(); ++k) {
-            const Reading& x = *complete[k];
-            if (x.result_unnamed && x.key != complete[0]->key &&
-                std::fabs(x.score - complete[0]->score) <= 1e-4f * complete[0]->score)
-                competitors.push_back(x.key);
-        }
-    const Reading& first = *complete[0];
-    for (std::size_t k = 1; k < complete.size(); ++k)
-        if (competes(engine.pack.procedures, first, *complete[k]) &&
-            std::find(competitors.begin(), competitors.end(), complete[k]->key) ==
-                competitors.end())
-            competitors.push_back(complete[k]->key);
-    if (!competitors.empty()) {
-        std::vector<std::string> all{first.key};
-        all.insert(all.end(), competitors.begin(), competitors.end());
-        return ambiguous_result(engine, first, alternatives_of(engine, competitors),
+    const Decision d = decide(records, kMaxAlternatives);
+    std::vector<std::string> others;
+    for (std::size_t k : d.others) others.push_back(readings[k].key);
+    const Reading& chosen = readings[d.chosen];
+    switch (d.status) {
+    case Status::NotRead:
+    case Status::Answered:
+        return build_ask_result(engine, chosen, "reader", {});
+    case Status::NeedsInput:
+        return build_ask_result(engine, chosen, "reader", alternatives_of(engine, others));
+    case Status::AmongSeveral: {
+        std::vector<std::string> all{chosen.key};
+        all.insert(all.end(), others.begin(), others.end());
+        return ambiguous_result(engine, chosen, alternatives_of(engine, others),
                                 "This question can be read by several capabilities (" +
                                     joined(all, ", ") + "): choose one.");
     }
-    if (best.key == first.key) return build_ask_result(engine, first, "reader", {});
-    // A best reading whose capability gives no result of the kind asked
-    // ("how many days until ...?" read as the value at a time) does not stand
-    // against a complete reading that gives it.
-    if ((first.score * kCompleteOverBetterMargin > best.score ||
-         best.has_doubt(DoubtKind::AskedNotGiven)) &&
-        !readings_interchangeable(engine, index, best, first))
-        return build_ask_result(engine, first, "reader", {});
-    std::vector<std::string> one{first.key};
-    return ambiguous_result(engine, best, alternatives_of(engine, one),
-                            "This could be " + capability_name(engine, best.key).first + " or " +
-                                capability_name(engine, first.key).first + ": choose one.");
+    case Status::OneOfTwo:
+        return ambiguous_result(engine, chosen, alternatives_of(engine, others),
+                                "This could be " + capability_name(engine, chosen.key).first +
+                                    " or " + capability_name(engine, others[0]).first +
+                                    ": choose one.");
+    }
+    return build_ask_result(engine, chosen, "reader", {});
 }
 
 namespace {

@@ -55,16 +55,6 @@ std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> cor
 std::optional<std::vector<std::string>> target_meaning_words(
     std::span<const pack::Procedure> procedures, const Reading& reading);
 
-// True when a later complete reading competes with the first complete one
-// (never when the first reads more of the written mathematics).
-bool competes(std::span<const pack::Procedure> procedures, const Reading& first,
-              const Reading& later);
-
-// True when the best (incomplete) reading and the first complete one read the
-// same inputs and ask for the same quantity.
-bool readings_interchangeable(const engine::Engine& engine, const SearchIndex& index,
-                              const Reading& best, const Reading& complete);
-
 // Only the readings of formula capabilities, order kept.
 void keep_formula_readings(const pack::Pack& pack, std::vector<Reading>& readings);
 
