@@ -95,7 +95,7 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 
-    // 1. Keyless and keyed matches together: the keyed reading stands when
+    // Keyless and keyed matches together: the keyed reading stands when
     // solving it gives the keyless matches' documented outcome.
     std::vector<std::optional<engine::Outcome>> keyless;
     std::vector<FormMatch> keyed;
@@ -115,7 +115,7 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
         if (r.outcome == keyless[0]) return r;
     }
 
-    // 2. Several identities: a word-for-word match settles it when all such agree.
+    // Several identities: a word-for-word match settles it when all such agree.
     if (ids.size() >= 2) {
         std::vector<const FormMatch*> exact;
         for (const FormMatch& m : matches)
@@ -129,7 +129,7 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
         }
     }
 
-    // 3. One identity read the same way by every match.
+    // One identity read the same way by every match.
     if (ids.size() == 1 && std::all_of(matches.begin(), matches.end(), [&](const FormMatch& m) {
             return same_target(*m.form, *matches[0].form) &&
                    same_inputs(m.inputs, matches[0].inputs);
@@ -139,7 +139,7 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
         return not_answered(f.outcome.value_or(engine::Outcome::UnrecognizedFormat));
     }
 
-    // 4. Ambiguous among documented questions.
+    // Ambiguous among documented questions.
     AskResult r = error_result(engine::Outcome::Ambiguous,
                                "This question matches documented questions of different "
                                "capabilities, or reads its values differently: choose one.");

@@ -130,7 +130,7 @@ std::optional<std::string> asked_output(const Declarations& declared,
 
 std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
                                               std::span<const Token> tokens) {
-    // 1. Asked words: each head word normalised, then its hyphen pieces.
+    // Asked words: each head word normalised, then its hyphen pieces.
     std::vector<std::string> asked;
     for (const std::string& w : asked_words(tokens)) {
         asked.push_back(normalize_word(w));
@@ -141,7 +141,7 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
     std::erase_if(asked, [](const std::string& w) { return excluded_word(w); });
     WordSet asked_set(asked.begin(), asked.end());
 
-    // 3. Head word: the only asked word, else the last of more than one character.
+    // Head word: the only asked word, else the last of more than one character.
     if (asked.empty()) return clause_fallback(procedure, tokens);
     std::string head;
     if (asked.size() == 1) {
@@ -152,7 +152,7 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
         if (head.empty()) return clause_fallback(procedure, tokens);
     }
 
-    // 4. Candidates: outputs whose meaning's head noun or a symbol piece is the head word.
+    // Candidates: outputs whose meaning's head noun or a symbol piece is the head word.
     std::vector<const pack::OutputSpec*> candidates;
     for (const pack::OutputSpec& out : procedure.outputs) {
         std::optional<std::string> noun = head_noun(out.meaning);
@@ -164,7 +164,7 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
     if (candidates.empty())
         for (const pack::OutputSpec& out : procedure.outputs) candidates.push_back(&out);
 
-    // 5. Scores of the candidates whose words hold the head word.
+    // Scores of the candidates whose words hold the head word.
     std::vector<OutputScore> scores;
     for (const pack::OutputSpec* out : candidates) {
         WordSet words = output_words(*out);
@@ -177,7 +177,7 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
     }
     if (scores.empty()) return name_fallback(procedure, head);
 
-    // 6. The single best score; else the single best that adds no unasked word.
+    // The single best score; else the single best that adds no unasked word.
     std::uint64_t best = 0;
     for (const OutputScore& s : scores) best = std::max(best, s.score);
     const OutputScore* only = nullptr;
