@@ -408,6 +408,13 @@ def check_reading(caps, table):
         if shape.count("{value}") != 1 or shape.count("{time}") != (0 if "time" in c else 1):
             problems.append(f"reading: condition {shape!r} needs one {{value}} and one {{time}} or a time")
     for key, r in table["capabilities"].items():
+        # The reader reads a cue phrase by its words and numbers only: one
+        # whose signs leave a single letter ("c+") would be read as that
+        # letter wherever it stands.
+        for cue in r.get("cues", []):
+            pieces = re.findall(r"[A-Za-z0-9']+", cue)
+            if len(pieces) == 1 and len(pieces[0]) == 1 and cue != pieces[0]:
+                problems.append(f"reading: {key}: cue {cue!r} reads as the letter {pieces[0]!r} alone")
         for a in r.get("assumes", []):
             for ph in a["phrases"]:
                 if ph.count("{}") != 1:

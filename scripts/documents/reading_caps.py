@@ -581,7 +581,7 @@ READS = {
         "vars": "x(t), y(t), z(t)",
         "equations": ["x' = sigma*(y - x)", "y' = x*(rho - z) - y", "z' = x*y - beta*z"], "free": ["rho"],
         "cues": ["lorenz", "hopf", "threshold", "lose stability", "loses stability", "critical rho",
-                 "equilibria", "c+", "c-", "lose their stability", "rayleigh number", "critical rayleigh",
+                 "equilibria", "lose their stability", "rayleigh number", "critical rayleigh",
                  "away from the origin"],
         "inputs": {"sigma": "parameter", "beta": {"role": "parameter", "cues": ["b"]}},
     },

@@ -286,7 +286,7 @@ std::vector<StreamWord> word_stream(std::span<const Token> tokens) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
         if (t.kind == TokenKind::Number) {
-            out.push_back({"", k, true});
+            out.push_back({t.lower, k, true});
             continue;
         }
         if (boundary(t)) {
@@ -311,7 +311,7 @@ std::vector<StreamWord> word_stream(std::span<const Token> tokens) {
 bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase& phrase) {
     if (phrase.empty() || at + phrase.size() > stream.size()) return false;
     for (std::size_t k = 0; k < phrase.size(); ++k)
-        if (stream[at + k].number || stream[at + k].word != phrase[k]) return false;
+        if (stream[at + k].word != phrase[k]) return false;
     return true;
 }
 

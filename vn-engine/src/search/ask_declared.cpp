@@ -187,7 +187,8 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
         ad.value = a.get("value").to_f64().value_or(0.0);
         c.assumes.push_back(std::move(ad));
     }
-    c.cues = phrases_of(v.get("cues"));
+    for (const std::string& text : texts_of(v.get("cues")))
+        if (Phrase p = phrase_of(text, true); !p.empty()) c.cues.push_back(std::move(p));
     c.inputs = inputs_of(d, v.get("inputs"));
     c.computes = inputs_of(d, v.get("computes"));
     for (const json::Member& m : members_of(v.get("results")))
@@ -220,12 +221,18 @@ std::vector<InputDecl> inputs_of(const Declarations& d, const json::Value& membe
 
 }  // namespace
 
-Phrase phrase_of(std::string_view text) {
+Phrase phrase_of(std::string_view text, bool with_numbers) {
     std::string spaced(text);
     for (char& c : spaced)
         if (c == '-' || c == '_') c = ' ';
     Phrase out;
     for (const Token& t : tokenize(spaced)) {
+        // A number is a word of a cue phrase as written ("carbon 14"), so
+        // that the phrase never shrinks to its words alone ("carbon").
+        if (t.kind == TokenKind::Number && with_numbers) {
+            out.push_back(t.lower);
+            continue;
+        }
         if (t.kind != TokenKind::Word) continue;
         std::string w;
         for (char c : t.lower)

@@ -42,8 +42,9 @@ struct CuePhrase {
 };
 
 // The words of a text as the reader compares them: lower-cased, "-" and "_"
-// read as blanks, apostrophes removed, each word normalised.
-Phrase phrase_of(std::string_view text);
+// read as blanks, apostrophes removed, each word normalised; numbers kept
+// as written when `with_numbers` (a capability's cue phrases), else dropped.
+Phrase phrase_of(std::string_view text, bool with_numbers = false);
 
 struct QuantityDecl {
     std::string name;
