@@ -325,5 +325,13 @@ TEST(AskRead, WordClassesAreReadFromTheTable) {
     EXPECT_FALSE(d.is(ask::WordClass::Relative, "that"));
 }
 
+// A capability's cue phrase keeps its numbers, so that "carbon 14" and "c-14"
+// never shrink to "carbon" or the letter "c"; other phrases drop them.
+TEST(AskRead, CuePhrasesKeepTheirNumbers) {
+    EXPECT_EQ(ask::phrase_of("carbon 14", true), (ask::Phrase{"carbon", "14"}));
+    EXPECT_EQ(ask::phrase_of("C-14", true), (ask::Phrase{"c", "14"}));
+    EXPECT_EQ(ask::phrase_of("rk 4"), (ask::Phrase{"rk"}));
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace
