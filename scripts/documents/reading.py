@@ -258,6 +258,9 @@ ROLES = {
     "initial_value": {"quantity": ["number", "count", "temperature", "mass", "length", "velocity", "volume",
                                    "concentration"], "cues": ["initial", "initially", "start", "starts", "starting",
                                                      "y0", "at first"]},
+    # a starting value that is a fraction between 0 and 1 (a logistic map's x0)
+    "initial_fraction": {"quantity": "fraction", "cues": ["initial", "initially", "start", "starts", "starting",
+                                                          "y0", "at first"]},
     "target_value": {"quantity": ["number", "count", "mass"], "links": ["part_of_start"],
                      "cues": ["reach", "reaches", "until", "till", "to {}", "become", "becomes", "grow to",
                               "get to", "hit", "target", "worth", "double to", "grows to"]},

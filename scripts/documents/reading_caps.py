@@ -594,7 +594,7 @@ READS = {
     K.logistic_map_lyapunov: {
         "vars": "x_n", "equations": ["x_{n+1} = r*x_n*(1 - x_n)"], "given": ["x_0 = x0"],
         "cues": ["lyapunov", "lyapunov exponent", "chaos", "chaotic", "logistic map"],
-        "inputs": {"r": "map_parameter", "x0": "initial_value", "n": "iterate_count"},
+        "inputs": {"r": "map_parameter", "x0": "initial_fraction", "n": "iterate_count"},
     },
     K.nonlinear_equilibrium_type: {
         "vars": "x(t), y(t)", "equations": ["x' = {f}", "y' = {g}"], "asks": ["(x0, y0)"],

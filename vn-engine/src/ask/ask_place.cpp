@@ -563,7 +563,8 @@ void place_numbers(PlaceState& s) {
         if (dimensioned_kind(s.engine.pack, in.kind) != nullptr) {
             value = engine::InputValue::str(tokens[row.position].text + " " +
                                             (row.unit ? row.unit->text : std::string()));
-        } else if (row.percentage && lower_text(in.meaning).find("percent") == std::string::npos) {
+        } else if (row.percentage) {
+            // A percentage is its hundredth, as the unit table's "%" is.
             value = engine::InputValue::real(row.x / 100.0);
         } else if (in.input_type() == pack::InputType::Integer) {
             value = engine::InputValue::integer(truncated(row.x));
