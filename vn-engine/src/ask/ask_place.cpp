@@ -290,6 +290,8 @@ bool all_free(const PlaceState& s, std::size_t from, std::size_t to) {
 
 }  // namespace
 
+bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
+
 std::optional<double> placed_number(const engine::InputValue& value) {
     if (const double* x = std::get_if<double>(&value.v)) return *x;
     if (const std::int64_t* n = std::get_if<std::int64_t>(&value.v)) return static_cast<double>(*n);
@@ -444,8 +446,6 @@ void place_by_symbol(PlaceState& s) {
 namespace {
 
 constexpr float kNumberMargin = 1.5f;
-
-bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
 std::int64_t truncated(double x) {
     if (std::isnan(x)) return 0;

@@ -129,6 +129,9 @@ void check_result_words(PlaceState& state);       // 13
 // same text, the same list).
 bool same_value(const engine::InputValue& a, const engine::InputValue& b);
 
+// True when x is finite and a whole number.
+bool is_whole(double x);
+
 // The number a placed value holds (a real or an integer), none otherwise.
 std::optional<double> placed_number(const engine::InputValue& value);
 

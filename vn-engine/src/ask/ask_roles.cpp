@@ -25,9 +25,6 @@
 namespace ask {
 
 namespace {
-namespace by_role {
-
-bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
 // A sentence end, a comma, or "and": the words on its two sides describe
 // two different values.
@@ -127,22 +124,12 @@ std::optional<std::pair<units::DimensionVector, double>> unit_dim(const Declarat
     return std::nullopt;
 }
 
-}  // namespace by_role
-}  // namespace
-
-NumberQuantity number_quantity(const Declarations& declared, std::span<const Token> t,
-                               std::size_t position) {
-    using namespace by_role;
-    NumberQuantity q;
-    // Fillers a folded number left behind ("1,600": the "," and "600").
-    std::size_t skip = 0;
-    while (position + 1 + skip < t.size() && t[position + 1 + skip].kind == TokenKind::Punct &&
-           t[position + 1 + skip].text.empty())
-        ++skip;
-    position += skip;
-    std::size_t k = position + 1;
-    // A letter given a value of its own ("m=1 c=2") is a symbol, no unit.
-    if (k + 1 < t.size() && t[k].kind == TokenKind::Word && t[k + 1].text == "=") return q;
+// The unit written right after the number at `position`, from k: a percent
+// sign, a compound unit the unit parser knows ("kg/L"), a unit word the
+// declarations list ("days") or another unit the parser reads. Moves k past
+// it.
+void read_number_unit(const Declarations& declared, std::span<const Token> t, std::size_t position,
+                      std::size_t& k, NumberQuantity& q) {
     auto parsed = read_spaced_unit_after_number(t, position);
     auto word = declared_unit(declared, t, k);
     const std::size_t word_tokens = word ? declared_unit_tokens(t, k) : 0;
@@ -185,95 +172,123 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         q.unit = parsed->text;
         k += q.tokens;
     }
-    // A concentration: "2 lb of salt per gallon", "0.1 kg per litre": a
-    // quantity per a unit of another, "of" and up to two words between.
-    if (q.quantity && !q.percent && q.time_factor == 0.0) {
-        std::size_t at = k;
-        if (at < t.size() && t[at].lower == "of") {
-            at += 1;
-            for (std::size_t n = 0;
-                 n < 2 && at < t.size() && t[at].kind == TokenKind::Word && t[at].lower != "per";
-                 ++n)
-                ++at;
-        }
-        const bool per = at + 1 < t.size() && (t[at].lower == "per" || t[at].text == "/" ||
-                                               t[at].lower == "each" || t[at].lower == "a");
-        const auto time = declared.time;
-        const auto unit = declared_unit(declared, t, at + 1);
-        if (per && unit && !(time && unit->first == *time)) {
-            const auto [quantity, factor] = *unit;
-            if (auto r =
-                    quotient_quantity(declared, *q.quantity, declared.quantities[quantity].dim)) {
-                q.quantity = r;
-                q.factor /= factor;
-                q.tokens = at + 1 - position;
-                q.unit += " per " + t[at + 1].text;
-                k = at + 2;
-            }
-        }
+}
+
+// A concentration: "2 lb of salt per gallon", "0.1 kg per litre": a quantity
+// per a unit of another, "of" and up to two words between.
+void read_concentration(const Declarations& declared, std::span<const Token> t,
+                        std::size_t position, std::size_t& k, NumberQuantity& q) {
+    if (!q.quantity || q.percent || q.time_factor != 0.0) return;
+    std::size_t at = k;
+    if (at < t.size() && t[at].lower == "of") {
+        at += 1;
+        for (std::size_t n = 0;
+             n < 2 && at < t.size() && t[at].kind == TokenKind::Word && t[at].lower != "per"; ++n)
+            ++at;
     }
-    // A quantity for each unit of another ("0.1 N for each m/s", "0.4
-    // newtons for every metre per second"): their quotient.
-    if (q.quantity && !q.percent && q.time_factor == 0.0 && k + 1 < t.size()) {
-        std::size_t at = k;
-        if (t[at].lower == "for" && at + 1 < t.size() &&
-            (t[at + 1].lower == "each" || t[at + 1].lower == "every"))
-            at += 2;
-        else if (t[at].lower == "per" || t[at].lower == "each" || t[at].lower == "every")
-            at += 1;
-        if (at > k) {
-            // The unit it is per: "m/s", or words such as "metre per second".
-            std::optional<PerUnit> by;
-            std::string text;
-            for (std::size_t i = at; i < t.size() && i < at + 4; ++i) {
-                if (t[i].kind == TokenKind::Number) break;
-                text += t[i].lower == "per" ? std::string("/") : t[i].text;
-                if (text.back() == '/') continue;
-                if (auto u = units::parse_unit(text); u.ok())
-                    by = PerUnit{i + 1, u.value().dim, u.value().factor};
-            }
-            if (!by)
-                if (auto a = unit_dim(declared, t, at))
-                    if (at + 2 < t.size() && t[at + 1].lower == "per")
-                        if (auto b = unit_dim(declared, t, at + 2)) {
-                            units::DimensionVector d = a->first;
-                            for (std::size_t i = 0; i < d.e.size(); ++i)
-                                d.e[i].num -= b->first.e[i].num;
-                            by = PerUnit{at + 3, d, a->second / b->second};
-                        }
-            auto time = declared.time;
-            std::optional<std::size_t> r;
-            if (by && !(time && quantity_of_dim(declared, by->dim) == *time))
-                r = quotient_quantity(declared, *q.quantity, by->dim);
-            if (r) {
-                q.quantity = r;
-                q.factor /= by->factor;
-                q.tokens = by->end - 1 - position;
-                q.unit += " per";
-                for (std::size_t i = at; i < by->end; ++i) q.unit += " " + t[i].text;
-                k = by->end;
-            }
-        }
+    const bool per = at + 1 < t.size() && (t[at].lower == "per" || t[at].text == "/" ||
+                                           t[at].lower == "each" || t[at].lower == "a");
+    const auto time = declared.time;
+    const auto unit = declared_unit(declared, t, at + 1);
+    if (!per || !unit || (time && unit->first == *time)) return;
+    const auto [quantity, factor] = *unit;
+    if (auto r = quotient_quantity(declared, *q.quantity, declared.quantities[quantity].dim)) {
+        q.quantity = r;
+        q.factor /= factor;
+        q.tokens = at + 1 - position;
+        q.unit += " per " + t[at + 1].text;
+        k = at + 2;
     }
-    // A rate: "per day", "/ h", "a year", "each minute".
-    if (k + 1 < t.size()) {
-        const Token& a = t[k];
-        const bool per = a.lower == "per" || a.text == "/" || a.lower == "a" || a.lower == "an" ||
-                         a.lower == "each" || a.lower == "every";
-        if (per) {
-            if (auto f = time_unit(declared, t, k + 1)) {
-                units::DimensionVector dim =
-                    q.quantity ? declared.quantities[*q.quantity].dim : units::DimensionVector{};
-                if (auto r = quantity_of_dim(declared, per_time(dim))) {
-                    q.quantity = r;
-                    q.factor /= *f;
-                    q.time_factor = *f;
-                    q.tokens = k + 1 - position;
-                    q.unit += " per " + t[k + 1].text;
-                }
-            }
-        }
+}
+
+// The unit a quantity is for each of, from `at`: "m/s", or words such as
+// "metre per second".
+std::optional<PerUnit> unit_it_is_per(const Declarations& declared, std::span<const Token> t,
+                                      std::size_t at) {
+    std::optional<PerUnit> by;
+    std::string text;
+    for (std::size_t i = at; i < t.size() && i < at + 4; ++i) {
+        if (t[i].kind == TokenKind::Number) break;
+        text += t[i].lower == "per" ? std::string("/") : t[i].text;
+        if (text.back() == '/') continue;
+        if (auto u = units::parse_unit(text); u.ok())
+            by = PerUnit{i + 1, u.value().dim, u.value().factor};
     }
+    if (by) return by;
+    auto a = unit_dim(declared, t, at);
+    if (!a || !(at + 2 < t.size() && t[at + 1].lower == "per")) return by;
+    auto b = unit_dim(declared, t, at + 2);
+    if (!b) return by;
+    units::DimensionVector dim = a->first;
+    for (std::size_t i = 0; i < dim.e.size(); ++i) dim.e[i].num -= b->first.e[i].num;
+    return PerUnit{at + 3, dim, a->second / b->second};
+}
+
+// A quantity for each unit of another ("0.1 N for each m/s", "0.4 newtons
+// for every metre per second"): their quotient.
+void read_for_each(const Declarations& declared, std::span<const Token> t, std::size_t position,
+                   std::size_t& k, NumberQuantity& q) {
+    if (!q.quantity || q.percent || q.time_factor != 0.0 || k + 1 >= t.size()) return;
+    std::size_t at = k;
+    if (t[at].lower == "for" && at + 1 < t.size() &&
+        (t[at + 1].lower == "each" || t[at + 1].lower == "every"))
+        at += 2;
+    else if (t[at].lower == "per" || t[at].lower == "each" || t[at].lower == "every")
+        at += 1;
+    if (at == k) return;
+    std::optional<PerUnit> by = unit_it_is_per(declared, t, at);
+    auto time = declared.time;
+    std::optional<std::size_t> r;
+    if (by && !(time && quantity_of_dim(declared, by->dim) == *time))
+        r = quotient_quantity(declared, *q.quantity, by->dim);
+    if (!r) return;
+    q.quantity = r;
+    q.factor /= by->factor;
+    q.tokens = by->end - 1 - position;
+    q.unit += " per";
+    for (std::size_t i = at; i < by->end; ++i) q.unit += " " + t[i].text;
+    k = by->end;
+}
+
+// A rate: "per day", "/ h", "a year", "each minute".
+void read_per_time(const Declarations& declared, std::span<const Token> t, std::size_t position,
+                   std::size_t k, NumberQuantity& q) {
+    if (k + 1 >= t.size()) return;
+    const Token& a = t[k];
+    const bool per = a.lower == "per" || a.text == "/" || a.lower == "a" || a.lower == "an" ||
+                     a.lower == "each" || a.lower == "every";
+    if (!per) return;
+    auto f = time_unit(declared, t, k + 1);
+    if (!f) return;
+    units::DimensionVector dim =
+        q.quantity ? declared.quantities[*q.quantity].dim : units::DimensionVector{};
+    if (auto r = quantity_of_dim(declared, per_time(dim))) {
+        q.quantity = r;
+        q.factor /= *f;
+        q.time_factor = *f;
+        q.tokens = k + 1 - position;
+        q.unit += " per " + t[k + 1].text;
+    }
+}
+
+}  // namespace
+
+NumberQuantity number_quantity(const Declarations& declared, std::span<const Token> t,
+                               std::size_t position) {
+    NumberQuantity q;
+    // Fillers a folded number left behind ("1,600": the "," and "600").
+    std::size_t skip = 0;
+    while (position + 1 + skip < t.size() && t[position + 1 + skip].kind == TokenKind::Punct &&
+           t[position + 1 + skip].text.empty())
+        ++skip;
+    position += skip;
+    std::size_t k = position + 1;
+    // A letter given a value of its own ("m=1 c=2") is a symbol, no unit.
+    if (k + 1 < t.size() && t[k].kind == TokenKind::Word && t[k + 1].text == "=") return q;
+    read_number_unit(declared, t, position, k, q);
+    read_concentration(declared, t, position, k, q);
+    read_for_each(declared, t, position, k, q);
+    read_per_time(declared, t, position, k, q);
     if (q.tokens > 0 || q.percent) q.tokens += skip;
     return q;
 }
@@ -281,7 +296,6 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
 // ---- [word stream] ---------------------------------------------------------------------------
 
 std::vector<StreamWord> word_stream(std::span<const Token> tokens) {
-    using namespace by_role;
     std::vector<StreamWord> out;
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
@@ -322,7 +336,6 @@ bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase) {
 }
 
 namespace {
-namespace by_role {
 
 // ---- [numbers by role] -----------------------------------------------------------------------
 
@@ -634,7 +647,6 @@ Assignment assign_by_total(const ScoreRows& scores, std::size_t columns) {
     return a;
 }
 
-}  // namespace by_role
 }  // namespace
 
 // ---- [written mathematics] ----------------------------------------------------------------------
@@ -677,7 +689,6 @@ bool defines_function(const MathPiece& p, const UnknownLetters& unknowns) {
 }  // namespace
 
 void read_written_math(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     const std::vector<MathPiece>& pieces = s.question.math;
     s.math_read.assign(pieces.size(), false);
@@ -767,7 +778,6 @@ void read_written_math(PlaceState& s) {
 // ---------------------------------------------------------------
 
 namespace {
-namespace by_role {
 
 // The names inside "(t, y)" or "[0, L]": the texts between the commas.
 std::vector<std::string> bracket_items(std::string_view text) {
@@ -863,11 +873,9 @@ bool bind_items(PlaceState& s, const std::vector<std::string>& names,
     return true;
 }
 
-}  // namespace by_role
 }  // namespace
 
 void place_declared_shapes(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     std::span<const Token> t = s.tokens();
     // An asked point "(t, y)": a pair written in brackets.
@@ -1033,7 +1041,6 @@ void place_declared_shapes(PlaceState& s) {
 // ---- [links] -----------------------------------------------------------------------------------
 
 namespace {
-namespace by_role {
 
 // A given condition that holds a value at a time: "y(t1) = y1" (the time an
 // input) or "T(0) = T0" (a fixed time).
@@ -1069,11 +1076,9 @@ std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
     return out;
 }
 
-}  // namespace by_role
 }  // namespace
 
 namespace {
-namespace by_role {
 
 // A value at a time stated in words: the tokens of the two numbers (the time
 // token none for a shape that gives its time) and the stream places covered.
@@ -1144,12 +1149,10 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
     return found;
 }
 
-}  // namespace by_role
 }  // namespace
 
 std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<const Token> tokens,
                                                const std::vector<bool>& used) {
-    using namespace by_role;
     std::vector<StatedCondition> out;
     if (d.conditions.empty()) return out;
     std::vector<StreamWord> stream = word_stream(tokens);
@@ -1181,7 +1184,6 @@ std::size_t timed_conditions(const CapabilityDecl& decl) {
 }
 
 void place_stated_conditions(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr || s.index.declared.conditions.empty()) return;
     std::vector<ConditionSlot> slots = condition_slots(s);
     if (std::none_of(slots.begin(), slots.end(),
@@ -1232,7 +1234,6 @@ void place_stated_conditions(PlaceState& s) {
 }
 
 namespace {
-namespace by_role {
 
 // Where a link phrase stands at stream position `at` with a free number in
 // its slot: the first token, the number's token and its quantity.
@@ -1262,11 +1263,9 @@ void use_link(PlaceState& s, const LinkAt& l, std::size_t words_after) {
     for (std::size_t j = l.first; j <= end && j < s.used.size(); ++j) s.used[j] = true;
 }
 
-}  // namespace by_role
 }  // namespace
 
 void place_assumed_values(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     std::span<const Token> t = s.tokens();
     // A number inside the capability's own name as the question says it
@@ -1305,7 +1304,6 @@ void place_assumed_values(PlaceState& s) {
 }
 
 void place_linked_values(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
@@ -1435,11 +1433,10 @@ std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl
         const std::size_t open = ask.find('('), close = ask.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close < open) continue;
         const std::string arg = ask.substr(open + 1, close - open - 1);
-        if (arg.find(',') != std::string::npos || by_role::spec_of(s.procedure, arg) != nullptr)
-            continue;
+        if (arg.find(',') != std::string::npos || spec_of(s.procedure, arg) != nullptr) continue;
         const std::vector<std::string> names = math_names(arg);
         if (!names.empty() && std::all_of(names.begin(), names.end(), [&](const std::string& n) {
-                return by_role::spec_of(s.procedure, n) != nullptr;
+                return spec_of(s.procedure, n) != nullptr;
             }))
             return arg;
     }
@@ -1483,7 +1480,6 @@ bool counts_things(std::span<const Token> t, std::size_t k) {
 }  // namespace
 
 void place_numbers_by_role(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
@@ -1742,7 +1738,6 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
 }
 
 void place_declared_terms(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
@@ -1773,7 +1768,6 @@ void place_declared_terms(PlaceState& s) {
 }
 
 void note_unread_terms(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     std::vector<std::string> letters;
     for (const WrittenTerm& term :
@@ -1838,7 +1832,6 @@ void note_unread_expressions(PlaceState& s) {
 }
 
 void place_expressions_by_role(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     const Declarations& d = s.index.declared;
     const std::vector<MathPiece>& pieces = s.question.math;
@@ -1899,7 +1892,6 @@ void place_expressions_by_role(PlaceState& s) {
 // ---- [implied values] --------------------------------------------------------------------------
 
 void place_implied_values(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     std::vector<StreamWord> stream = word_stream(s.tokens());
     for (const InputDecl& in : s.decl->inputs) {
@@ -1953,7 +1945,6 @@ void place_implied_values(PlaceState& s) {
 // ---- [asked points] -----------------------------------------------------------------------------
 
 void place_pending_points(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     for (const PendingPoint& pending : s.math.pending) {
         std::vector<std::pair<std::string, double>> known;
