@@ -873,144 +873,160 @@ bool bind_items(PlaceState& s, const std::vector<std::string>& names,
     return true;
 }
 
-}  // namespace
+using BoundValues = std::vector<std::pair<const pack::InputSpec*, double>>;
 
-void place_declared_shapes(PlaceState& s) {
-    if (s.decl == nullptr) return;
+// An asked point "(t, y)": a pair written in brackets.
+void place_asked_pair(PlaceState& s) {
     std::span<const Token> t = s.tokens();
-    // An asked point "(t, y)": a pair written in brackets.
     for (const std::string& ask : s.decl->asks) {
         if (ask.empty() || ask[0] != '(') continue;
         std::vector<std::string> names = bracket_items(ask);
         for (std::size_t k = 0; k < t.size(); ++k) {
             if (s.used[k]) continue;
             auto values = list_numbers(t[k], '(');
-            std::vector<std::pair<const pack::InputSpec*, double>> bound;
+            BoundValues bound;
             if (!values || !bind_items(s, names, *values, bound)) continue;
             for (const auto& [in, x] : bound) put_number(s, *in, x);
             s.used[k] = true;
             break;
         }
     }
-    // An interval "on [0, 2]", a rectangle "[0,1]x[0,1]".
-    if (!s.decl->interval.empty()) {
-        std::vector<std::vector<std::string>> segments;
-        std::string seg;
-        for (char c : s.decl->interval) {
-            if (c == '[') seg.clear();  // " x " between the sides is no item
-            seg += c;
-            if (c == ']') {
-                segments.push_back(bracket_items(seg));
-                seg.clear();
-            }
-        }
-        // "0 < x < 2", "0 <= x <= 2", "0 ≤ x ≤ pi" for one interval; for a
-        // rectangle one such range per side, x for the first and y for the
-        // second.
-        bool read = false;
-        {
-            std::vector<std::pair<const pack::InputSpec*, double>> bound;
-            std::vector<std::pair<std::size_t, std::size_t>> spans;
-            std::vector<bool> side_read(segments.size(), false);
-            for (std::size_t k = 0; k < t.size(); ++k) {
-                if (s.used[k] || t[k].kind != TokenKind::Number) continue;
-                std::size_t j = k + 1;
-                auto less = [&](std::size_t& at) {
-                    if (at >= t.size() || t[at].text != "<") return false;
-                    ++at;
-                    if (at < t.size() && t[at].text == "=") ++at;
-                    return true;
-                };
-                if (!less(j) || j >= t.size() || t[j].kind != TokenKind::Word ||
-                    t[j].text.size() != 1)
-                    continue;
-                std::size_t side = 0;
-                if (segments.size() > 1) {
-                    side = t[j].lower == "x" ? 0 : t[j].lower == "y" ? 1 : segments.size();
-                    if (side >= segments.size()) continue;
-                }
-                ++j;
-                if (!less(j) || j >= t.size()) continue;
-                std::optional<double> high;
-                std::size_t last = j;
-                if (t[j].kind == TokenKind::Number) {
-                    high = t[j].value;
-                    if (j + 1 < t.size() && t[j + 1].kind == TokenKind::Word &&
-                        !t[j + 1].space_before &&
-                        (t[j + 1].lower == "pi" || t[j + 1].text == "\u03c0")) {
-                        high = pi_multiple(t[j].text + t[j + 1].text);
-                        last = j + 1;
-                    }
-                } else if (t[j].kind == TokenKind::Word) {
-                    high = pi_multiple(t[j].text);
-                }
-                if (!high || side_read[side]) continue;
-                std::vector<std::pair<const pack::InputSpec*, double>> one;
-                if (!bind_items(s, segments[side], {t[k].value, *high}, one)) continue;
-                bound.insert(bound.end(), one.begin(), one.end());
-                spans.emplace_back(k, last);
-                side_read[side] = true;
-            }
-            if (std::all_of(side_read.begin(), side_read.end(), [](bool b) { return b; })) {
-                for (const auto& [in, x] : bound) put_number(s, *in, x);
-                for (const auto& [from, to] : spans)
-                    for (std::size_t m = from; m <= to; ++m) s.used[m] = true;
-                read = true;
-            }
-        }
-        // A bracket written as its pieces ("(0,pi)" around a word) read as
-        // one list, up to its closing bracket.
-        auto interval_at = [&](std::size_t at, std::size_t& last) {
-            last = at;
-            auto values = list_numbers(t[at], '[');
-            // An open interval "on (0, pi)" after a word that says it is one.
-            const bool open = segments.size() == 1 && at > 0 &&
-                              (t[at - 1].lower == "on" || t[at - 1].lower == "over" ||
-                               t[at - 1].lower == "interval");
-            if (!values && open) values = list_numbers(t[at], '(');
-            if (values || t[at].kind != TokenKind::Punct ||
-                !(t[at].text == "[" || (open && t[at].text == "(")))
-                return values;
-            const std::string close = t[at].text == "[" ? "]" : ")";
-            Token joined;
-            joined.kind = TokenKind::List;
-            joined.text = t[at].text;
-            for (std::size_t j = at + 1; j < t.size() && j <= at + 6; ++j) {
-                if (s.used[j] || t[j].text == "(" || t[j].text == "[") break;
-                joined.text += t[j].text;
-                if (t[j].text == close) {
-                    last = j;
-                    return list_numbers(joined, joined.text[0]);
-                }
-            }
-            return values;
-        };
-        for (std::size_t k = 0; !read && k + 2 * (segments.size() - 1) < t.size(); ++k) {
-            std::vector<std::pair<const pack::InputSpec*, double>> bound;
-            bool fits = true;
-            std::size_t last = k;
-            for (std::size_t g = 0; g < segments.size() && fits; ++g) {
-                std::size_t at = g == 0 ? k : last + 2;
-                if (g > 0) {
-                    fits = at < t.size();
-                    const Token& times = t[at - 1];
-                    fits =
-                        fits && (times.lower == "x" || times.text == "*" || times.text == "\u00d7");
-                }
-                if (!fits || s.used[at]) {
-                    fits = false;
-                    break;
-                }
-                auto values = interval_at(at, last);
-                fits = values && bind_items(s, segments[g], *values, bound);
-            }
-            if (!fits) continue;
-            for (const auto& [in, x] : bound) put_number(s, *in, x);
-            for (std::size_t j = k; j <= last; ++j) s.used[j] = true;
-            break;
+}
+
+// The names of each side of the declared interval: one side for "[0, L]",
+// two for the rectangle "[0, a] x [0, b]".
+std::vector<std::vector<std::string>> interval_sides(std::string_view interval) {
+    std::vector<std::vector<std::string>> sides;
+    std::string seg;
+    for (char c : interval) {
+        if (c == '[') seg.clear();  // " x " between the sides is no item
+        seg += c;
+        if (c == ']') {
+            sides.push_back(bracket_items(seg));
+            seg.clear();
         }
     }
-    // An index written on the asked symbol: "b_2", "b2", "b_{2}" for "b_n".
+    return sides;
+}
+
+// The end of a range "0 < x < 2" at j, after its second "<": a number, or a
+// multiple of pi ("2 pi", "pi/2"); `last` is its last token.
+std::optional<double> range_end(std::span<const Token> t, std::size_t j, std::size_t& last) {
+    last = j;
+    if (t[j].kind == TokenKind::Word) return pi_multiple(t[j].text);
+    if (t[j].kind != TokenKind::Number) return std::nullopt;
+    if (j + 1 < t.size() && t[j + 1].kind == TokenKind::Word && !t[j + 1].space_before &&
+        (t[j + 1].lower == "pi" || t[j + 1].text == "\u03c0")) {
+        last = j + 1;
+        return pi_multiple(t[j].text + t[j + 1].text);
+    }
+    return t[j].value;
+}
+
+// "0 < x < 2", "0 <= x <= 2", "0 ≤ x ≤ pi" for one interval; for a rectangle
+// one such range per side, x for the first and y for the second. True when
+// every side is read.
+bool place_interval_ranges(PlaceState& s, const std::vector<std::vector<std::string>>& sides) {
+    std::span<const Token> t = s.tokens();
+    BoundValues bound;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<bool> side_read(sides.size(), false);
+    auto less = [&](std::size_t& at) {
+        if (at >= t.size() || t[at].text != "<") return false;
+        ++at;
+        if (at < t.size() && t[at].text == "=") ++at;
+        return true;
+    };
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (s.used[k] || t[k].kind != TokenKind::Number) continue;
+        std::size_t j = k + 1;
+        if (!less(j) || j >= t.size() || t[j].kind != TokenKind::Word || t[j].text.size() != 1)
+            continue;
+        std::size_t side = 0;
+        if (sides.size() > 1) {
+            side = t[j].lower == "x" ? 0 : t[j].lower == "y" ? 1 : sides.size();
+            if (side >= sides.size()) continue;
+        }
+        ++j;
+        if (!less(j) || j >= t.size()) continue;
+        std::size_t last = j;
+        std::optional<double> high = range_end(t, j, last);
+        if (!high || side_read[side]) continue;
+        BoundValues one;
+        if (!bind_items(s, sides[side], {t[k].value, *high}, one)) continue;
+        bound.insert(bound.end(), one.begin(), one.end());
+        spans.emplace_back(k, last);
+        side_read[side] = true;
+    }
+    if (!std::all_of(side_read.begin(), side_read.end(), [](bool b) { return b; })) return false;
+    for (const auto& [in, x] : bound) put_number(s, *in, x);
+    for (const auto& [from, to] : spans)
+        for (std::size_t m = from; m <= to; ++m) s.used[m] = true;
+    return true;
+}
+
+// The numbers of an interval written at `at`: a list token "[0, 2]" (or
+// "(0, pi)" after a word that says it is one: "on", "over", "interval"), or
+// a bracket written as its pieces around a word, read up to its closing
+// bracket; `last` is its last token.
+std::optional<std::vector<double>> interval_at(const PlaceState& s, bool one_side, std::size_t at,
+                                               std::size_t& last) {
+    std::span<const Token> t = s.tokens();
+    last = at;
+    auto values = list_numbers(t[at], '[');
+    const bool open =
+        one_side && at > 0 &&
+        (t[at - 1].lower == "on" || t[at - 1].lower == "over" || t[at - 1].lower == "interval");
+    if (!values && open) values = list_numbers(t[at], '(');
+    if (values || t[at].kind != TokenKind::Punct ||
+        !(t[at].text == "[" || (open && t[at].text == "(")))
+        return values;
+    const std::string close = t[at].text == "[" ? "]" : ")";
+    Token joined;
+    joined.kind = TokenKind::List;
+    joined.text = t[at].text;
+    for (std::size_t j = at + 1; j < t.size() && j <= at + 6; ++j) {
+        if (s.used[j] || t[j].text == "(" || t[j].text == "[") break;
+        joined.text += t[j].text;
+        if (t[j].text == close) {
+            last = j;
+            return list_numbers(joined, joined.text[0]);
+        }
+    }
+    return values;
+}
+
+// An interval "on [0, 2]", a rectangle "[0,1]x[0,1]" written in brackets.
+void place_interval_brackets(PlaceState& s, const std::vector<std::vector<std::string>>& sides) {
+    std::span<const Token> t = s.tokens();
+    for (std::size_t k = 0; k + 2 * (sides.size() - 1) < t.size(); ++k) {
+        BoundValues bound;
+        bool fits = true;
+        std::size_t last = k;
+        for (std::size_t g = 0; g < sides.size() && fits; ++g) {
+            std::size_t at = g == 0 ? k : last + 2;
+            if (g > 0) {
+                fits = at < t.size();
+                const Token& times = t[at - 1];
+                fits = fits && (times.lower == "x" || times.text == "*" || times.text == "\u00d7");
+            }
+            if (!fits || s.used[at]) {
+                fits = false;
+                break;
+            }
+            auto values = interval_at(s, sides.size() == 1, at, last);
+            fits = values && bind_items(s, sides[g], *values, bound);
+        }
+        if (!fits) continue;
+        for (const auto& [in, x] : bound) put_number(s, *in, x);
+        for (std::size_t j = k; j <= last; ++j) s.used[j] = true;
+        break;
+    }
+}
+
+// An index written on the asked symbol: "b_2", "b2", "b_{2}" for "b_n".
+void place_asked_index(PlaceState& s) {
+    std::span<const Token> t = s.tokens();
     for (const std::string& ask : s.decl->asks) {
         std::size_t u = ask.find('_');
         if (u == std::string::npos || ask.find('(') != std::string::npos) continue;
@@ -1036,6 +1052,18 @@ void place_declared_shapes(PlaceState& s) {
             break;
         }
     }
+}
+
+}  // namespace
+
+void place_declared_shapes(PlaceState& s) {
+    if (s.decl == nullptr) return;
+    place_asked_pair(s);
+    if (!s.decl->interval.empty()) {
+        const std::vector<std::vector<std::string>> sides = interval_sides(s.decl->interval);
+        if (!place_interval_ranges(s, sides)) place_interval_brackets(s, sides);
+    }
+    place_asked_index(s);
 }
 
 // ---- [links] -----------------------------------------------------------------------------------
@@ -1075,10 +1103,6 @@ std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
     }
     return out;
 }
-
-}  // namespace
-
-namespace {
 
 // A value at a time stated in words: the tokens of the two numbers (the time
 // token none for a shape that gives its time) and the stream places covered.
@@ -1303,10 +1327,116 @@ void place_assumed_values(PlaceState& s) {
             }
 }
 
+namespace {
+
+// The values a link's formula names besides its number x: the value of an
+// input of a named role, or of a named quantity (an input of it already
+// placed, else a free number of it), with the places of the numbers taken.
+// `missing` when one has no value; `waiting` when that value is an input's
+// that the numbers by role may still place.
+struct LinkTerms {
+    std::vector<std::pair<std::string, double>> stated;
+    std::vector<std::size_t> stated_at;
+    bool missing = false, waiting = false;
+};
+
+LinkTerms link_terms(PlaceState& s, const InputDecl& in, const LinkDecl& link, const LinkAt& l,
+                     bool second_pass) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
+    LinkTerms terms;
+    for (const std::string& name : math_names(link.value)) {
+        if (name == "x") continue;
+        auto quantity = d.quantity_named(name);
+        if (!quantity) {
+            // A formula that names a role ("initial_amount*x", "an eighth of
+            // its starting value") takes the value of this capability's input
+            // of that role; its number waits for the numbers by role when
+            // that input has no value yet.
+            std::optional<double> held;
+            bool has_role = false;
+            for (const InputDecl& other : s.decl->inputs) {
+                if (&other == &in || d.role_of(other).name != name) continue;
+                has_role = true;
+                auto it = s.placed.find(other.symbol);
+                if (it != s.placed.end()) held = placed_number(it->second);
+            }
+            if (!held) {
+                terms.missing = true;
+                terms.waiting = has_role && !second_pass;
+                return terms;
+            }
+            terms.stated.emplace_back(name, *held);
+            continue;
+        }
+        // A formula that names a quantity ("length/x", "mass*acceleration/x")
+        // takes the value the question states of it ("a 2 m rod divided into
+        // 100 cells"): an input of that quantity already placed, else one
+        // number of it not yet used, which stays for this capability's input
+        // of that quantity when it has one.
+        bool taken_by_input = false;
+        std::optional<double> value;
+        for (const InputDecl& other : s.decl->inputs) {
+            const RoleDecl& r = d.role_of(other);
+            if (&other == &in || std::find(r.quantities.begin(), r.quantities.end(), *quantity) ==
+                                     r.quantities.end())
+                continue;
+            taken_by_input = true;
+            auto placed_value = s.placed.find(other.symbol);
+            if (placed_value == s.placed.end()) continue;
+            if (auto held = placed_number(placed_value->second)) value = held;
+        }
+        for (std::size_t j = 0; j < t.size() && !value; ++j) {
+            if (j == l.number || s.used[j] || t[j].kind != TokenKind::Number) continue;
+            NumberQuantity nq = number_quantity(d, t, j);
+            if (nq.quantity != quantity) continue;
+            value = role_value(s, nq, t[j].value, false);
+            if (!taken_by_input) terms.stated_at.push_back(j);
+        }
+        if (!value) {
+            terms.missing = true;
+            return terms;
+        }
+        terms.stated.emplace_back(name, *value);
+    }
+    return terms;
+}
+
+// The input's value by one link phrase said at stream place `at`: placed,
+// or its tokens set aside while the link waits for another input. True when
+// the phrase is read either way.
+bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& in,
+                   const LinkDecl& link, const LinkPhrase& phrase,
+                   std::span<const StreamWord> stream, std::size_t at, bool second_pass) {
+    std::span<const Token> t = s.tokens();
+    auto l = link_at(s, stream, at, phrase);
+    if (!l || (link.percent && !l->q.percent)) return false;
+    double x = l->q.percent ? t[l->number].value / 100.0 : t[l->number].value;
+    if (l->q.time_factor > 0.0) x = role_value(s, l->q, t[l->number].value, false);
+    const LinkTerms terms = link_terms(s, in, link, *l, second_pass);
+    if (terms.waiting) {
+        const std::size_t end = l->number + l->q.tokens;
+        for (std::size_t j = l->first; j <= end && j < s.used.size(); ++j) s.used[j] = true;
+        s.waiting_links.emplace_back(l->first, end);
+        return true;
+    }
+    if (terms.missing) return false;
+    auto v = link_value(link.value, x, terms.stated);
+    if (!v || !std::isfinite(*v)) return false;
+    put_number(s, spec, *v);
+    use_link(s, *l, 0);
+    for (std::size_t at_number : terms.stated_at) {
+        const std::size_t end = at_number + number_quantity(s.index.declared, t, at_number).tokens;
+        for (std::size_t j = at_number; j <= end && j < s.used.size(); ++j) s.used[j] = true;
+    }
+    return true;
+}
+
+}  // namespace
+
 void place_linked_values(PlaceState& s) {
     if (s.decl == nullptr) return;
     const Declarations& d = s.index.declared;
-    std::span<const Token> t = s.tokens();
     // The second pass, after the numbers by role: the numbers of links that
     // waited for an input are read again.
     const bool second_pass = s.links_read;
@@ -1314,100 +1444,16 @@ void place_linked_values(PlaceState& s) {
     for (auto [from, to] : s.waiting_links)
         for (std::size_t j = from; j <= to && j < s.used.size(); ++j) s.used[j] = false;
     s.waiting_links.clear();
-    std::vector<StreamWord> stream = word_stream(t);
+    std::vector<StreamWord> stream = word_stream(s.tokens());
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
         if (spec == nullptr || !is_number_input(*spec) || s.placed.count(in.symbol) != 0) continue;
-        const RoleDecl& role = d.role_of(in);
         bool placed = false;
-        for (std::size_t li : role.links) {
+        for (std::size_t li : d.role_of(in).links) {
             const LinkDecl& link = d.links[li];
             for (const LinkPhrase& phrase : link.phrases) {
-                for (std::size_t at = 0; at < stream.size() && !placed; ++at) {
-                    auto l = link_at(s, stream, at, phrase);
-                    if (!l || (link.percent && !l->q.percent)) continue;
-                    double x = l->q.percent ? t[l->number].value / 100.0 : t[l->number].value;
-                    if (l->q.time_factor > 0.0) x = role_value(s, l->q, t[l->number].value, false);
-                    // A formula that names a quantity ("length/x",
-                    // "mass*acceleration/x") takes the value the question
-                    // states of it ("a 2 m rod divided into 100 cells"): an
-                    // input of that quantity already placed, else one number
-                    // of it not yet used, which stays for this capability's
-                    // input of that quantity when it has one.
-                    std::vector<std::pair<std::string, double>> stated;
-                    std::vector<std::size_t> stated_at;
-                    bool missing = false, waiting = false;
-                    for (const std::string& name : math_names(link.value)) {
-                        if (name == "x") continue;
-                        auto quantity = d.quantity_named(name);
-                        if (!quantity) {
-                            // A formula that names a role ("initial_amount*x",
-                            // "an eighth of its starting value") takes the
-                            // value of this capability's input of that role;
-                            // its number waits for the numbers by role when
-                            // that input has no value yet.
-                            std::optional<double> held;
-                            bool has_role = false;
-                            for (const InputDecl& other : s.decl->inputs) {
-                                if (&other == &in || d.role_of(other).name != name) continue;
-                                has_role = true;
-                                auto it = s.placed.find(other.symbol);
-                                if (it != s.placed.end()) held = placed_number(it->second);
-                            }
-                            if (!held) {
-                                missing = true;
-                                waiting = has_role && !second_pass;
-                                break;
-                            }
-                            stated.emplace_back(name, *held);
-                            continue;
-                        }
-                        bool taken_by_input = false;
-                        std::optional<double> value;
-                        for (const InputDecl& other : s.decl->inputs) {
-                            const RoleDecl& r = d.role_of(other);
-                            if (&other == &in || std::find(r.quantities.begin(), r.quantities.end(),
-                                                           *quantity) == r.quantities.end())
-                                continue;
-                            taken_by_input = true;
-                            auto placed_value = s.placed.find(other.symbol);
-                            if (placed_value == s.placed.end()) continue;
-                            if (auto held = placed_number(placed_value->second)) value = held;
-                        }
-                        for (std::size_t j = 0; j < t.size() && !value; ++j) {
-                            if (j == l->number || s.used[j] || t[j].kind != TokenKind::Number)
-                                continue;
-                            NumberQuantity nq = number_quantity(d, t, j);
-                            if (nq.quantity != quantity) continue;
-                            value = role_value(s, nq, t[j].value, false);
-                            if (!taken_by_input) stated_at.push_back(j);
-                        }
-                        if (!value) {
-                            missing = true;
-                            break;
-                        }
-                        stated.emplace_back(name, *value);
-                    }
-                    if (waiting) {
-                        const std::size_t end = l->number + l->q.tokens;
-                        for (std::size_t j = l->first; j <= end && j < s.used.size(); ++j)
-                            s.used[j] = true;
-                        s.waiting_links.emplace_back(l->first, end);
-                        placed = true;
-                        continue;
-                    }
-                    if (missing) continue;
-                    auto v = link_value(link.value, x, stated);
-                    if (!v || !std::isfinite(*v)) continue;
-                    put_number(s, *spec, *v);
-                    use_link(s, *l, 0);
-                    for (std::size_t at_number : stated_at) {
-                        const std::size_t end = at_number + number_quantity(d, t, at_number).tokens;
-                        for (std::size_t j = at_number; j <= end && j < s.used.size(); ++j)
-                            s.used[j] = true;
-                    }
-                    placed = true;
-                }
+                for (std::size_t at = 0; at < stream.size() && !placed; ++at)
+                    placed = place_link_at(s, *spec, in, link, phrase, stream, at, second_pass);
                 if (placed) break;
             }
             if (placed) break;
@@ -1443,10 +1489,6 @@ std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl
     return std::nullopt;
 }
 
-}  // namespace
-
-namespace {
-
 // The asked phrase holds a cue phrase of several words of the input ("what
 // is the growth rate?"): the question asks for it, so a lone number left
 // over is no value of it.
@@ -1477,22 +1519,29 @@ bool counts_things(std::span<const Token> t, std::size_t k) {
     return false;
 }
 
-}  // namespace
-
-void place_numbers_by_role(PlaceState& s) {
-    if (s.decl == nullptr) return;
-    const Declarations& d = s.index.declared;
-    std::span<const Token> t = s.tokens();
-    std::vector<StreamWord> stream = word_stream(t);
+// The free numbers of the question and the inputs (then the results in a
+// role) they may go to, with the score of each pair.
+struct RoleTable {
     struct Row {
         std::size_t position;
         NumberQuantity q;
         Window window;
         bool soft;
     };
+    std::vector<StreamWord> stream;
     std::vector<Row> rows;
-    // A number inside an expression in letters ("0.002v^2", "2cos(3t)") is
-    // no value by itself.
+    std::vector<const InputDecl*> open;
+    std::size_t inputs_open = 0;  // the columns from here on are results
+    ScoreRows scores;
+
+    bool computed(std::size_t c) const { return c >= inputs_open; }
+};
+
+// The numbers no step placed yet: a number inside an expression in letters
+// ("0.002v^2", "2cos(3t)") or an exponent is no value by itself.
+void role_rows(const PlaceState& s, RoleTable& table) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
     std::vector<bool> in_expression(t.size(), false);
     for (const MathPiece& p : s.question.math)
         if (!p.equals && p.calls.empty() && !p.differential() && !math_names(p.lhs, true).empty())
@@ -1501,88 +1550,119 @@ void place_numbers_by_role(PlaceState& s) {
         if (t[k].kind != TokenKind::Number || s.used[k] || in_expression[k]) continue;
         if (k > 0 && t[k - 1].text == "^") continue;
         NumberQuantity q = number_quantity(d, t, k);
-        rows.push_back({k, q, window_of(stream, k, q.tokens), s.soft[k]});
+        table.rows.push_back({k, q, window_of(table.stream, k, q.tokens), s.soft[k]});
     }
-    std::vector<const InputDecl*> open;
+}
+
+// The inputs still open that take a number (or a constant expression), then
+// the results in a role: a number they take is stated for something the
+// capability computes.
+void role_columns(const PlaceState& s, RoleTable& table) {
+    const Declarations& d = s.index.declared;
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
         if (spec == nullptr || s.placed.count(in.symbol) != 0) continue;
         if (is_number_input(*spec) ||
             (spec->input_type() == pack::InputType::Text && is_expression_role(d, d.role_of(in))))
-            open.push_back(&in);
+            table.open.push_back(&in);
     }
-    // The results in a role: a number they take is stated for something the
-    // capability computes.
-    const std::size_t inputs_open = open.size();
-    for (const InputDecl& out : s.decl->computes) open.push_back(&out);
-    auto computed = [&](std::size_t c) { return c >= inputs_open; };
-    ScoreRows scores(rows.size(), std::vector<float>(open.size(), 0.0f));
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const Row& row = rows[r];
+    table.inputs_open = table.open.size();
+    for (const InputDecl& out : s.decl->computes) table.open.push_back(&out);
+}
+
+// How much the words around each number point to each column: its role's
+// cue phrases, a lone open input of the number's quantity, and a count
+// before a plural noun.
+void role_scores(const PlaceState& s, RoleTable& table) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
+    const std::vector<const InputDecl*>& open = table.open;
+    table.scores.assign(table.rows.size(), std::vector<float>(open.size(), 0.0f));
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const RoleTable::Row& row = table.rows[r];
         const double x = t[row.position].value;
         // The one open input of the number's quantity takes it without words.
         std::size_t same_quantity = 0;
         if (row.q.quantity)
-            for (std::size_t c = 0; c < inputs_open; ++c)
+            for (std::size_t c = 0; c < table.inputs_open; ++c)
                 if (role_has_quantity(d, d.role_of(*open[c]), *row.q.quantity)) ++same_quantity;
         for (std::size_t c = 0; c < open.size(); ++c) {
             const InputDecl& in = *open[c];
             const RoleDecl& role = d.role_of(in);
             // An expression input takes a constant only when its words say so
-            // ("starts at 50 degrees throughout").
+            // ("starts at 50 degrees throughout") right beside the number
+            // ("transform of 5"), not a few words off ("of sin(x) from 0").
             if (is_expression_role(d, role)) {
-                // ... with the words right beside the number ("transform of 5"),
-                // not a few words off ("of sin(x) from 0").
-                scores[r][c] = row.soft ? 0.0f : cue_score(stream, row.window, in.cues, true);
+                table.scores[r][c] =
+                    row.soft ? 0.0f : cue_score(table.stream, row.window, in.cues, true);
                 continue;
             }
             if (!role_takes(d, role, row.q, x)) continue;
             if (row.soft && !d.counts(role)) continue;
-            float score = cue_score(stream, row.window, in.cues);
-            if (row.q.quantity && same_quantity == 1 && !computed(c) && !row.soft) score += 1.0f;
+            float score = cue_score(table.stream, row.window, in.cues);
+            if (row.q.quantity && same_quantity == 1 && !table.computed(c) && !row.soft)
+                score += 1.0f;
             // "ten equal steps", "20 terms": a whole number before a plural
             // noun counts things, so a count takes it before a size whose
             // words ("step") it shares.
             if (score > 0.0f && counts_things(t, row.position) && d.counts(role)) score += 0.5f;
-            scores[r][c] = score;
+            table.scores[r][c] = score;
         }
     }
-    if (const char* dbg = std::getenv("VN_ROLE_DEBUG"); dbg != nullptr) {
-        std::fprintf(stderr, "roles %s:", s.procedure.key.c_str());
-        for (std::size_t c = 0; c < open.size(); ++c)
-            std::fprintf(stderr, " %s", open[c]->symbol.c_str());
+}
+
+// With VN_ROLE_DEBUG set, the score table on stderr.
+void print_role_scores(const PlaceState& s, const RoleTable& table) {
+    if (std::getenv("VN_ROLE_DEBUG") == nullptr) return;
+    std::span<const Token> t = s.tokens();
+    std::fprintf(stderr, "roles %s:", s.procedure.key.c_str());
+    for (const InputDecl* in : table.open) std::fprintf(stderr, " %s", in->symbol.c_str());
+    std::fprintf(stderr, "\n");
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const RoleTable::Row& row = table.rows[r];
+        std::fprintf(stderr, "  %s q=%d pct=%d tok=%zu:", t[row.position].text.c_str(),
+                     row.q.quantity ? static_cast<int>(*row.q.quantity) : -1, row.q.percent ? 1 : 0,
+                     row.q.tokens);
+        for (float v : table.scores[r]) std::fprintf(stderr, " %.2f", static_cast<double>(v));
         std::fprintf(stderr, "\n");
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            std::fprintf(stderr, "  %s q=%d pct=%d tok=%zu:", t[rows[r].position].text.c_str(),
-                         rows[r].q.quantity ? static_cast<int>(*rows[r].q.quantity) : -1,
-                         rows[r].q.percent ? 1 : 0, rows[r].q.tokens);
-            for (float v : scores[r]) std::fprintf(stderr, " %.2f", static_cast<double>(v));
-            std::fprintf(stderr, "\n");
-        }
     }
-    // The same number with the same unit said again ("in at 5 L/min ... out
-    // at 5 L/min") is one value: only its first place competes, so that the
-    // repeat does not make the choice look unclear.
-    ScoreRows repeated(rows.size());
+}
+
+// The assignment of the largest total. The same number with the same unit
+// said again ("in at 5 L/min ... out at 5 L/min") is one value: only its
+// first place competes, so that the repeat does not make the choice look
+// unclear. `repeated` keeps the scores of each repeat.
+Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& repeated) {
+    std::span<const RoleTable::Row> rows = table.rows;
+    repeated.assign(rows.size(), {});
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t e = 0; e < r; ++e) {
-            const Row& a = rows[e];
-            const Row& b = rows[r];
+            const RoleTable::Row& a = rows[e];
+            const RoleTable::Row& b = rows[r];
             if (repeated[e].empty() && t[a.position].value == t[b.position].value &&
                 a.q.unit == b.q.unit && a.q.percent == b.q.percent && a.soft == b.soft &&
                 !b.q.unit.empty()) {
-                repeated[r] = scores[r];
-                std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+                repeated[r] = table.scores[r];
+                std::fill(table.scores[r].begin(), table.scores[r].end(), 0.0f);
                 break;
             }
         }
-    Assignment a = assign_by_total(scores, open.size());
+    Assignment a = assign_by_total(table.scores, table.open.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
-        if (!repeated[r].empty()) scores[r] = repeated[r];
-    // A lone number and a lone required input that takes it.
+        if (!repeated[r].empty()) table.scores[r] = repeated[r];
+    return a;
+}
+
+// A lone number left and a lone required input left that takes it are a
+// pair, unless the number is plainly no value of that input.
+void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRows& repeated,
+                      Assignment& a) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
+    const std::vector<const InputDecl*>& open = table.open;
     std::vector<std::size_t> hard_left;
     for (std::size_t r : a.rows_left)
-        if (!rows[r].soft && repeated[r].empty()) hard_left.push_back(r);
+        if (!table.rows[r].soft && repeated[r].empty()) hard_left.push_back(r);
     std::vector<std::size_t> required_left;
     for (std::size_t c : a.columns_left) {
         const pack::InputSpec* spec = spec_of(s.procedure, open[c]->symbol);
@@ -1590,45 +1670,54 @@ void place_numbers_by_role(PlaceState& s) {
     }
     // An ordinal alone ("the 2nd one") for the one count left open; a lone "one" is no value.
     if (hard_left.empty() && a.rows_left.size() == 1 && required_left.size() == 1 &&
-        !s.worded[rows[a.rows_left[0]].position]) {
+        !s.worded[table.rows[a.rows_left[0]].position]) {
         if (d.counts(d.role_of(*open[required_left[0]]))) hard_left.push_back(a.rows_left[0]);
     }
-    if (hard_left.size() == 1 && required_left.size() == 1) {
-        const Row& row = rows[hard_left[0]];
-        const InputDecl& in = *open[required_left[0]];
-        // A number in words is no expression left over ("of order zero"); a
-        // bare number is no time left over where the question writes its
-        // times with a unit ("25% per hour ... when will there be 10000").
-        const auto time_q = d.time;
-        const bool untimed = time_q && !row.q.quantity &&
-                             role_has_quantity(d, d.role_of(in), *time_q) &&
-                             question_time_unit(d, t) > 0.0;
-        // Nor is a number whose words plainly name another role of the model
-        // ("grow to 5000" beside a lone initial amount).
-        float elsewhere = 0.0f;
-        for (std::size_t k = 0; k < d.roles.size(); ++k) {
-            if (k == in.role) continue;
-            std::vector<CuePhrase> phrases;
-            for (const CuePhrase& c : d.roles[k].cues)
-                if (c.words.size() >= 2) phrases.push_back(c);
-            elsewhere = std::max(elsewhere, cue_score(stream, row.window, phrases));
-        }
-        const bool named_elsewhere =
-            elsewhere >= 1.5f && cue_score(stream, row.window, in.cues) < 0.5f;
-        if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
-            !named_elsewhere && !asks_for_input(t, in) &&
-            role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
-            a.pairs.emplace_back(hard_left[0], required_left[0]);
-            std::erase(a.rows_left, hard_left[0]);
-        }
+    if (hard_left.size() != 1 || required_left.size() != 1) return;
+    const RoleTable::Row& row = table.rows[hard_left[0]];
+    const InputDecl& in = *open[required_left[0]];
+    // A number in words is no expression left over ("of order zero"); a
+    // bare number is no time left over where the question writes its
+    // times with a unit ("25% per hour ... when will there be 10000").
+    const auto time_q = d.time;
+    const bool untimed = time_q && !row.q.quantity &&
+                         role_has_quantity(d, d.role_of(in), *time_q) &&
+                         question_time_unit(d, t) > 0.0;
+    // Nor is a number whose words plainly name another role of the model
+    // ("grow to 5000" beside a lone initial amount).
+    float elsewhere = 0.0f;
+    for (std::size_t k = 0; k < d.roles.size(); ++k) {
+        if (k == in.role) continue;
+        std::vector<CuePhrase> phrases;
+        for (const CuePhrase& c : d.roles[k].cues)
+            if (c.words.size() >= 2) phrases.push_back(c);
+        elsewhere = std::max(elsewhere, cue_score(table.stream, row.window, phrases));
     }
+    const bool named_elsewhere =
+        elsewhere >= 1.5f && cue_score(table.stream, row.window, in.cues) < 0.5f;
+    if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
+        !named_elsewhere && !asks_for_input(t, in) &&
+        role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
+        a.pairs.emplace_back(hard_left[0], required_left[0]);
+        std::erase(a.rows_left, hard_left[0]);
+    }
+}
+
+void use_number_tokens(PlaceState& s, std::size_t position, const NumberQuantity& q) {
+    for (std::size_t k = position; k <= position + q.tokens && k < s.used.size(); ++k)
+        s.used[k] = true;
+}
+
+// Each pair's number goes on its input; a number stated for a result is the
+// asked point when the result is a time of it, else a doubt.
+void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
     for (const auto& [r, c] : a.pairs) {
-        const Row& row = rows[r];
-        const InputDecl& in = *open[c];
-        if (computed(c)) {
-            for (std::size_t k = row.position;
-                 k <= row.position + row.q.tokens && k < s.used.size(); ++k)
-                s.used[k] = true;
+        const RoleTable::Row& row = table.rows[r];
+        const InputDecl& in = *table.open[c];
+        if (table.computed(c)) {
+            use_number_tokens(s, row.position, row.q);
             // The time the capability reaches at its asked point ("after 5
             // years" for y(t0 + n*h)) states that point: the inputs it
             // depends on are solved for it.
@@ -1642,29 +1731,34 @@ void place_numbers_by_role(PlaceState& s) {
             continue;
         }
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        const bool decrease = d.role_of(in).decrease && decrease_said(stream, d);
+        const bool decrease = d.role_of(in).decrease && decrease_said(table.stream, d);
         if (spec->input_type() == pack::InputType::Text) {
             place_value(s, *spec, engine::InputValue::str(t[row.position].text));
         } else {
             put_number(s, *spec, role_value(s, row.q, t[row.position].value, decrease));
             if (row.q.quantity) s.unit_quantity[in.symbol] = *row.q.quantity;
         }
-        for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size();
-             ++k)
-            s.used[k] = true;
+        use_number_tokens(s, row.position, row.q);
     }
+}
+
+// A number left over is unread, unless it is said in words without a unit
+// or is a value said again.
+void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignment& a) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
     for (std::size_t r : a.rows_left) {
+        const RoleTable::Row& row = table.rows[r];
         // A number said in words is left out quietly ("of order two"),
         // unless it carries a unit ("one second later" is a stated time).
-        if (rows[r].soft || (s.worded[rows[r].position] && !rows[r].q.quantity)) continue;
+        if (row.soft || (s.worded[row.position] && !row.q.quantity)) continue;
         // The same number with the same unit said again for an input that
         // took it ("runs in at 5 L/min ... leaves at 5 L/min").
-        const Row& row = rows[r];
         bool again = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& pair) {
-            const Row& placed = rows[pair.first];
+            const RoleTable::Row& placed = table.rows[pair.first];
             return t[placed.position].value == t[row.position].value &&
                    placed.q.unit == row.q.unit && placed.q.percent == row.q.percent &&
-                   scores[r][pair.second] > 0.0f;
+                   table.scores[r][pair.second] > 0.0f;
         });
         // Or a value with its unit said again for an input placed another
         // way ("after a day (t = 24)").
@@ -1680,13 +1774,28 @@ void place_numbers_by_role(PlaceState& s) {
                     again = true;
             }
         if (again) {
-            for (std::size_t k = row.position;
-                 k <= row.position + row.q.tokens && k < s.used.size(); ++k)
-                s.used[k] = true;
+            use_number_tokens(s, row.position, row.q);
             continue;
         }
         ++s.reading.unread;
     }
+}
+
+}  // namespace
+
+void place_numbers_by_role(PlaceState& s) {
+    if (s.decl == nullptr) return;
+    RoleTable table;
+    table.stream = word_stream(s.tokens());
+    role_rows(s, table);
+    role_columns(s, table);
+    role_scores(s, table);
+    print_role_scores(s, table);
+    ScoreRows repeated;
+    Assignment a = assign_roles(s.tokens(), table, repeated);
+    pair_lone_number(s, table, repeated, a);
+    place_role_pairs(s, table, a);
+    count_role_rows_left(s, table, a);
 }
 
 // ---- [expressions] ---------------------------------------------------------------------------
