@@ -22,13 +22,6 @@
 
 namespace ask {
 
-std::string without_spaces(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out += c;
-    return out;
-}
-
 QuestionWords question_words(const SearchIndex& index, std::span<const Token> tokens) {
     QuestionWords q;
     q.tokens = tokens;

@@ -146,9 +146,6 @@ UnknownLetters unknown_letters(const CapabilityDecl& decl);
 // a doubt ("given twice"), the same one is not.
 void place_value(PlaceState& state, const pack::InputSpec& input, engine::InputValue value);
 
-// The text with its spaces left out ("dy / dt" -> "dy/dt").
-std::string without_spaces(std::string_view text);
-
 // The pack's kind when it is listed with a dimension that is not all zero.
 const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind);
 

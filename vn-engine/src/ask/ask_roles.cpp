@@ -34,6 +34,18 @@ bool boundary(const Token& t) {
            std::string_view(".?!;,:").find(t.text[0]) != std::string_view::npos;
 }
 
+// True when no step used a token of [from, end).
+bool tokens_free(const PlaceState& s, std::size_t from, std::size_t end) {
+    for (std::size_t j = from; j < end && j < s.used.size(); ++j)
+        if (s.used[j]) return false;
+    return true;
+}
+
+// Marks the tokens of [from, end) used.
+void use_tokens(PlaceState& s, std::size_t from, std::size_t end) {
+    for (std::size_t j = from; j < end && j < s.used.size(); ++j) s.used[j] = true;
+}
+
 std::string without_marks(std::string_view w) {
     std::string out;
     for (char c : w)
@@ -42,8 +54,6 @@ std::string without_marks(std::string_view w) {
 }
 
 // ---- [units and quantities] -------------------------------------------------------------------
-
-bool same_dim(const units::DimensionVector& a, const units::DimensionVector& b) { return a == b; }
 
 units::DimensionVector per_time(units::DimensionVector d) {
     units::Exponent& s = d.e[2];
@@ -55,7 +65,7 @@ std::optional<std::size_t> quantity_of_dim(const Declarations& d,
                                            const units::DimensionVector& dim) {
     // A quantity with unit words or a dimension: the first declared with the dimension.
     for (std::size_t k = 0; k < d.quantities.size(); ++k)
-        if (same_dim(d.quantities[k].dim, dim) && !is_dimensionless(dim)) return k;
+        if (d.quantities[k].dim == dim && !is_dimensionless(dim)) return k;
     return std::nullopt;
 }
 
@@ -88,7 +98,7 @@ std::optional<double> time_unit(const Declarations& d, std::span<const Token> t,
         units::DimensionVector seconds;
         seconds.e[2] = units::Exponent{1, 1};
         auto parsed = units::parse_unit(t[k].text);
-        if (parsed.ok() && same_dim(parsed.value().dim, seconds)) return parsed.value().factor;
+        if (parsed.ok() && parsed.value().dim == seconds) return parsed.value().factor;
     }
     return std::nullopt;
 }
@@ -153,7 +163,7 @@ void read_number_unit(const Declarations& declared, std::span<const Token> t, st
             units::DimensionVector seconds;
             seconds.e[2] = units::Exponent{1, 1};
             auto per = units::parse_unit(q.unit.substr(slash + 1));
-            if (per.ok() && same_dim(per.value().dim, seconds)) {
+            if (per.ok() && per.value().dim == seconds) {
                 q.time_factor = per.value().factor;
                 q.compound = true;
             }
@@ -339,11 +349,6 @@ namespace {
 
 // ---- [numbers by role] -----------------------------------------------------------------------
 
-bool is_number_input(const pack::InputSpec& in) {
-    return in.input_type() == pack::InputType::Number ||
-           in.input_type() == pack::InputType::Integer;
-}
-
 bool is_expression_role(const Declarations& d, const RoleDecl& role) {
     return std::any_of(role.quantities.begin(), role.quantities.end(),
                        [&](std::size_t k) { return d.quantities[k].name == "expression"; });
@@ -363,13 +368,13 @@ bool role_takes(const Declarations& d, const RoleDecl& role, const NumberQuantit
     if (q.percent) return percent;
     if (!q.quantity) return true;  // a plain number fits any role
     for (std::size_t k : role.quantities)
-        if (same_dim(d.quantities[k].dim, d.quantities[*q.quantity].dim)) return true;
+        if (d.quantities[k].dim == d.quantities[*q.quantity].dim) return true;
     return false;
 }
 
 bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t quantity) {
     for (std::size_t k : role.quantities)
-        if (same_dim(d.quantities[k].dim, d.quantities[quantity].dim)) return true;
+        if (d.quantities[k].dim == d.quantities[quantity].dim) return true;
     return false;
 }
 
@@ -538,11 +543,9 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
     return si;
 }
 
-// The value of a stated number for a role: percent, one time unit for the
+// The value a stated number gives an input (percent, one time unit for the
 // question, a unit of another size converted to SI when the question writes
-// SI units beside it, the sign convention. Appends a note when it converted.
-// The value a stated number gives an input, and whether it was converted to
-// SI units or to the question's time unit.
+// SI units beside it, the sign convention), and whether it was converted.
 struct RoleValue {
     double value = 0.0;
     bool si = false, retimed = false;
@@ -752,7 +755,7 @@ void read_written_math(PlaceState& s) {
         const pack::InputSpec* in = spec_of(s.procedure, v.input);
         if (in == nullptr) continue;
         if (v.number) {
-            if (is_number_input(*in)) {
+            if (is_number_type(in->input_type())) {
                 put_number(s, *in, *v.number);
             } else if (in->input_type() == pack::InputType::Text) {
                 s.placed.insert_or_assign(in->symbol,
@@ -1089,13 +1092,13 @@ std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
             if (c.order != 0 || !c.partial.empty() || c.args.size() != 1) continue;
             ConditionSlot slot;
             slot.value = spec_of(s.procedure, d.rhs);
-            if (slot.value == nullptr || !is_number_input(*slot.value)) continue;
+            if (slot.value == nullptr || !is_number_type(slot.value->input_type())) continue;
             slot.time = spec_of(s.procedure, c.args[0]);
             if (slot.time == nullptr) {
                 char* end = nullptr;
                 slot.fixed = std::strtod(c.args[0].c_str(), &end);
                 if (end == c.args[0].c_str() || *end != '\0') continue;
-            } else if (!is_number_input(*slot.time)) {
+            } else if (!is_number_type(slot.time->input_type())) {
                 continue;
             }
             out.push_back(slot);
@@ -1248,12 +1251,8 @@ void place_stated_conditions(PlaceState& s) {
             put_number(s, *slot->time, time);
             s.timed_read = true;
         }
-        for (std::size_t k = found->value; k <= found->value + vq.tokens && k < s.used.size(); ++k)
-            s.used[k] = true;
-        if (found->time)
-            for (std::size_t k = *found->time; k <= *found->time + tq.tokens && k < s.used.size();
-                 ++k)
-                s.used[k] = true;
+        use_tokens(s, found->value, found->value + vq.tokens + 1);
+        if (found->time) use_tokens(s, *found->time, *found->time + tq.tokens + 1);
     }
 }
 
@@ -1284,7 +1283,7 @@ std::optional<LinkAt> link_at(const PlaceState& s, std::span<const StreamWord> s
 
 void use_link(PlaceState& s, const LinkAt& l, std::size_t words_after) {
     std::size_t end = l.number + l.q.tokens + words_after;
-    for (std::size_t j = l.first; j <= end && j < s.used.size(); ++j) s.used[j] = true;
+    use_tokens(s, l.first, end + 1);
 }
 
 }  // namespace
@@ -1416,7 +1415,7 @@ bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& 
     const LinkTerms terms = link_terms(s, in, link, *l, second_pass);
     if (terms.waiting) {
         const std::size_t end = l->number + l->q.tokens;
-        for (std::size_t j = l->first; j <= end && j < s.used.size(); ++j) s.used[j] = true;
+        use_tokens(s, l->first, end + 1);
         s.waiting_links.emplace_back(l->first, end);
         return true;
     }
@@ -1427,7 +1426,7 @@ bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& 
     use_link(s, *l, 0);
     for (std::size_t at_number : terms.stated_at) {
         const std::size_t end = at_number + number_quantity(s.index.declared, t, at_number).tokens;
-        for (std::size_t j = at_number; j <= end && j < s.used.size(); ++j) s.used[j] = true;
+        use_tokens(s, at_number, end + 1);
     }
     return true;
 }
@@ -1447,7 +1446,9 @@ void place_linked_values(PlaceState& s) {
     std::vector<StreamWord> stream = word_stream(s.tokens());
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || !is_number_input(*spec) || s.placed.count(in.symbol) != 0) continue;
+        if (spec == nullptr || !is_number_type(spec->input_type()) ||
+            s.placed.count(in.symbol) != 0)
+            continue;
         bool placed = false;
         for (std::size_t li : d.role_of(in).links) {
             const LinkDecl& link = d.links[li];
@@ -1562,7 +1563,7 @@ void role_columns(const PlaceState& s, RoleTable& table) {
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
         if (spec == nullptr || s.placed.count(in.symbol) != 0) continue;
-        if (is_number_input(*spec) ||
+        if (is_number_type(spec->input_type()) ||
             (spec->input_type() == pack::InputType::Text && is_expression_role(d, d.role_of(in))))
             table.open.push_back(&in);
     }
@@ -1703,11 +1704,6 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
     }
 }
 
-void use_number_tokens(PlaceState& s, std::size_t position, const NumberQuantity& q) {
-    for (std::size_t k = position; k <= position + q.tokens && k < s.used.size(); ++k)
-        s.used[k] = true;
-}
-
 // Each pair's number goes on its input; a number stated for a result is the
 // asked point when the result is a time of it, else a doubt.
 void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a) {
@@ -1717,7 +1713,7 @@ void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a
         const RoleTable::Row& row = table.rows[r];
         const InputDecl& in = *table.open[c];
         if (table.computed(c)) {
-            use_number_tokens(s, row.position, row.q);
+            use_tokens(s, row.position, row.position + row.q.tokens + 1);
             // The time the capability reaches at its asked point ("after 5
             // years" for y(t0 + n*h)) states that point: the inputs it
             // depends on are solved for it.
@@ -1738,7 +1734,7 @@ void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a
             put_number(s, *spec, role_value(s, row.q, t[row.position].value, decrease));
             if (row.q.quantity) s.unit_quantity[in.symbol] = *row.q.quantity;
         }
-        use_number_tokens(s, row.position, row.q);
+        use_tokens(s, row.position, row.position + row.q.tokens + 1);
     }
 }
 
@@ -1774,7 +1770,7 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
                     again = true;
             }
         if (again) {
-            use_number_tokens(s, row.position, row.q);
+            use_tokens(s, row.position, row.position + row.q.tokens + 1);
             continue;
         }
         ++s.reading.unread;
@@ -1851,19 +1847,17 @@ void place_declared_terms(PlaceState& s) {
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
-        bool free = true;
-        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j)
-            free = free && !s.used[j];
+        const bool free = tokens_free(s, term.start, term.end);
         if (!free) continue;
         auto values = match_term(*s.decl, s.procedure, term.text);
         if (!values) continue;
         for (const MatchedValue& v : *values) {
             const pack::InputSpec* in = spec_of(s.procedure, v.input);
-            if (in == nullptr || !v.number || !is_number_input(*in)) continue;
+            if (in == nullptr || !v.number || !is_number_type(in->input_type())) continue;
             put_number(s, *in, *v.number);
             s.term_read = true;
         }
-        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) s.used[j] = true;
+        use_tokens(s, term.start, term.end);
         if (term.piece && s.math_read.size() > *term.piece && !s.math_read[*term.piece]) {
             s.math_read[*term.piece] = true;
             // A term written with its size ("2cos(wt)", not "x^2") reads the
@@ -1882,9 +1876,7 @@ void note_unread_terms(PlaceState& s) {
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
-        bool free = true;
-        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j)
-            free = free && !s.used[j];
+        const bool free = tokens_free(s, term.start, term.end);
         if (!free) continue;
         // Only a term in the letter of an unknown of the capability says
         // something its equations should have read.
@@ -1901,7 +1893,7 @@ void note_unread_terms(PlaceState& s) {
             }
         }
         if (!unknown_letter) continue;
-        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) s.used[j] = true;
+        use_tokens(s, term.start, term.end);
         ++s.reading.unread;
         s.reading.doubts.push_back(
             {DoubtKind::EquationUnread,
@@ -1930,11 +1922,9 @@ void note_unread_expressions(PlaceState& s) {
             p.lhs.find('(') == std::string::npos || p.start >= s.tokens().size() ||
             s.tokens()[p.start].kind != TokenKind::Number)
             continue;
-        bool free = true;
-        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j)
-            free = free && !s.used[j];
+        const bool free = tokens_free(s, p.start, p.end);
         if (!free) continue;
-        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j) s.used[j] = true;
+        use_tokens(s, p.start, p.end);
         ++s.reading.unread;
         s.reading.doubts.push_back({DoubtKind::EquationUnread, p.written});
     }
@@ -1965,9 +1955,7 @@ void place_expressions_by_role(PlaceState& s) {
         if (!p.calls.empty() || p.differential() || p.transform != 0 || p.transform_mark) continue;
         if (p.equals && !has_letter(unknowns.letters, p.lhs)) continue;
         const std::string& text = p.equals ? p.rhs : p.lhs;
-        bool free = true;
-        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j)
-            free = free && !s.used[j];
+        const bool free = tokens_free(s, p.start, p.end);
         if (free && !math_names(text, true).empty()) {
             rows.push_back(k);
             texts.push_back(text);
@@ -1993,7 +1981,7 @@ void place_expressions_by_role(PlaceState& s) {
         const MathPiece& p = pieces[rows[r]];
         const pack::InputSpec* spec = spec_of(s.procedure, open[c]->symbol);
         place_value(s, *spec, engine::InputValue::str(texts[r]));
-        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j) s.used[j] = true;
+        use_tokens(s, p.start, p.end);
         if (s.math_read.size() > rows[r]) s.math_read[rows[r]] = true;
     }
 }
@@ -2011,7 +1999,7 @@ void place_implied_values(PlaceState& s) {
         for (const ImpliedDecl& implied : in.implied) {
             for (const Phrase& p : implied.phrases) {
                 if (!phrase_in(stream, p)) continue;
-                if (implied.value.is_string() && is_number_input(*spec)) {
+                if (implied.value.is_string() && is_number_type(spec->input_type())) {
                     // A formula of other inputs ("1 - I0" for "the rest").
                     std::vector<std::pair<std::string, double>> known;
                     for (const auto& [name, value] : s.placed)
@@ -2023,7 +2011,8 @@ void place_implied_values(PlaceState& s) {
                 } else if (implied.value.is_string()) {
                     s.placed.insert_or_assign(in.symbol,
                                               engine::InputValue::str(implied.value.as_string()));
-                } else if (auto v = implied.value.to_f64(); v && is_number_input(*spec)) {
+                } else if (auto v = implied.value.to_f64();
+                           v && is_number_type(spec->input_type())) {
                     put_number(s, *spec, *v);
                 }
                 // Its words gave a value ("the smallest eigenvalue": n = 1).
@@ -2060,16 +2049,10 @@ void place_pending_points(PlaceState& s) {
         std::vector<std::string> open;
         for (const std::string& name : math_names(pending.expression)) {
             auto it = s.placed.find(name);
-            const double* x = it == s.placed.end() ? nullptr : std::get_if<double>(&it->second.v);
-            const std::int64_t* n =
-                it == s.placed.end() ? nullptr : std::get_if<std::int64_t>(&it->second.v);
-            if (x != nullptr) {
+            if (auto x = it == s.placed.end() ? std::nullopt : placed_number(it->second))
                 known.emplace_back(name, *x);
-            } else if (n != nullptr) {
-                known.emplace_back(name, static_cast<double>(*n));
-            } else {
+            else
                 open.push_back(name);
-            }
         }
         if (open.empty()) {
             auto v = evaluate_declared(pending.expression, known);
