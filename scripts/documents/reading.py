@@ -232,7 +232,7 @@ ROLES = {
     "initial_temperature": {"quantity": "temperature",
                             "cues": ["initially", "initial", "starts", "start", "started", "starting",
                                      "from", "out of", "taken out", "comes out", "removed from", "poured",
-                                     "boiling", "at first", "is at", "hot", "heated", "at"]},
+                                     "boiling", "at first", "is at", "hot", "heated", "at", "reading"]},
     "ambient_temperature": {"quantity": "temperature",
                             "cues": ["room", "ambient", "surrounding", "surroundings", "air", "environment",
                                      "outside", "outdoors", "kitchen", "office", "fridge", "refrigerator",
@@ -446,6 +446,7 @@ ASKING = [
     {"phrase": "how hot", "asks": ["temperature"]},
     {"phrase": "how warm", "asks": ["temperature"]},
     {"phrase": "how cold", "asks": ["temperature"]},
+    {"phrase": "what does it read", "asks": ["temperature"]},
 ]
 
 # Words that give a position as a part of a length: an input whose "point"
