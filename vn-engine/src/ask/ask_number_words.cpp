@@ -118,28 +118,20 @@ struct Folded {
     std::vector<Token> out;
     std::vector<bool> used, soft, worded;
 
-    void keep(std::size_t k, bool is_used, bool is_soft) {
-        out.push_back(t[k]);
+    void push(Token tok, bool is_soft, bool is_used = false) {
+        out.push_back(std::move(tok));
         used.push_back(is_used);
         soft.push_back(is_soft);
         worded.push_back(false);
     }
-    void push(Token tok, bool is_soft) {
-        out.push_back(std::move(tok));
-        used.push_back(false);
-        soft.push_back(is_soft);
-        worded.push_back(false);
-    }
+    void keep(std::size_t k, bool is_used, bool is_soft) { push(t[k], is_soft, is_used); }
     void push_over(Token tok, bool is_soft, std::size_t from, std::size_t count) {
         push(std::move(tok), is_soft);
         for (std::size_t j = from + 1; j < from + count && j < t.size(); ++j) {
             Token filler;
             filler.kind = TokenKind::Punct;
             filler.space_before = t[j].space_before;
-            out.push_back(std::move(filler));
-            used.push_back(true);
-            soft.push_back(false);
-            worded.push_back(false);
+            push(std::move(filler), false, true);
         }
     }
 };

@@ -89,17 +89,21 @@ std::size_t declared_unit_tokens(std::span<const Token> t, std::size_t k) {
     return t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before ? 2 : 1;
 }
 
+// The factor to seconds of a unit the unit parser reads as a time ("min").
+std::optional<double> parsed_time_factor(std::string_view text) {
+    units::DimensionVector seconds;
+    seconds.e[2] = units::Exponent{1, 1};
+    auto parsed = units::parse_unit(text);
+    if (parsed.ok() && parsed.value().dim == seconds) return parsed.value().factor;
+    return std::nullopt;
+}
+
 // A time unit word at k ("day", "hours", "yr"): its factor.
 std::optional<double> time_unit(const Declarations& d, std::span<const Token> t, std::size_t k) {
     auto time = d.time;
     auto u = declared_unit(d, t, k);
     if (u && time && u->first == *time) return u->second;
-    if (k < t.size() && t[k].kind == TokenKind::Word) {
-        units::DimensionVector seconds;
-        seconds.e[2] = units::Exponent{1, 1};
-        auto parsed = units::parse_unit(t[k].text);
-        if (parsed.ok() && parsed.value().dim == seconds) return parsed.value().factor;
-    }
+    if (k < t.size() && t[k].kind == TokenKind::Word) return parsed_time_factor(t[k].text);
     return std::nullopt;
 }
 
@@ -159,15 +163,11 @@ void read_number_unit(const Declarations& declared, std::span<const Token> t, st
         k += q.tokens;
         // A quantity per a time unit ("L/min") counts in that time unit, as
         // "per minute" does.
-        if (auto slash = q.unit.rfind('/'); slash != std::string::npos) {
-            units::DimensionVector seconds;
-            seconds.e[2] = units::Exponent{1, 1};
-            auto per = units::parse_unit(q.unit.substr(slash + 1));
-            if (per.ok() && per.value().dim == seconds) {
-                q.time_factor = per.value().factor;
+        if (auto slash = q.unit.rfind('/'); slash != std::string::npos)
+            if (auto per = parsed_time_factor(q.unit.substr(slash + 1))) {
+                q.time_factor = *per;
                 q.compound = true;
             }
-        }
     } else if (word) {
         q.quantity = word->first;
         q.factor = word->second;
