@@ -139,9 +139,8 @@ std::optional<std::pair<units::DimensionVector, double>> unit_dim(const Declarat
 }
 
 // The unit written right after the number at `position`, from k: a percent
-// sign, a compound unit the unit parser knows ("kg/L"), a unit word the
-// declarations list ("days") or another unit the parser reads. Moves k past
-// it.
+// sign, a unit the unit parser knows ("kg/L") or a unit word the
+// declarations list ("days"). Moves k past it.
 void read_number_unit(const Declarations& declared, std::span<const Token> t, std::size_t position,
                       std::size_t& k, NumberQuantity& q) {
     auto parsed = read_spaced_unit_after_number(t, position);
@@ -155,7 +154,8 @@ void read_number_unit(const Declarations& declared, std::span<const Token> t, st
         q.tokens = 1;
         k += 1;
     } else if (parsed_quantity && parsed->tokens_used > word_tokens) {
-        // A compound unit the unit parser knows ("kg/L", "N/m", "m^2/s").
+        // A unit the unit parser reads over more tokens than a declared unit
+        // word, or with no such word ("kg/L", "N/m", "m^2/s").
         q.quantity = parsed_quantity;
         q.factor = parsed->unit.factor;
         q.tokens = parsed->tokens_used;
@@ -175,12 +175,6 @@ void read_number_unit(const Declarations& declared, std::span<const Token> t, st
         q.unit = t[k].text;
         k += q.tokens;
         if (declared.time == word->first) q.time_factor = word->second;
-    } else if (parsed_quantity) {
-        q.quantity = parsed_quantity;
-        q.factor = parsed->unit.factor;
-        q.tokens = parsed->tokens_used;
-        q.unit = parsed->text;
-        k += q.tokens;
     }
 }
 
