@@ -278,6 +278,11 @@ TEST(IntentTable, CommandsAsStudentsTypeThem) {
         {"radiometric_age", "double T", {"set T 11460"}},
         // Numbers in words, quotients, percentages of a fraction.
         {"radiometric_age", "set p to 40 percent", {"set p 0.4"}},
+        {"sir_epidemic", "set I0 to 2%", {"set I0 0.02"}},
+        {"logistic_map_lyapunov", "set x0 to 40%", {"set x0 0.4"}},
+        {"logistic_map_lyapunov",
+         "set r to 40%",
+         {"error: r takes a value, not a percentage (say \"increase r by 10%\")"}},
         {"radiometric_age", "set p to 1/3", {"set p 0.3333333333333333"}},
         {"radiometric_age", "set p to a quarter", {"set p 0.25"}},
         {"logistic_value", "set r to three point five", {"set r 3.5"}},

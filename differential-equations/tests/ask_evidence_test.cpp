@@ -63,6 +63,20 @@ constexpr Probe kProbes[] = {
      "carrying capacity 5000 trout, and fishermen catch 300 trout a year. find the equilibrium "
      "populations",
      "logistic_harvesting", "", 0.0},
+    // Temperatures and boundary values said in words.
+    // T(10) = 4 + (30 - 4) e^(-0.1 * 10) = 4 + 26 / e = 13.564865470457502.
+    {"a thermometer reading 30 C is placed in a fridge at 4 C. what does it read after 10 minutes "
+     "if k = 0.1 per minute",
+     "newton_cooling_temperature", "T", 13.564865470457502},
+    {"a thermometer reading 30 C is placed in a fridge at 4 C. what is its temperature after 10 "
+     "minutes if k = 0.1 per minute",
+     "newton_cooling_temperature", "T", 13.564865470457502},
+    // u(1, 0.5) on [0, 2] x [0, 1] with u = 50 on the top edge, 20 terms:
+    // sum over n = 1..20 of 100 (1 - cos n pi)/(n pi) sin(n pi/2) sinh(n pi/4)/sinh(n pi/2)
+    // = 22.25575483954086.
+    {"Laplace's equation on a 2 by 1 rectangle: the top edge held at 50 degrees, the other sides "
+     "at 0. find u at the middle using 20 terms",
+     "laplace_equation_rectangle", "u", 22.25575483954086},
 };
 
 TEST(AskEvidence, AnsweredOnlyFromAReadingItsEvidenceAgreesWith) {

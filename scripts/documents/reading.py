@@ -232,7 +232,7 @@ ROLES = {
     "initial_temperature": {"quantity": "temperature",
                             "cues": ["initially", "initial", "starts", "start", "started", "starting",
                                      "from", "out of", "taken out", "comes out", "removed from", "poured",
-                                     "boiling", "at first", "is at", "hot", "heated", "at"]},
+                                     "boiling", "at first", "is at", "hot", "heated", "at", "reading"]},
     "ambient_temperature": {"quantity": "temperature",
                             "cues": ["room", "ambient", "surrounding", "surroundings", "air", "environment",
                                      "outside", "outdoors", "kitchen", "office", "fridge", "refrigerator",
@@ -258,6 +258,9 @@ ROLES = {
     "initial_value": {"quantity": ["number", "count", "temperature", "mass", "length", "velocity", "volume",
                                    "concentration"], "cues": ["initial", "initially", "start", "starts", "starting",
                                                      "y0", "at first"]},
+    # a starting value that is a fraction between 0 and 1 (a logistic map's x0)
+    "initial_fraction": {"quantity": "fraction", "cues": ["initial", "initially", "start", "starts", "starting",
+                                                          "y0", "at first"]},
     "target_value": {"quantity": ["number", "count", "mass"], "links": ["part_of_start"],
                      "cues": ["reach", "reaches", "until", "till", "to {}", "become", "becomes", "grow to",
                               "get to", "hit", "target", "worth", "double to", "grows to"]},
@@ -443,6 +446,7 @@ ASKING = [
     {"phrase": "how hot", "asks": ["temperature"]},
     {"phrase": "how warm", "asks": ["temperature"]},
     {"phrase": "how cold", "asks": ["temperature"]},
+    {"phrase": "what does it read", "asks": ["temperature"]},
 ]
 
 # The model-independent English the reader reads around what a question

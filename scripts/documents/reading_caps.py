@@ -175,7 +175,7 @@ READS = {
     K.newton_cooling_temperature: {
         "vars": "T(t)", "equations": ["T' = -k*(T - Ta)"], "given": ["T(0) = T0"], "asks": ["T(t)"],
         "cues": ["newton", "cooling", "cools", "cooled", "coffee", "soup", "tea", "warms", "heats",
-                 "temperature", "room"],
+                 "temperature", "room", "thermometer"],
         "inputs": {"T0": "initial_temperature", "Ta": "ambient_temperature", "k": "cooling_constant",
                    "t": "elapsed_time"},
     },
@@ -514,7 +514,9 @@ READS = {
                                  "{} elsewhere", "others {}", "other sides {}", "other edges {}",
                                  "others at {}"], "value": 0}],
         "inputs": {"f": {"role": "expression", "of": "x", "cues": ["top edge", "top", "upper edge", "top side",
-                                                                    "on top", "u(x, b)"]},
+                                                                    "on top", "u(x, b)", "top edge held at",
+                                                                    "top edge kept at", "top edge is held at",
+                                                                    "top edge at", "top held at"]},
                    "a": {"role": "width", "cues": ["{} by"],
                          "implied": [{"phrases": ["unit square"], "value": 1}]},
                    "b": {"role": "height", "cues": ["by {}"],
@@ -594,7 +596,7 @@ READS = {
     K.logistic_map_lyapunov: {
         "vars": "x_n", "equations": ["x_{n+1} = r*x_n*(1 - x_n)"], "given": ["x_0 = x0"],
         "cues": ["lyapunov", "lyapunov exponent", "chaos", "chaotic", "logistic map"],
-        "inputs": {"r": "map_parameter", "x0": "initial_value", "n": "iterate_count"},
+        "inputs": {"r": "map_parameter", "x0": "initial_fraction", "n": "iterate_count"},
     },
     K.nonlinear_equilibrium_type: {
         "vars": "x(t), y(t)", "equations": ["x' = {f}", "y' = {g}"], "asks": ["(x0, y0)"],

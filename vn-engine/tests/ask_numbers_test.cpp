@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json.h"
+
 namespace {
 namespace VN_FILE_ID {
 
@@ -112,25 +114,31 @@ TEST(AskNumbers, OrdinalsQuotientsAndTexts) {
 }
 
 TEST(AskNumbers, FractionInputs) {
+    // A fraction is a pure number that may be said as a percentage; a rate
+    // may be a percentage too, but per a time. The inputs' descriptions
+    // decide nothing: each says "fraction".
+    auto table = json::parse(R"({
+        "quantities": {"number": {"dim": [0, 0, 0, 0, 0, 0, 0, 0]},
+                       "fraction": {"dim": [0, 0, 0, 0, 0, 0, 0, 0], "percent": true},
+                       "rate": {"dim": [0, 0, -1, 0, 0, 0, 0, 0], "percent": true}},
+        "roles": {"share": {"quantity": "fraction"}, "growth": {"quantity": "rate"},
+                  "start": {"quantity": ["number", "fraction"]}, "plain": {"quantity": "number"}},
+        "capabilities": {"c": {"inputs": {"p": {"role": "share"}, "k": {"role": "growth"},
+                                          "y0": {"role": "start"}, "n": {"role": "plain"}}}}})");
+    ASSERT_TRUE(table.ok());
+    const ask::Declarations declared = ask::read_declarations(table.value());
+    const ask::CapabilityDecl* c = declared.capability("c");
+    ASSERT_NE(c, nullptr);
     struct Case {
-        std::string_view meaning, symbol;
+        std::string_view symbol;
         bool fraction;
     };
-    constexpr Case kCases[] = {
-        {"fraction remaining, 0 < p <= 1", "p", true},
-        {"initial susceptible fraction", "S0", true},
-        {"proportion infected", "q", true},
-        {"initial value (0 < x0 < 1)", "x0", true},
-        {"share, 0 <= s <= 1", "s", true},
-        {"parameter r (0 < r <= 4)", "r", false},
-        {"bound 0 < x < 10", "x", false},
-        {"bound 0 < x < 1.5", "x", false},
-        {"half-life (> 0)", "T", false},
-        {"fractional order", "a", false},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.meaning);
-        EXPECT_EQ(ask::is_fraction_input(c.meaning, c.symbol), c.fraction);
+    constexpr Case kCases[] = {{"p", true}, {"k", false}, {"y0", false}, {"n", false}};
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.symbol);
+        const ask::InputDecl* in = c->input(k.symbol);
+        ASSERT_NE(in, nullptr);
+        EXPECT_EQ(ask::is_fraction_input(declared, *in), k.fraction);
     }
 }
 

@@ -188,7 +188,9 @@ TEST(AskPlace, FreeNumbers) {
         // 2.5 does not fit the integer input.
         {"circuit", "with 2.5 resistors", "", 1, ""},
         {"circuit", "duty fraction 5 %", "x=0.05", 0, ""},
-        {"circuit", "ripple percent 5 %", "pct=5.0", 0, ""},
+        // A percentage is its hundredth whatever the input's words say, as
+        // "pct = 5 %" is.
+        {"circuit", "ripple percent 5 %", "pct=0.05", 0, ""},
         // The exponent of 10 ^ 3 is no candidate; 10 has no input.
         {"circuit", "a load of 10 ^ 3", "", 1, ""},
         {"other", "charge 3, 4 and 5", "q=3.0", 2, ""},

@@ -11,6 +11,7 @@
 #include "figures/figures.h"
 #include "platform/threads.h"
 #include "search/ask_index.h"
+#include "search/ask_numbers.h"
 
 namespace intent {
 
@@ -101,6 +102,7 @@ void add_declarations(std::string_view key, ScreenInput& in) {
     const ask::InputDecl* decl = cap->second.input(in.symbol);
     if (decl == nullptr) return;
     in.coefficient_order = decl->order;
+    in.fraction = ask::is_fraction_input(d, *decl);
     for (std::size_t q : d.role_of(*decl).quantities) {
         if (q >= d.quantities.size()) continue;
         const ask::QuantityDecl& quantity = d.quantities[q];

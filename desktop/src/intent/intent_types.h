@@ -76,6 +76,9 @@ struct ScreenInput {
     // the model declares it: "descending" (highest power first) or
     // "ascending"; empty for any other input.
     std::string coefficient_order;
+    // True when the reading declarations make the input a fraction between 0
+    // and 1, so that "40%" on it is 0.4.
+    bool fraction = false;
 
     pack::InputType input_type() const { return pack::input_type_of(type); }
 };

@@ -257,7 +257,7 @@ vn::Result<SetValue, std::string> check_value_unit(const ScreenInput& in,
     std::string unit = *phrase.unit;
     if (unit == "%") {
         // "40%" of a fraction is 0.4; any other input takes its value as typed.
-        if (plain && ask::is_fraction_input(in.meaning, in.symbol))
+        if (plain && in.fraction)
             return SetValue{ask::shortest_text(phrase.value / 100.0), std::nullopt, std::nullopt};
         return vn::Err{in.symbol + " takes a value, not a percentage (say \"increase " + in.symbol +
                        " by 10%\")"};

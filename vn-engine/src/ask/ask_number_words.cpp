@@ -109,205 +109,203 @@ bool is_digit_group(std::string_view text, bool later) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-}  // namespace
-
-void fold_written_numbers(PlaceState& s) {
-    std::span<const Token> t = s.tokens();
+// The question's tokens as folding writes them again, each with its marks.
+// Tokens keep their places: a number folded from several tokens takes the
+// first place and the others stay behind as used fillers (no text), which
+// the readers of units and of the word stream pass over.
+struct Folded {
+    std::span<const Token> t;
     std::vector<Token> out;
     std::vector<bool> used, soft, worded;
-    auto keep = [&](std::size_t k, bool is_used, bool is_soft) {
-        out.push_back(t[k]);
+
+    void push(Token tok, bool is_soft, bool is_used = false) {
+        out.push_back(std::move(tok));
         used.push_back(is_used);
         soft.push_back(is_soft);
         worded.push_back(false);
-    };
-    auto push = [&](Token tok, bool is_soft) {
-        out.push_back(std::move(tok));
-        used.push_back(false);
-        soft.push_back(is_soft);
-        worded.push_back(false);
-    };
-    // Tokens keep their places: a number folded from several tokens takes
-    // the first place and the others stay behind as used fillers (no text),
-    // which the readers of units and of the word stream pass over.
-    auto push_over = [&](Token tok, bool is_soft, std::size_t from, std::size_t count) {
+    }
+    void keep(std::size_t k, bool is_used, bool is_soft) { push(t[k], is_soft, is_used); }
+    void push_over(Token tok, bool is_soft, std::size_t from, std::size_t count) {
         push(std::move(tok), is_soft);
         for (std::size_t j = from + 1; j < from + count && j < t.size(); ++j) {
             Token filler;
             filler.kind = TokenKind::Punct;
             filler.space_before = t[j].space_before;
-            out.push_back(std::move(filler));
-            used.push_back(true);
-            soft.push_back(false);
-            worded.push_back(false);
+            push(std::move(filler), false, true);
         }
-    };
-    auto free = [&](std::size_t k) {
-        return k < t.size() && !s.used[k] && !(k < s.math_token.size() && s.math_token[k]);
-    };
-    for (std::size_t k = 0; k < t.size();) {
-        // Used tokens, and the tokens of written mathematics, stay as they are.
-        if (s.used[k] || (k < s.math_token.size() && s.math_token[k])) {
-            keep(k, s.used[k], false);
-            ++k;
-            continue;
-        }
-        const Token& tok = t[k];
-        if (tok.kind == TokenKind::Number) {
-            if (joined_to_word(t, k)) {  // a name, never a stated value
-                keep(k, true, false);
-                ++k;
-                continue;
-            }
-            // "12,500" and "1,600": groups of three digits after a comma with no
-            // blank are one number.
-            if (free(k + 1) && free(k + 2) && t[k + 1].text == "," && !t[k + 1].space_before &&
-                !t[k + 2].space_before && is_digit_group(tok.text, false) &&
-                is_digit_group(t[k + 2].text, true)) {
-                double value = tok.value;
-                std::size_t end = k;
-                while (free(end + 1) && free(end + 2) && t[end + 1].text == "," &&
-                       !t[end + 1].space_before && !t[end + 2].space_before &&
-                       is_digit_group(t[end + 2].text, true)) {
-                    value = value * 1000.0 + t[end + 2].value;
-                    end += 2;
-                }
-                push_over(number_token(value, tok.space_before), false, k, end + 1 - k);
-                k = end + 1;
-                continue;
-            }
-            // "8/3": one number, never the numerator alone.
-            if (free(k + 1) && free(k + 2) && t[k + 1].text == "/" &&
-                t[k + 2].kind == TokenKind::Number && !t[k + 2].text.starts_with('-') &&
-                !t[k + 2].text.starts_with('+') && t[k + 2].value != 0.0 &&
-                !(k > 0 && t[k - 1].text == "^")) {
-                push_over(number_token(tok.value / t[k + 2].value, tok.space_before), false, k, 3);
-                k += 3;
-                continue;
-            }
-            // "1/(s + 1)": the numerator of a quotient that is not read.
-            if (free(k + 1) && t[k + 1].text == "/" && free(k + 2) && t[k + 2].text == "(") {
-                keep(k, true, false);
-                ++s.reading.unread;
-                ++k;
-                continue;
-            }
-            // "3rd": an ordinal, a whole number that may stay unplaced.
-            if (free(k + 1) && t[k + 1].kind == TokenKind::Word && !t[k + 1].space_before &&
-                ordinal_value(tok.lower + t[k + 1].lower)) {
-                push_over(number_token(tok.value, tok.space_before), true, k, 2);
-                k += 2;
-                continue;
-            }
-            keep(k, false, false);
-            // "40 percent", "40 per cent": the percent sign.
-            if (free(k + 1) && t[k + 1].lower == "percent") {
-                Token pct = t[k + 1];
-                pct.text = pct.lower = "%";
-                pct.kind = TokenKind::Punct;
-                push(pct, false);
-                k += 2;
-                continue;
-            }
-            if (free(k + 1) && free(k + 2) && t[k + 1].lower == "per" && t[k + 2].lower == "cent") {
-                Token pct = t[k + 1];
-                pct.text = pct.lower = "%";
-                pct.kind = TokenKind::Punct;
-                push_over(pct, false, k + 1, 2);
-                k += 3;
-                continue;
-            }
-            ++k;
-            continue;
-        }
-        if (tok.kind == TokenKind::Word && (tok.lower == "pi" || tok.lower == "\u03c0")) {
-            Token pi = number_token(3.141592653589793, tok.space_before);
-            push(pi, false);  // "L = pi", "length pi": the number pi
-            ++k;
-            continue;
-        }
-        // "for a week", "an hour later": one of a unit the model declares,
-        // unless the article follows a number ("3% a year" is a rate), also
-        // with the counted things between ("catch 300 trout a year").
-        if (tok.kind == TokenKind::Word && (tok.lower == "a" || tok.lower == "an") && free(k + 1) &&
-            t[k + 1].kind == TokenKind::Word && is_declared_unit(s, t[k + 1].lower) &&
-            !(k > 0 && (t[k - 1].kind == TokenKind::Number || t[k - 1].text == "%" ||
-                        is_declared_unit(s, t[k - 1].lower))) &&
-            !counted_before(t, k)) {
-            push(number_token(1.0, tok.space_before), false);
-            ++k;
-            continue;
-        }
-        if (tok.kind == TokenKind::Word) {
-            // A run of free word tokens read as a number said in words.
-            std::vector<std::string_view> run;
-            std::vector<std::string> lowered;
-            for (std::size_t j = k; j < t.size() && free(j) && t[j].kind == TokenKind::Word; ++j)
-                lowered.push_back(without_apostrophes(t[j].lower));
-            for (const std::string& w : lowered) run.push_back(w);
-            auto spoken = read_spoken_number(run, 0);
-            // "a half life", "its half lives": number words that begin a compound
-            // noun name a quantity, not its value.
-            if (spoken && spoken->words < run.size() && starts_compound(run[spoken->words]))
-                spoken.reset();
-            if (spoken) {
-                // "the two equilibria", "its three inner points": a small
-                // count said in words after a determiner, before a noun that
-                // is neither a unit nor a word of any role (as "steps",
-                // "terms" are), counts things; it is no value ("a thousand
-                // beetles" is an amount, "sigma equal to ten" a value).
-                const bool determined = k > 0 && t[k - 1].kind == TokenKind::Word &&
-                                        (t[k - 1].lower == "the" || t[k - 1].lower == "its" ||
-                                         t[k - 1].lower == "their" || t[k - 1].lower == "these" ||
-                                         t[k - 1].lower == "those" || t[k - 1].lower == "all");
-                if (determined && spoken->value >= 2.0 && spoken->value <= 10.0 &&
-                    spoken->value == std::trunc(spoken->value) &&
-                    !counts_a_value(s, t, k + spoken->words)) {
-                    for (std::size_t j = 0; j < spoken->words; ++j) keep(k + j, true, false);
-                    k += spoken->words;
-                    continue;
-                }
-                // "the 2nd one", "the second one": a pronoun after an ordinal.
-                const bool after_ordinal =
-                    (k >= 2 && t[k - 2].kind == TokenKind::Number &&
-                     ordinal_value(t[k - 2].lower + t[k - 1].lower)) ||
-                    (k >= 1 && t[k - 1].kind == TokenKind::Word && ordinal_value(t[k - 1].lower));
-                if (after_ordinal && spoken->words == 1 && run[0] == "one") {
-                    keep(k, false, false);
-                    ++k;
-                    continue;
-                }
-                // "one" alone is mostly a pronoun ("one end"); "one hour" is a value.
-                const std::size_t after = k + spoken->words;
-                bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a") &&
-                                !(after < t.size() && t[after].kind == TokenKind::Word &&
-                                  is_declared_unit(s, t[after].lower)) &&
-                                !(run[0] == "one" && names_a_count(s, t, after));
-                push_over(number_token(spoken->value, tok.space_before), lone_one, k,
-                          spoken->words);
-                worded[out.size() - spoken->words] = true;
-                k += spoken->words;
-                continue;
-            }
-            // "the second eigenvalue": an ordinal before a noun, not after a
-            // number, nor a unit after "per" ("metre per second").
-            const bool after_per = k > 0 && (t[k - 1].lower == "per" || t[k - 1].lower == "each" ||
-                                             t[k - 1].lower == "every");
-            if (auto ord = ordinal_value(tok.lower);
-                ord && lowered.size() >= 2 && !after_per &&
-                !(!out.empty() && out.back().kind == TokenKind::Number)) {
-                push(number_token(static_cast<double>(*ord), tok.space_before), true);
-                ++k;
-                continue;
-            }
-        }
-        keep(k, false, false);
-        ++k;
     }
-    s.words = std::move(out);
-    s.used = std::move(used);
-    s.soft = std::move(soft);
-    s.worded = std::move(worded);
+};
+
+// A token no earlier step took and no written mathematics holds.
+bool free_to_fold(const PlaceState& s, std::size_t k) {
+    return k < s.words.size() && !s.used[k] && !(k < s.math_token.size() && s.math_token[k]);
+}
+
+// A number token at k: grouped digits, a quotient, an ordinal ending or a
+// percent word after it are folded into it. Returns the next place.
+std::size_t fold_number(PlaceState& s, Folded& f, std::size_t k) {
+    std::span<const Token> t = f.t;
+    auto free = [&](std::size_t j) { return free_to_fold(s, j); };
+    const Token& tok = t[k];
+    if (joined_to_word(t, k)) {  // a name, never a stated value
+        f.keep(k, true, false);
+        return k + 1;
+    }
+    // "12,500" and "1,600": groups of three digits after a comma with no
+    // blank are one number.
+    if (free(k + 1) && free(k + 2) && t[k + 1].text == "," && !t[k + 1].space_before &&
+        !t[k + 2].space_before && is_digit_group(tok.text, false) &&
+        is_digit_group(t[k + 2].text, true)) {
+        double value = tok.value;
+        std::size_t end = k;
+        while (free(end + 1) && free(end + 2) && t[end + 1].text == "," &&
+               !t[end + 1].space_before && !t[end + 2].space_before &&
+               is_digit_group(t[end + 2].text, true)) {
+            value = value * 1000.0 + t[end + 2].value;
+            end += 2;
+        }
+        f.push_over(number_token(value, tok.space_before), false, k, end + 1 - k);
+        return end + 1;
+    }
+    // "8/3": one number, never the numerator alone.
+    if (free(k + 1) && free(k + 2) && t[k + 1].text == "/" && t[k + 2].kind == TokenKind::Number &&
+        !t[k + 2].text.starts_with('-') && !t[k + 2].text.starts_with('+') &&
+        t[k + 2].value != 0.0 && !(k > 0 && t[k - 1].text == "^")) {
+        f.push_over(number_token(tok.value / t[k + 2].value, tok.space_before), false, k, 3);
+        return k + 3;
+    }
+    // "1/(s + 1)": the numerator of a quotient that is not read.
+    if (free(k + 1) && t[k + 1].text == "/" && free(k + 2) && t[k + 2].text == "(") {
+        f.keep(k, true, false);
+        ++s.reading.unread;
+        return k + 1;
+    }
+    // "3rd": an ordinal, a whole number that may stay unplaced.
+    if (free(k + 1) && t[k + 1].kind == TokenKind::Word && !t[k + 1].space_before &&
+        ordinal_value(tok.lower + t[k + 1].lower)) {
+        f.push_over(number_token(tok.value, tok.space_before), true, k, 2);
+        return k + 2;
+    }
+    f.keep(k, false, false);
+    // "40 percent", "40 per cent": the percent sign.
+    const bool percent = free(k + 1) && t[k + 1].lower == "percent";
+    const bool per_cent =
+        free(k + 1) && free(k + 2) && t[k + 1].lower == "per" && t[k + 2].lower == "cent";
+    if (!percent && !per_cent) return k + 1;
+    Token pct = t[k + 1];
+    pct.text = pct.lower = "%";
+    pct.kind = TokenKind::Punct;
+    f.push_over(pct, false, k + 1, percent ? 1 : 2);
+    return k + (percent ? 2 : 3);
+}
+
+// A number said in words over the free words from k ("two hundred fifty",
+// "a dozen"): folded, or the words kept where they count things or are a
+// pronoun. Returns the next place; none when the words say no number.
+std::optional<std::size_t> fold_spoken(PlaceState& s, Folded& f, std::size_t k,
+                                       std::span<const std::string_view> run) {
+    std::span<const Token> t = f.t;
+    auto spoken = read_spoken_number(run, 0);
+    // "a half life", "its half lives": number words that begin a compound
+    // noun name a quantity, not its value.
+    if (spoken && spoken->words < run.size() && starts_compound(run[spoken->words])) spoken.reset();
+    if (!spoken) return std::nullopt;
+    // "the two equilibria", "its three inner points": a small count said in
+    // words after a determiner, before a noun that is neither a unit nor a
+    // word of any role (as "steps", "terms" are), counts things; it is no
+    // value ("a thousand beetles" is an amount, "sigma equal to ten" a value).
+    const bool determined =
+        k > 0 && t[k - 1].kind == TokenKind::Word &&
+        (t[k - 1].lower == "the" || t[k - 1].lower == "its" || t[k - 1].lower == "their" ||
+         t[k - 1].lower == "these" || t[k - 1].lower == "those" || t[k - 1].lower == "all");
+    if (determined && spoken->value >= 2.0 && spoken->value <= 10.0 &&
+        spoken->value == std::trunc(spoken->value) && !counts_a_value(s, t, k + spoken->words)) {
+        for (std::size_t j = 0; j < spoken->words; ++j) f.keep(k + j, true, false);
+        return k + spoken->words;
+    }
+    // "the 2nd one", "the second one": a pronoun after an ordinal.
+    const bool after_ordinal =
+        (k >= 2 && t[k - 2].kind == TokenKind::Number &&
+         ordinal_value(t[k - 2].lower + t[k - 1].lower)) ||
+        (k >= 1 && t[k - 1].kind == TokenKind::Word && ordinal_value(t[k - 1].lower));
+    if (after_ordinal && spoken->words == 1 && run[0] == "one") {
+        f.keep(k, false, false);
+        return k + 1;
+    }
+    // "one" alone is mostly a pronoun ("one end"); "one hour" is a value.
+    const std::size_t after = k + spoken->words;
+    bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a") &&
+                    !(after < t.size() && t[after].kind == TokenKind::Word &&
+                      is_declared_unit(s, t[after].lower)) &&
+                    !(run[0] == "one" && names_a_count(s, t, after));
+    f.push_over(number_token(spoken->value, t[k].space_before), lone_one, k, spoken->words);
+    f.worded[f.out.size() - spoken->words] = true;
+    return k + spoken->words;
+}
+
+// A word token at k: pi, "a" or "an" for one of a unit, a number said in
+// words or an ordinal before a noun. Returns the next place.
+std::size_t fold_word(PlaceState& s, Folded& f, std::size_t k) {
+    std::span<const Token> t = f.t;
+    const Token& tok = t[k];
+    if (tok.lower == "pi" || tok.lower == "\u03c0") {
+        f.push(number_token(3.141592653589793, tok.space_before), false);  // "L = pi"
+        return k + 1;
+    }
+    // "for a week", "an hour later": one of a unit the model declares,
+    // unless the article follows a number ("3% a year" is a rate), also
+    // with the counted things between ("catch 300 trout a year").
+    if ((tok.lower == "a" || tok.lower == "an") && free_to_fold(s, k + 1) &&
+        t[k + 1].kind == TokenKind::Word && is_declared_unit(s, t[k + 1].lower) &&
+        !(k > 0 && (t[k - 1].kind == TokenKind::Number || t[k - 1].text == "%" ||
+                    is_declared_unit(s, t[k - 1].lower))) &&
+        !counted_before(t, k)) {
+        f.push(number_token(1.0, tok.space_before), false);
+        return k + 1;
+    }
+    // A run of free word tokens read as a number said in words.
+    std::vector<std::string> lowered;
+    for (std::size_t j = k; j < t.size() && free_to_fold(s, j) && t[j].kind == TokenKind::Word; ++j)
+        lowered.push_back(without_apostrophes(t[j].lower));
+    const std::vector<std::string_view> run(lowered.begin(), lowered.end());
+    if (auto next = fold_spoken(s, f, k, run)) return *next;
+    // "the second eigenvalue": an ordinal before a noun, not after a number,
+    // nor a unit after "per" ("metre per second").
+    const bool after_per =
+        k > 0 && (t[k - 1].lower == "per" || t[k - 1].lower == "each" || t[k - 1].lower == "every");
+    if (auto ord = ordinal_value(tok.lower);
+        ord && lowered.size() >= 2 && !after_per &&
+        !(!f.out.empty() && f.out.back().kind == TokenKind::Number)) {
+        f.push(number_token(static_cast<double>(*ord), tok.space_before), true);
+        return k + 1;
+    }
+    f.keep(k, false, false);
+    return k + 1;
+}
+
+}  // namespace
+
+void fold_written_numbers(PlaceState& s) {
+    Folded f;
+    f.t = s.tokens();
+    for (std::size_t k = 0; k < f.t.size();) {
+        // Used tokens, and the tokens of written mathematics, stay as they are.
+        if (!free_to_fold(s, k)) {
+            f.keep(k, s.used[k], false);
+            ++k;
+        } else if (f.t[k].kind == TokenKind::Number) {
+            k = fold_number(s, f, k);
+        } else if (f.t[k].kind == TokenKind::Word) {
+            k = fold_word(s, f, k);
+        } else {
+            f.keep(k, false, false);
+            ++k;
+        }
+    }
+    s.words = std::move(f.out);
+    s.used = std::move(f.used);
+    s.soft = std::move(f.soft);
+    s.worded = std::move(f.worded);
 }
 
 }  // namespace ask

@@ -22,13 +22,6 @@
 
 namespace ask {
 
-std::string without_spaces(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out += c;
-    return out;
-}
-
 QuestionWords question_words(const SearchIndex& index, std::span<const Token> tokens) {
     QuestionWords q;
     q.tokens = tokens;
@@ -290,6 +283,8 @@ bool all_free(const PlaceState& s, std::size_t from, std::size_t to) {
 
 }  // namespace
 
+bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
+
 std::optional<double> placed_number(const engine::InputValue& value) {
     if (const double* x = std::get_if<double>(&value.v)) return *x;
     if (const std::int64_t* n = std::get_if<std::int64_t>(&value.v)) return static_cast<double>(*n);
@@ -324,6 +319,90 @@ bool said_again(const PlaceState& s, const std::string& name, const Token& value
     return false;
 }
 
+// A number given to a symbol's input: a unit of the input's kind with it, a
+// percentage, a whole number, or the number as written, its unit noted as
+// not used. `unit_tokens` counts the tokens read after it.
+std::optional<engine::InputValue> symbol_number(PlaceState& s, const pack::InputSpec& in,
+                                                std::size_t vi, std::size_t& unit_tokens) {
+    std::span<const Token> tokens = s.tokens();
+    const Token& v = tokens[vi];
+    if (in.input_type() == pack::InputType::Text) {
+        // A number for an expression: that constant, or the expression it
+        // begins ("f = -2*t*y").
+        const std::size_t end = expression_end(tokens, vi);
+        unit_tokens = end - 1 - vi;
+        return engine::InputValue::str(written_text(tokens, vi, end));
+    }
+    if (!is_number_type(in.input_type())) return std::nullopt;
+    std::optional<UnitReading> unit = read_unit_after_number(tokens, vi);
+    if (const pack::KindSpec* dim = dimensioned_kind(s.engine.pack, in.kind); dim != nullptr) {
+        if (unit && same_dimension(unit->unit.dim, dim->dim)) {
+            unit_tokens = unit->tokens_used;
+            return engine::InputValue::str(v.text + " " + unit->text);
+        }
+        s.reading.doubts.push_back({DoubtKind::NeedsUnit, in.symbol});
+        return std::nullopt;
+    }
+    if (vi + 1 < tokens.size() && tokens[vi + 1].text == "%") {
+        unit_tokens = 1;
+        return engine::InputValue::real(v.value / 100.0);
+    }
+    if (in.input_type() == pack::InputType::Integer && is_whole(v.value))
+        return engine::InputValue::integer(static_cast<std::int64_t>(v.value));
+    if (s.decl != nullptr) {
+        // A unit the declarations read ("95 degrees", "3 hours") is part of
+        // the value; a value given to a symbol is taken as written, so its
+        // unit is noted as not used.
+        NumberQuantity q = number_quantity(s.index.declared, tokens, vi);
+        if (q.tokens > 0) {
+            unit_tokens = q.tokens;
+            if (!is_pure(unit)) s.reading.notes.push_back(unit_not_used(unit->text));
+            return engine::InputValue::real(v.value);
+        }
+    }
+    if (!is_pure(unit)) {
+        // A unit on a plain number: the number is taken, the unit noted.
+        unit_tokens = unit->tokens_used;
+        s.reading.notes.push_back(unit_not_used(unit->text));
+    }
+    return engine::InputValue::real(v.value);
+}
+
+// The value written at vi for a symbol's input, by the kind of its token:
+// a word for a choice or text (a whole expression for a text), a number, a
+// list. None when it does not fit the input.
+std::optional<engine::InputValue> symbol_value(PlaceState& s, const pack::InputSpec& in,
+                                               std::size_t vi, std::size_t& unit_tokens) {
+    std::span<const Token> tokens = s.tokens();
+    const std::size_t n = tokens.size();
+    const Token& v = tokens[vi];
+    switch (v.kind) {
+    case TokenKind::Word: {
+        if (in.input_type() != pack::InputType::Choice && in.input_type() != pack::InputType::Text)
+            return std::nullopt;
+        if (vi + 1 >= n || ends_value(tokens[vi + 1])) return engine::InputValue::str(v.text);
+        const std::size_t end = expression_end(tokens, vi);
+        if (in.input_type() == pack::InputType::Text && end > vi + 1 &&
+            (end >= n || ends_value(tokens[end]) || (end + 1 < n && tokens[end + 1].text == "="))) {
+            // "f = t*y" up to the next "t0 = 0": the whole expression.
+            unit_tokens = end - 1 - vi;
+            return engine::InputValue::str(written_text(tokens, vi, end));
+        }
+        s.reading.doubts.push_back({DoubtKind::ExpressionUnread, in.symbol});
+        return std::nullopt;
+    }
+    case TokenKind::Number:
+        return symbol_number(s, in, vi, unit_tokens);
+    case TokenKind::List:
+        if (is_number_type(in.input_type())) return std::nullopt;
+        if (auto list = read_number_list(v.text)) return engine::InputValue::json(*list);
+        return std::nullopt;
+    case TokenKind::Punct:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void place_by_symbol(PlaceState& s) {
@@ -337,18 +416,15 @@ void place_by_symbol(PlaceState& s) {
         std::size_t sep = separator_length(tokens, i + 1);
         // "sigma 10", "beta 8/3": a symbol of two or more characters written
         // right before its number, for a capability that declares its inputs.
-        if (sep == 0 && s.decl != nullptr && tokens[i + 1].kind == TokenKind::Number &&
-            char_count(name.text) >= 2 && !is_stop_word(name.lower) &&
-            symbol_target(s, i).input != nullptr)
-            sep = 0;
-        else if (sep == 0)
+        if (sep == 0 && !(s.decl != nullptr && tokens[i + 1].kind == TokenKind::Number &&
+                          char_count(name.text) >= 2 && !is_stop_word(name.lower) &&
+                          symbol_target(s, i).input != nullptr))
             continue;
         const std::size_t vi = i + 1 + sep;
         if (vi >= n || !all_free(s, i, vi + 1)) continue;
         const Token& v = tokens[vi];
         SymbolTarget named = symbol_target(s, i);
-        const pack::InputSpec* in = named.input;
-        if (in == nullptr) {
+        if (named.input == nullptr) {
             bool elsewhere = named.output || s.question.input_symbols.count(name.lower) != 0;
             if (elsewhere && sep > 0 &&
                 (v.kind == TokenKind::Number || v.kind == TokenKind::List)) {
@@ -359,81 +435,10 @@ void place_by_symbol(PlaceState& s) {
             }
             continue;
         }
-        const pack::KindSpec* dim = dimensioned_kind(s.engine.pack, in->kind);
-        std::optional<engine::InputValue> value;
         std::size_t unit_tokens = 0;
-        switch (v.kind) {
-        case TokenKind::Word:
-            if (in->input_type() != pack::InputType::Choice &&
-                in->input_type() != pack::InputType::Text)
-                break;
-            if (vi + 1 >= n || ends_value(tokens[vi + 1])) {
-                value = engine::InputValue::str(v.text);
-            } else if (std::size_t end = expression_end(tokens, vi);
-                       in->input_type() == pack::InputType::Text && end > vi + 1 &&
-                       (end >= n || ends_value(tokens[end]) ||
-                        (end + 1 < n && tokens[end + 1].text == "="))) {
-                // "f = t*y" up to the next "t0 = 0": the whole expression.
-                value = engine::InputValue::str(written_text(tokens, vi, end));
-                unit_tokens = end - 1 - vi;
-            } else {
-                s.reading.doubts.push_back({DoubtKind::ExpressionUnread, in->symbol});
-            }
-            break;
-        case TokenKind::Number: {
-            if (in->input_type() == pack::InputType::Text) {
-                // A number for an expression: that constant, or the
-                // expression it begins ("f = -2*t*y").
-                const std::size_t end = expression_end(tokens, vi);
-                value = engine::InputValue::str(written_text(tokens, vi, end));
-                unit_tokens = end - 1 - vi;
-                break;
-            }
-            if (!is_number_type(in->input_type())) break;
-            std::optional<UnitReading> unit = read_unit_after_number(tokens, vi);
-            if (dim != nullptr) {
-                if (unit && same_dimension(unit->unit.dim, dim->dim)) {
-                    unit_tokens = unit->tokens_used;
-                    value = engine::InputValue::str(v.text + " " + unit->text);
-                } else {
-                    s.reading.doubts.push_back({DoubtKind::NeedsUnit, in->symbol});
-                }
-            } else if (vi + 1 < n && tokens[vi + 1].text == "%") {
-                value = engine::InputValue::real(v.value / 100.0);
-                unit_tokens = 1;
-            } else if (in->input_type() == pack::InputType::Integer && std::isfinite(v.value) &&
-                       v.value == std::trunc(v.value)) {
-                value = engine::InputValue::integer(static_cast<std::int64_t>(v.value));
-            } else {
-                value = engine::InputValue::real(v.value);
-                if (s.decl != nullptr) {
-                    // A unit the declarations read ("95 degrees", "3 hours") is
-                    // part of the value; a value given to a symbol is taken as
-                    // written, so its unit is noted as not used.
-                    NumberQuantity q = number_quantity(s.index.declared, tokens, vi);
-                    if (q.tokens > 0) {
-                        unit_tokens = q.tokens;
-                        if (!is_pure(unit)) s.reading.notes.push_back(unit_not_used(unit->text));
-                        break;
-                    }
-                }
-                if (!is_pure(unit)) {
-                    // A unit on a plain number: the number is taken, the unit noted.
-                    unit_tokens = unit->tokens_used;
-                    s.reading.notes.push_back(unit_not_used(unit->text));
-                }
-            }
-            break;
-        }
-        case TokenKind::List:
-            if (is_number_type(in->input_type())) break;
-            if (auto list = read_number_list(v.text)) value = engine::InputValue::json(*list);
-            break;
-        case TokenKind::Punct:
-            break;
-        }
+        std::optional<engine::InputValue> value = symbol_value(s, *named.input, vi, unit_tokens);
         if (!value) continue;
-        place_value(s, *in, std::move(*value));
+        place_value(s, *named.input, std::move(*value));
         s.stated_symbols.insert(name.text);
         for (std::size_t k = i; k <= vi + unit_tokens && k < n; ++k) s.used[k] = true;
     }
@@ -444,8 +449,6 @@ void place_by_symbol(PlaceState& s) {
 namespace {
 
 constexpr float kNumberMargin = 1.5f;
-
-bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
 std::int64_t truncated(double x) {
     if (std::isnan(x)) return 0;
@@ -471,11 +474,10 @@ struct NumberRow {
     std::vector<ContextWord> context;
 };
 
-}  // namespace
-
-void place_numbers(PlaceState& s) {
+// The free numbers with the unit or percent sign after each and the words
+// around them.
+std::vector<NumberRow> free_number_rows(const PlaceState& s) {
     std::span<const Token> tokens = s.tokens();
-    const WordWeights& weights = s.index.idf;
     std::vector<NumberRow> rows;
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (tokens[p].kind != TokenKind::Number || s.used[p]) continue;
@@ -490,6 +492,62 @@ void place_numbers(PlaceState& s) {
         r.context = context_words(tokens, p, span);
         rows.push_back(std::move(r));
     }
+    return rows;
+}
+
+// A lone number left goes to the lone required input left that no words
+// describe, when no words around the number name a result either.
+void pair_lone_free_number(const PlaceState& s, std::span<const NumberRow> rows,
+                           std::span<const pack::InputSpec* const> open, const ScoreRows& scores,
+                           Assignment& a) {
+    if (a.rows_left.size() != 1) return;
+    std::optional<std::size_t> column;
+    std::size_t required = 0;
+    for (std::size_t c : a.columns_left) {
+        if (!open[c]->required) continue;
+        ++required;
+        column = c;
+    }
+    if (required != 1) return;
+    std::size_t r = a.rows_left[0];
+    const NumberRow& row = rows[r];
+    const pack::InputSpec& in = *open[*column];
+    bool lone = true;
+    for (float v : scores[r]) lone = lone && v == 0.0f;
+    lone = lone && dimensioned_kind(s.engine.pack, in.kind) == nullptr;
+    if (in.input_type() == pack::InputType::Integer) lone = lone && is_whole(row.x);
+    if (row.soft) lone = lone && in.input_type() == pack::InputType::Integer;
+    lone = lone && is_pure(row.unit) && meaning_says_nothing(in.meaning);
+    for (const pack::OutputSpec& out : s.procedure.outputs) {
+        if (!lone) break;
+        lone = !(context_score(row.context, content_word_set(out.meaning), s.index.idf) > 0.0f);
+    }
+    if (lone) {
+        a.pairs.emplace_back(r, *column);
+        a.rows_left.clear();
+    }
+}
+
+// The value a free number gives its input: with its unit for an input of a
+// dimensioned kind, a percentage as its hundredth (as the unit table's "%"
+// is), a whole number for an integer input.
+engine::InputValue free_number_value(const PlaceState& s, const NumberRow& row,
+                                     const pack::InputSpec& in) {
+    if (dimensioned_kind(s.engine.pack, in.kind) != nullptr)
+        return engine::InputValue::str(s.tokens()[row.position].text + " " +
+                                       (row.unit ? row.unit->text : std::string()));
+    if (row.percentage) return engine::InputValue::real(row.x / 100.0);
+    if (in.input_type() == pack::InputType::Integer)
+        return engine::InputValue::integer(truncated(row.x));
+    return engine::InputValue::real(row.x);
+}
+
+}  // namespace
+
+void place_numbers(PlaceState& s) {
+    std::span<const Token> tokens = s.tokens();
+    const WordWeights& weights = s.index.idf;
+    std::vector<NumberRow> rows = free_number_rows(s);
     std::vector<const pack::InputSpec*> open;
     std::vector<WordSet> words;
     std::size_t cursor = 0;
@@ -498,7 +556,6 @@ void place_numbers(PlaceState& s) {
         open.push_back(in);
         words.push_back(input_words(*in));
     }
-
     ScoreRows scores(rows.size(), std::vector<float>(open.size(), 0.0f));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const NumberRow& row = rows[r];
@@ -513,36 +570,8 @@ void place_numbers(PlaceState& s) {
         }
     }
     Assignment a = assign_by_margin(scores, kNumberMargin);
-
-    // A lone number goes to the lone required input that no words describe.
-    if (a.rows_left.size() == 1) {
-        std::optional<std::size_t> column;
-        std::size_t required = 0;
-        for (std::size_t c : a.columns_left) {
-            if (!open[c]->required) continue;
-            ++required;
-            column = c;
-        }
-        std::size_t r = a.rows_left[0];
-        const NumberRow& row = rows[r];
-        bool lone = required == 1;
-        if (lone) {
-            const pack::InputSpec& in = *open[*column];
-            for (float v : scores[r]) lone = lone && v == 0.0f;
-            lone = lone && dimensioned_kind(s.engine.pack, in.kind) == nullptr;
-            if (in.input_type() == pack::InputType::Integer) lone = lone && is_whole(row.x);
-            if (row.soft) lone = lone && in.input_type() == pack::InputType::Integer;
-            lone = lone && is_pure(row.unit) && meaning_says_nothing(in.meaning);
-            for (const pack::OutputSpec& out : s.procedure.outputs) {
-                if (!lone) break;
-                lone = !(context_score(row.context, content_word_set(out.meaning), weights) > 0.0f);
-            }
-        }
-        if (lone) {
-            a.pairs.emplace_back(r, *column);
-            a.rows_left.clear();
-        }
-    }
+    pair_lone_free_number(s, rows, open, scores, a);
+    // A number whose words name a result more than its input is doubted.
     for (const auto& [r, c] : a.pairs) {
         const NumberRow& row = rows[r];
         float own = context_score(row.context, words[c], weights);
@@ -556,20 +585,8 @@ void place_numbers(PlaceState& s) {
             }
         }
     }
-    for (const auto& [r, c] : a.pairs) {
-        const NumberRow& row = rows[r];
-        const pack::InputSpec& in = *open[c];
-        engine::InputValue value = engine::InputValue::real(row.x);
-        if (dimensioned_kind(s.engine.pack, in.kind) != nullptr) {
-            value = engine::InputValue::str(tokens[row.position].text + " " +
-                                            (row.unit ? row.unit->text : std::string()));
-        } else if (row.percentage && lower_text(in.meaning).find("percent") == std::string::npos) {
-            value = engine::InputValue::real(row.x / 100.0);
-        } else if (in.input_type() == pack::InputType::Integer) {
-            value = engine::InputValue::integer(truncated(row.x));
-        }
-        s.placed.insert_or_assign(in.symbol, std::move(value));
-    }
+    for (const auto& [r, c] : a.pairs)
+        s.placed.insert_or_assign(open[c]->symbol, free_number_value(s, rows[r], *open[c]));
     for (std::size_t r : a.rows_left)
         if (!rows[r].soft) ++s.reading.unread;
 }

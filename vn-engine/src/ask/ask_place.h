@@ -129,6 +129,9 @@ void check_result_words(PlaceState& state);       // 13
 // same text, the same list).
 bool same_value(const engine::InputValue& a, const engine::InputValue& b);
 
+// True when x is finite and a whole number.
+bool is_whole(double x);
+
 // The number a placed value holds (a real or an integer), none otherwise.
 std::optional<double> placed_number(const engine::InputValue& value);
 
@@ -142,9 +145,6 @@ UnknownLetters unknown_letters(const CapabilityDecl& decl);
 // Places the value on the input; a different value placed before on it is
 // a doubt ("given twice"), the same one is not.
 void place_value(PlaceState& state, const pack::InputSpec& input, engine::InputValue value);
-
-// The text with its spaces left out ("dy / dt" -> "dy/dt").
-std::string without_spaces(std::string_view text);
 
 // The pack's kind when it is listed with a dimension that is not all zero.
 const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind);

@@ -25,9 +25,6 @@
 namespace ask {
 
 namespace {
-namespace by_role {
-
-bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
 // A sentence end, a comma, or "and": the words on its two sides describe
 // two different values.
@@ -35,6 +32,18 @@ bool boundary(const Token& t) {
     if (t.kind == TokenKind::Word) return t.lower == "and";
     return t.kind == TokenKind::Punct && t.text.size() == 1 &&
            std::string_view(".?!;,:").find(t.text[0]) != std::string_view::npos;
+}
+
+// True when no step used a token of [from, end).
+bool tokens_free(const PlaceState& s, std::size_t from, std::size_t end) {
+    for (std::size_t j = from; j < end && j < s.used.size(); ++j)
+        if (s.used[j]) return false;
+    return true;
+}
+
+// Marks the tokens of [from, end) used.
+void use_tokens(PlaceState& s, std::size_t from, std::size_t end) {
+    for (std::size_t j = from; j < end && j < s.used.size(); ++j) s.used[j] = true;
 }
 
 std::string without_marks(std::string_view w) {
@@ -46,8 +55,6 @@ std::string without_marks(std::string_view w) {
 
 // ---- [units and quantities] -------------------------------------------------------------------
 
-bool same_dim(const units::DimensionVector& a, const units::DimensionVector& b) { return a == b; }
-
 units::DimensionVector per_time(units::DimensionVector d) {
     units::Exponent& s = d.e[2];
     s = units::Exponent{s.num - s.den, s.den};
@@ -58,7 +65,7 @@ std::optional<std::size_t> quantity_of_dim(const Declarations& d,
                                            const units::DimensionVector& dim) {
     // A quantity with unit words or a dimension: the first declared with the dimension.
     for (std::size_t k = 0; k < d.quantities.size(); ++k)
-        if (same_dim(d.quantities[k].dim, dim) && !is_dimensionless(dim)) return k;
+        if (d.quantities[k].dim == dim && !is_dimensionless(dim)) return k;
     return std::nullopt;
 }
 
@@ -82,17 +89,21 @@ std::size_t declared_unit_tokens(std::span<const Token> t, std::size_t k) {
     return t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before ? 2 : 1;
 }
 
+// The factor to seconds of a unit the unit parser reads as a time ("min").
+std::optional<double> parsed_time_factor(std::string_view text) {
+    units::DimensionVector seconds;
+    seconds.e[2] = units::Exponent{1, 1};
+    auto parsed = units::parse_unit(text);
+    if (parsed.ok() && parsed.value().dim == seconds) return parsed.value().factor;
+    return std::nullopt;
+}
+
 // A time unit word at k ("day", "hours", "yr"): its factor.
 std::optional<double> time_unit(const Declarations& d, std::span<const Token> t, std::size_t k) {
     auto time = d.time;
     auto u = declared_unit(d, t, k);
     if (u && time && u->first == *time) return u->second;
-    if (k < t.size() && t[k].kind == TokenKind::Word) {
-        units::DimensionVector seconds;
-        seconds.e[2] = units::Exponent{1, 1};
-        auto parsed = units::parse_unit(t[k].text);
-        if (parsed.ok() && same_dim(parsed.value().dim, seconds)) return parsed.value().factor;
-    }
+    if (k < t.size() && t[k].kind == TokenKind::Word) return parsed_time_factor(t[k].text);
     return std::nullopt;
 }
 
@@ -127,22 +138,11 @@ std::optional<std::pair<units::DimensionVector, double>> unit_dim(const Declarat
     return std::nullopt;
 }
 
-}  // namespace by_role
-}  // namespace
-
-NumberQuantity number_quantity(const Declarations& declared, std::span<const Token> t,
-                               std::size_t position) {
-    using namespace by_role;
-    NumberQuantity q;
-    // Fillers a folded number left behind ("1,600": the "," and "600").
-    std::size_t skip = 0;
-    while (position + 1 + skip < t.size() && t[position + 1 + skip].kind == TokenKind::Punct &&
-           t[position + 1 + skip].text.empty())
-        ++skip;
-    position += skip;
-    std::size_t k = position + 1;
-    // A letter given a value of its own ("m=1 c=2") is a symbol, no unit.
-    if (k + 1 < t.size() && t[k].kind == TokenKind::Word && t[k + 1].text == "=") return q;
+// The unit written right after the number at `position`, from k: a percent
+// sign, a unit the unit parser knows ("kg/L") or a unit word the
+// declarations list ("days"). Moves k past it.
+void read_number_unit(const Declarations& declared, std::span<const Token> t, std::size_t position,
+                      std::size_t& k, NumberQuantity& q) {
     auto parsed = read_spaced_unit_after_number(t, position);
     auto word = declared_unit(declared, t, k);
     const std::size_t word_tokens = word ? declared_unit_tokens(t, k) : 0;
@@ -154,7 +154,8 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         q.tokens = 1;
         k += 1;
     } else if (parsed_quantity && parsed->tokens_used > word_tokens) {
-        // A compound unit the unit parser knows ("kg/L", "N/m", "m^2/s").
+        // A unit the unit parser reads over more tokens than a declared unit
+        // word, or with no such word ("kg/L", "N/m", "m^2/s").
         q.quantity = parsed_quantity;
         q.factor = parsed->unit.factor;
         q.tokens = parsed->tokens_used;
@@ -162,15 +163,11 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         k += q.tokens;
         // A quantity per a time unit ("L/min") counts in that time unit, as
         // "per minute" does.
-        if (auto slash = q.unit.rfind('/'); slash != std::string::npos) {
-            units::DimensionVector seconds;
-            seconds.e[2] = units::Exponent{1, 1};
-            auto per = units::parse_unit(q.unit.substr(slash + 1));
-            if (per.ok() && same_dim(per.value().dim, seconds)) {
-                q.time_factor = per.value().factor;
+        if (auto slash = q.unit.rfind('/'); slash != std::string::npos)
+            if (auto per = parsed_time_factor(q.unit.substr(slash + 1))) {
+                q.time_factor = *per;
                 q.compound = true;
             }
-        }
     } else if (word) {
         q.quantity = word->first;
         q.factor = word->second;
@@ -178,102 +175,124 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         q.unit = t[k].text;
         k += q.tokens;
         if (declared.time == word->first) q.time_factor = word->second;
-    } else if (parsed_quantity) {
-        q.quantity = parsed_quantity;
-        q.factor = parsed->unit.factor;
-        q.tokens = parsed->tokens_used;
-        q.unit = parsed->text;
-        k += q.tokens;
     }
-    // A concentration: "2 lb of salt per gallon", "0.1 kg per litre": a
-    // quantity per a unit of another, "of" and up to two words between.
-    if (q.quantity && !q.percent && q.time_factor == 0.0) {
-        std::size_t at = k;
-        if (at < t.size() && t[at].lower == "of") {
-            at += 1;
-            for (std::size_t n = 0;
-                 n < 2 && at < t.size() && t[at].kind == TokenKind::Word && t[at].lower != "per";
-                 ++n)
-                ++at;
-        }
-        const bool per = at + 1 < t.size() && (t[at].lower == "per" || t[at].text == "/" ||
-                                               t[at].lower == "each" || t[at].lower == "a");
-        const auto time = declared.time;
-        const auto unit = declared_unit(declared, t, at + 1);
-        if (per && unit && !(time && unit->first == *time)) {
-            const auto [quantity, factor] = *unit;
-            if (auto r =
-                    quotient_quantity(declared, *q.quantity, declared.quantities[quantity].dim)) {
-                q.quantity = r;
-                q.factor /= factor;
-                q.tokens = at + 1 - position;
-                q.unit += " per " + t[at + 1].text;
-                k = at + 2;
-            }
-        }
+}
+
+// A concentration: "2 lb of salt per gallon", "0.1 kg per litre": a quantity
+// per a unit of another, "of" and up to two words between.
+void read_concentration(const Declarations& declared, std::span<const Token> t,
+                        std::size_t position, std::size_t& k, NumberQuantity& q) {
+    if (!q.quantity || q.percent || q.time_factor != 0.0) return;
+    std::size_t at = k;
+    if (at < t.size() && t[at].lower == "of") {
+        at += 1;
+        for (std::size_t n = 0;
+             n < 2 && at < t.size() && t[at].kind == TokenKind::Word && t[at].lower != "per"; ++n)
+            ++at;
     }
-    // A quantity for each unit of another ("0.1 N for each m/s", "0.4
-    // newtons for every metre per second"): their quotient.
-    if (q.quantity && !q.percent && q.time_factor == 0.0 && k + 1 < t.size()) {
-        std::size_t at = k;
-        if (t[at].lower == "for" && at + 1 < t.size() &&
-            (t[at + 1].lower == "each" || t[at + 1].lower == "every"))
-            at += 2;
-        else if (t[at].lower == "per" || t[at].lower == "each" || t[at].lower == "every")
-            at += 1;
-        if (at > k) {
-            // The unit it is per: "m/s", or words such as "metre per second".
-            std::optional<PerUnit> by;
-            std::string text;
-            for (std::size_t i = at; i < t.size() && i < at + 4; ++i) {
-                if (t[i].kind == TokenKind::Number) break;
-                text += t[i].lower == "per" ? std::string("/") : t[i].text;
-                if (text.back() == '/') continue;
-                if (auto u = units::parse_unit(text); u.ok())
-                    by = PerUnit{i + 1, u.value().dim, u.value().factor};
-            }
-            if (!by)
-                if (auto a = unit_dim(declared, t, at))
-                    if (at + 2 < t.size() && t[at + 1].lower == "per")
-                        if (auto b = unit_dim(declared, t, at + 2)) {
-                            units::DimensionVector d = a->first;
-                            for (std::size_t i = 0; i < d.e.size(); ++i)
-                                d.e[i].num -= b->first.e[i].num;
-                            by = PerUnit{at + 3, d, a->second / b->second};
-                        }
-            auto time = declared.time;
-            std::optional<std::size_t> r;
-            if (by && !(time && quantity_of_dim(declared, by->dim) == *time))
-                r = quotient_quantity(declared, *q.quantity, by->dim);
-            if (r) {
-                q.quantity = r;
-                q.factor /= by->factor;
-                q.tokens = by->end - 1 - position;
-                q.unit += " per";
-                for (std::size_t i = at; i < by->end; ++i) q.unit += " " + t[i].text;
-                k = by->end;
-            }
-        }
+    const bool per = at + 1 < t.size() && (t[at].lower == "per" || t[at].text == "/" ||
+                                           t[at].lower == "each" || t[at].lower == "a");
+    const auto time = declared.time;
+    const auto unit = declared_unit(declared, t, at + 1);
+    if (!per || !unit || (time && unit->first == *time)) return;
+    const auto [quantity, factor] = *unit;
+    if (auto r = quotient_quantity(declared, *q.quantity, declared.quantities[quantity].dim)) {
+        q.quantity = r;
+        q.factor /= factor;
+        q.tokens = at + 1 - position;
+        q.unit += " per " + t[at + 1].text;
+        k = at + 2;
     }
-    // A rate: "per day", "/ h", "a year", "each minute".
-    if (k + 1 < t.size()) {
-        const Token& a = t[k];
-        const bool per = a.lower == "per" || a.text == "/" || a.lower == "a" || a.lower == "an" ||
-                         a.lower == "each" || a.lower == "every";
-        if (per) {
-            if (auto f = time_unit(declared, t, k + 1)) {
-                units::DimensionVector dim =
-                    q.quantity ? declared.quantities[*q.quantity].dim : units::DimensionVector{};
-                if (auto r = quantity_of_dim(declared, per_time(dim))) {
-                    q.quantity = r;
-                    q.factor /= *f;
-                    q.time_factor = *f;
-                    q.tokens = k + 1 - position;
-                    q.unit += " per " + t[k + 1].text;
-                }
-            }
-        }
+}
+
+// The unit a quantity is for each of, from `at`: "m/s", or words such as
+// "metre per second".
+std::optional<PerUnit> unit_it_is_per(const Declarations& declared, std::span<const Token> t,
+                                      std::size_t at) {
+    std::optional<PerUnit> by;
+    std::string text;
+    for (std::size_t i = at; i < t.size() && i < at + 4; ++i) {
+        if (t[i].kind == TokenKind::Number) break;
+        text += t[i].lower == "per" ? std::string("/") : t[i].text;
+        if (text.back() == '/') continue;
+        if (auto u = units::parse_unit(text); u.ok())
+            by = PerUnit{i + 1, u.value().dim, u.value().factor};
     }
+    if (by) return by;
+    auto a = unit_dim(declared, t, at);
+    if (!a || !(at + 2 < t.size() && t[at + 1].lower == "per")) return by;
+    auto b = unit_dim(declared, t, at + 2);
+    if (!b) return by;
+    units::DimensionVector dim = a->first;
+    for (std::size_t i = 0; i < dim.e.size(); ++i) dim.e[i].num -= b->first.e[i].num;
+    return PerUnit{at + 3, dim, a->second / b->second};
+}
+
+// A quantity for each unit of another ("0.1 N for each m/s", "0.4 newtons
+// for every metre per second"): their quotient.
+void read_for_each(const Declarations& declared, std::span<const Token> t, std::size_t position,
+                   std::size_t& k, NumberQuantity& q) {
+    if (!q.quantity || q.percent || q.time_factor != 0.0 || k + 1 >= t.size()) return;
+    std::size_t at = k;
+    if (t[at].lower == "for" && at + 1 < t.size() &&
+        (t[at + 1].lower == "each" || t[at + 1].lower == "every"))
+        at += 2;
+    else if (t[at].lower == "per" || t[at].lower == "each" || t[at].lower == "every")
+        at += 1;
+    if (at == k) return;
+    std::optional<PerUnit> by = unit_it_is_per(declared, t, at);
+    auto time = declared.time;
+    std::optional<std::size_t> r;
+    if (by && !(time && quantity_of_dim(declared, by->dim) == *time))
+        r = quotient_quantity(declared, *q.quantity, by->dim);
+    if (!r) return;
+    q.quantity = r;
+    q.factor /= by->factor;
+    q.tokens = by->end - 1 - position;
+    q.unit += " per";
+    for (std::size_t i = at; i < by->end; ++i) q.unit += " " + t[i].text;
+    k = by->end;
+}
+
+// A rate: "per day", "/ h", "a year", "each minute".
+void read_per_time(const Declarations& declared, std::span<const Token> t, std::size_t position,
+                   std::size_t k, NumberQuantity& q) {
+    if (k + 1 >= t.size()) return;
+    const Token& a = t[k];
+    const bool per = a.lower == "per" || a.text == "/" || a.lower == "a" || a.lower == "an" ||
+                     a.lower == "each" || a.lower == "every";
+    if (!per) return;
+    auto f = time_unit(declared, t, k + 1);
+    if (!f) return;
+    units::DimensionVector dim =
+        q.quantity ? declared.quantities[*q.quantity].dim : units::DimensionVector{};
+    if (auto r = quantity_of_dim(declared, per_time(dim))) {
+        q.quantity = r;
+        q.factor /= *f;
+        q.time_factor = *f;
+        q.tokens = k + 1 - position;
+        q.unit += " per " + t[k + 1].text;
+    }
+}
+
+}  // namespace
+
+NumberQuantity number_quantity(const Declarations& declared, std::span<const Token> t,
+                               std::size_t position) {
+    NumberQuantity q;
+    // Fillers a folded number left behind ("1,600": the "," and "600").
+    std::size_t skip = 0;
+    while (position + 1 + skip < t.size() && t[position + 1 + skip].kind == TokenKind::Punct &&
+           t[position + 1 + skip].text.empty())
+        ++skip;
+    position += skip;
+    std::size_t k = position + 1;
+    // A letter given a value of its own ("m=1 c=2") is a symbol, no unit.
+    if (k + 1 < t.size() && t[k].kind == TokenKind::Word && t[k + 1].text == "=") return q;
+    read_number_unit(declared, t, position, k, q);
+    read_concentration(declared, t, position, k, q);
+    read_for_each(declared, t, position, k, q);
+    read_per_time(declared, t, position, k, q);
     if (q.tokens > 0 || q.percent) q.tokens += skip;
     return q;
 }
@@ -281,7 +300,6 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
 // ---- [word stream] ---------------------------------------------------------------------------
 
 std::vector<StreamWord> word_stream(std::span<const Token> tokens) {
-    using namespace by_role;
     std::vector<StreamWord> out;
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
@@ -322,14 +340,8 @@ bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase) {
 }
 
 namespace {
-namespace by_role {
 
 // ---- [numbers by role] -----------------------------------------------------------------------
-
-bool is_number_input(const pack::InputSpec& in) {
-    return in.input_type() == pack::InputType::Number ||
-           in.input_type() == pack::InputType::Integer;
-}
 
 bool is_expression_role(const Declarations& d, const RoleDecl& role) {
     return std::any_of(role.quantities.begin(), role.quantities.end(),
@@ -350,13 +362,13 @@ bool role_takes(const Declarations& d, const RoleDecl& role, const NumberQuantit
     if (q.percent) return percent;
     if (!q.quantity) return true;  // a plain number fits any role
     for (std::size_t k : role.quantities)
-        if (same_dim(d.quantities[k].dim, d.quantities[*q.quantity].dim)) return true;
+        if (d.quantities[k].dim == d.quantities[*q.quantity].dim) return true;
     return false;
 }
 
 bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t quantity) {
     for (std::size_t k : role.quantities)
-        if (same_dim(d.quantities[k].dim, d.quantities[quantity].dim)) return true;
+        if (d.quantities[k].dim == d.quantities[quantity].dim) return true;
     return false;
 }
 
@@ -525,11 +537,9 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
     return si;
 }
 
-// The value of a stated number for a role: percent, one time unit for the
+// The value a stated number gives an input (percent, one time unit for the
 // question, a unit of another size converted to SI when the question writes
-// SI units beside it, the sign convention. Appends a note when it converted.
-// The value a stated number gives an input, and whether it was converted to
-// SI units or to the question's time unit.
+// SI units beside it, the sign convention), and whether it was converted.
 struct RoleValue {
     double value = 0.0;
     bool si = false, retimed = false;
@@ -634,7 +644,6 @@ Assignment assign_by_total(const ScoreRows& scores, std::size_t columns) {
     return a;
 }
 
-}  // namespace by_role
 }  // namespace
 
 // ---- [written mathematics] ----------------------------------------------------------------------
@@ -677,7 +686,6 @@ bool defines_function(const MathPiece& p, const UnknownLetters& unknowns) {
 }  // namespace
 
 void read_written_math(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     const std::vector<MathPiece>& pieces = s.question.math;
     s.math_read.assign(pieces.size(), false);
@@ -741,7 +749,7 @@ void read_written_math(PlaceState& s) {
         const pack::InputSpec* in = spec_of(s.procedure, v.input);
         if (in == nullptr) continue;
         if (v.number) {
-            if (is_number_input(*in)) {
+            if (is_number_type(in->input_type())) {
                 put_number(s, *in, *v.number);
             } else if (in->input_type() == pack::InputType::Text) {
                 s.placed.insert_or_assign(in->symbol,
@@ -767,7 +775,6 @@ void read_written_math(PlaceState& s) {
 // ---------------------------------------------------------------
 
 namespace {
-namespace by_role {
 
 // The names inside "(t, y)" or "[0, L]": the texts between the commas.
 std::vector<std::string> bracket_items(std::string_view text) {
@@ -863,146 +870,160 @@ bool bind_items(PlaceState& s, const std::vector<std::string>& names,
     return true;
 }
 
-}  // namespace by_role
-}  // namespace
+using BoundValues = std::vector<std::pair<const pack::InputSpec*, double>>;
 
-void place_declared_shapes(PlaceState& s) {
-    using namespace by_role;
-    if (s.decl == nullptr) return;
+// An asked point "(t, y)": a pair written in brackets.
+void place_asked_pair(PlaceState& s) {
     std::span<const Token> t = s.tokens();
-    // An asked point "(t, y)": a pair written in brackets.
     for (const std::string& ask : s.decl->asks) {
         if (ask.empty() || ask[0] != '(') continue;
         std::vector<std::string> names = bracket_items(ask);
         for (std::size_t k = 0; k < t.size(); ++k) {
             if (s.used[k]) continue;
             auto values = list_numbers(t[k], '(');
-            std::vector<std::pair<const pack::InputSpec*, double>> bound;
+            BoundValues bound;
             if (!values || !bind_items(s, names, *values, bound)) continue;
             for (const auto& [in, x] : bound) put_number(s, *in, x);
             s.used[k] = true;
             break;
         }
     }
-    // An interval "on [0, 2]", a rectangle "[0,1]x[0,1]".
-    if (!s.decl->interval.empty()) {
-        std::vector<std::vector<std::string>> segments;
-        std::string seg;
-        for (char c : s.decl->interval) {
-            if (c == '[') seg.clear();  // " x " between the sides is no item
-            seg += c;
-            if (c == ']') {
-                segments.push_back(bracket_items(seg));
-                seg.clear();
-            }
-        }
-        // "0 < x < 2", "0 <= x <= 2", "0 ≤ x ≤ pi" for one interval; for a
-        // rectangle one such range per side, x for the first and y for the
-        // second.
-        bool read = false;
-        {
-            std::vector<std::pair<const pack::InputSpec*, double>> bound;
-            std::vector<std::pair<std::size_t, std::size_t>> spans;
-            std::vector<bool> side_read(segments.size(), false);
-            for (std::size_t k = 0; k < t.size(); ++k) {
-                if (s.used[k] || t[k].kind != TokenKind::Number) continue;
-                std::size_t j = k + 1;
-                auto less = [&](std::size_t& at) {
-                    if (at >= t.size() || t[at].text != "<") return false;
-                    ++at;
-                    if (at < t.size() && t[at].text == "=") ++at;
-                    return true;
-                };
-                if (!less(j) || j >= t.size() || t[j].kind != TokenKind::Word ||
-                    t[j].text.size() != 1)
-                    continue;
-                std::size_t side = 0;
-                if (segments.size() > 1) {
-                    side = t[j].lower == "x" ? 0 : t[j].lower == "y" ? 1 : segments.size();
-                    if (side >= segments.size()) continue;
-                }
-                ++j;
-                if (!less(j) || j >= t.size()) continue;
-                std::optional<double> high;
-                std::size_t last = j;
-                if (t[j].kind == TokenKind::Number) {
-                    high = t[j].value;
-                    if (j + 1 < t.size() && t[j + 1].kind == TokenKind::Word &&
-                        !t[j + 1].space_before &&
-                        (t[j + 1].lower == "pi" || t[j + 1].text == "\u03c0")) {
-                        high = pi_multiple(t[j].text + t[j + 1].text);
-                        last = j + 1;
-                    }
-                } else if (t[j].kind == TokenKind::Word) {
-                    high = pi_multiple(t[j].text);
-                }
-                if (!high || side_read[side]) continue;
-                std::vector<std::pair<const pack::InputSpec*, double>> one;
-                if (!bind_items(s, segments[side], {t[k].value, *high}, one)) continue;
-                bound.insert(bound.end(), one.begin(), one.end());
-                spans.emplace_back(k, last);
-                side_read[side] = true;
-            }
-            if (std::all_of(side_read.begin(), side_read.end(), [](bool b) { return b; })) {
-                for (const auto& [in, x] : bound) put_number(s, *in, x);
-                for (const auto& [from, to] : spans)
-                    for (std::size_t m = from; m <= to; ++m) s.used[m] = true;
-                read = true;
-            }
-        }
-        // A bracket written as its pieces ("(0,pi)" around a word) read as
-        // one list, up to its closing bracket.
-        auto interval_at = [&](std::size_t at, std::size_t& last) {
-            last = at;
-            auto values = list_numbers(t[at], '[');
-            // An open interval "on (0, pi)" after a word that says it is one.
-            const bool open = segments.size() == 1 && at > 0 &&
-                              (t[at - 1].lower == "on" || t[at - 1].lower == "over" ||
-                               t[at - 1].lower == "interval");
-            if (!values && open) values = list_numbers(t[at], '(');
-            if (values || t[at].kind != TokenKind::Punct ||
-                !(t[at].text == "[" || (open && t[at].text == "(")))
-                return values;
-            const std::string close = t[at].text == "[" ? "]" : ")";
-            Token joined;
-            joined.kind = TokenKind::List;
-            joined.text = t[at].text;
-            for (std::size_t j = at + 1; j < t.size() && j <= at + 6; ++j) {
-                if (s.used[j] || t[j].text == "(" || t[j].text == "[") break;
-                joined.text += t[j].text;
-                if (t[j].text == close) {
-                    last = j;
-                    return list_numbers(joined, joined.text[0]);
-                }
-            }
-            return values;
-        };
-        for (std::size_t k = 0; !read && k + 2 * (segments.size() - 1) < t.size(); ++k) {
-            std::vector<std::pair<const pack::InputSpec*, double>> bound;
-            bool fits = true;
-            std::size_t last = k;
-            for (std::size_t g = 0; g < segments.size() && fits; ++g) {
-                std::size_t at = g == 0 ? k : last + 2;
-                if (g > 0) {
-                    fits = at < t.size();
-                    const Token& times = t[at - 1];
-                    fits =
-                        fits && (times.lower == "x" || times.text == "*" || times.text == "\u00d7");
-                }
-                if (!fits || s.used[at]) {
-                    fits = false;
-                    break;
-                }
-                auto values = interval_at(at, last);
-                fits = values && bind_items(s, segments[g], *values, bound);
-            }
-            if (!fits) continue;
-            for (const auto& [in, x] : bound) put_number(s, *in, x);
-            for (std::size_t j = k; j <= last; ++j) s.used[j] = true;
-            break;
+}
+
+// The names of each side of the declared interval: one side for "[0, L]",
+// two for the rectangle "[0, a] x [0, b]".
+std::vector<std::vector<std::string>> interval_sides(std::string_view interval) {
+    std::vector<std::vector<std::string>> sides;
+    std::string seg;
+    for (char c : interval) {
+        if (c == '[') seg.clear();  // " x " between the sides is no item
+        seg += c;
+        if (c == ']') {
+            sides.push_back(bracket_items(seg));
+            seg.clear();
         }
     }
-    // An index written on the asked symbol: "b_2", "b2", "b_{2}" for "b_n".
+    return sides;
+}
+
+// The end of a range "0 < x < 2" at j, after its second "<": a number, or a
+// multiple of pi ("2 pi", "pi/2"); `last` is its last token.
+std::optional<double> range_end(std::span<const Token> t, std::size_t j, std::size_t& last) {
+    last = j;
+    if (t[j].kind == TokenKind::Word) return pi_multiple(t[j].text);
+    if (t[j].kind != TokenKind::Number) return std::nullopt;
+    if (j + 1 < t.size() && t[j + 1].kind == TokenKind::Word && !t[j + 1].space_before &&
+        (t[j + 1].lower == "pi" || t[j + 1].text == "\u03c0")) {
+        last = j + 1;
+        return pi_multiple(t[j].text + t[j + 1].text);
+    }
+    return t[j].value;
+}
+
+// "0 < x < 2", "0 <= x <= 2", "0 ≤ x ≤ pi" for one interval; for a rectangle
+// one such range per side, x for the first and y for the second. True when
+// every side is read.
+bool place_interval_ranges(PlaceState& s, const std::vector<std::vector<std::string>>& sides) {
+    std::span<const Token> t = s.tokens();
+    BoundValues bound;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<bool> side_read(sides.size(), false);
+    auto less = [&](std::size_t& at) {
+        if (at >= t.size() || t[at].text != "<") return false;
+        ++at;
+        if (at < t.size() && t[at].text == "=") ++at;
+        return true;
+    };
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (s.used[k] || t[k].kind != TokenKind::Number) continue;
+        std::size_t j = k + 1;
+        if (!less(j) || j >= t.size() || t[j].kind != TokenKind::Word || t[j].text.size() != 1)
+            continue;
+        std::size_t side = 0;
+        if (sides.size() > 1) {
+            side = t[j].lower == "x" ? 0 : t[j].lower == "y" ? 1 : sides.size();
+            if (side >= sides.size()) continue;
+        }
+        ++j;
+        if (!less(j) || j >= t.size()) continue;
+        std::size_t last = j;
+        std::optional<double> high = range_end(t, j, last);
+        if (!high || side_read[side]) continue;
+        BoundValues one;
+        if (!bind_items(s, sides[side], {t[k].value, *high}, one)) continue;
+        bound.insert(bound.end(), one.begin(), one.end());
+        spans.emplace_back(k, last);
+        side_read[side] = true;
+    }
+    if (!std::all_of(side_read.begin(), side_read.end(), [](bool b) { return b; })) return false;
+    for (const auto& [in, x] : bound) put_number(s, *in, x);
+    for (const auto& [from, to] : spans)
+        for (std::size_t m = from; m <= to; ++m) s.used[m] = true;
+    return true;
+}
+
+// The numbers of an interval written at `at`: a list token "[0, 2]" (or
+// "(0, pi)" after a word that says it is one: "on", "over", "interval"), or
+// a bracket written as its pieces around a word, read up to its closing
+// bracket; `last` is its last token.
+std::optional<std::vector<double>> interval_at(const PlaceState& s, bool one_side, std::size_t at,
+                                               std::size_t& last) {
+    std::span<const Token> t = s.tokens();
+    last = at;
+    auto values = list_numbers(t[at], '[');
+    const bool open =
+        one_side && at > 0 &&
+        (t[at - 1].lower == "on" || t[at - 1].lower == "over" || t[at - 1].lower == "interval");
+    if (!values && open) values = list_numbers(t[at], '(');
+    if (values || t[at].kind != TokenKind::Punct ||
+        !(t[at].text == "[" || (open && t[at].text == "(")))
+        return values;
+    const std::string close = t[at].text == "[" ? "]" : ")";
+    Token joined;
+    joined.kind = TokenKind::List;
+    joined.text = t[at].text;
+    for (std::size_t j = at + 1; j < t.size() && j <= at + 6; ++j) {
+        if (s.used[j] || t[j].text == "(" || t[j].text == "[") break;
+        joined.text += t[j].text;
+        if (t[j].text == close) {
+            last = j;
+            return list_numbers(joined, joined.text[0]);
+        }
+    }
+    return values;
+}
+
+// An interval "on [0, 2]", a rectangle "[0,1]x[0,1]" written in brackets.
+void place_interval_brackets(PlaceState& s, const std::vector<std::vector<std::string>>& sides) {
+    std::span<const Token> t = s.tokens();
+    for (std::size_t k = 0; k + 2 * (sides.size() - 1) < t.size(); ++k) {
+        BoundValues bound;
+        bool fits = true;
+        std::size_t last = k;
+        for (std::size_t g = 0; g < sides.size() && fits; ++g) {
+            std::size_t at = g == 0 ? k : last + 2;
+            if (g > 0) {
+                fits = at < t.size();
+                const Token& times = t[at - 1];
+                fits = fits && (times.lower == "x" || times.text == "*" || times.text == "\u00d7");
+            }
+            if (!fits || s.used[at]) {
+                fits = false;
+                break;
+            }
+            auto values = interval_at(s, sides.size() == 1, at, last);
+            fits = values && bind_items(s, sides[g], *values, bound);
+        }
+        if (!fits) continue;
+        for (const auto& [in, x] : bound) put_number(s, *in, x);
+        for (std::size_t j = k; j <= last; ++j) s.used[j] = true;
+        break;
+    }
+}
+
+// An index written on the asked symbol: "b_2", "b2", "b_{2}" for "b_n".
+void place_asked_index(PlaceState& s) {
+    std::span<const Token> t = s.tokens();
     for (const std::string& ask : s.decl->asks) {
         std::size_t u = ask.find('_');
         if (u == std::string::npos || ask.find('(') != std::string::npos) continue;
@@ -1030,10 +1051,21 @@ void place_declared_shapes(PlaceState& s) {
     }
 }
 
+}  // namespace
+
+void place_declared_shapes(PlaceState& s) {
+    if (s.decl == nullptr) return;
+    place_asked_pair(s);
+    if (!s.decl->interval.empty()) {
+        const std::vector<std::vector<std::string>> sides = interval_sides(s.decl->interval);
+        if (!place_interval_ranges(s, sides)) place_interval_brackets(s, sides);
+    }
+    place_asked_index(s);
+}
+
 // ---- [links] -----------------------------------------------------------------------------------
 
 namespace {
-namespace by_role {
 
 // A given condition that holds a value at a time: "y(t1) = y1" (the time an
 // input) or "T(0) = T0" (a fixed time).
@@ -1054,13 +1086,13 @@ std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
             if (c.order != 0 || !c.partial.empty() || c.args.size() != 1) continue;
             ConditionSlot slot;
             slot.value = spec_of(s.procedure, d.rhs);
-            if (slot.value == nullptr || !is_number_input(*slot.value)) continue;
+            if (slot.value == nullptr || !is_number_type(slot.value->input_type())) continue;
             slot.time = spec_of(s.procedure, c.args[0]);
             if (slot.time == nullptr) {
                 char* end = nullptr;
                 slot.fixed = std::strtod(c.args[0].c_str(), &end);
                 if (end == c.args[0].c_str() || *end != '\0') continue;
-            } else if (!is_number_input(*slot.time)) {
+            } else if (!is_number_type(slot.time->input_type())) {
                 continue;
             }
             out.push_back(slot);
@@ -1068,12 +1100,6 @@ std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
     }
     return out;
 }
-
-}  // namespace by_role
-}  // namespace
-
-namespace {
-namespace by_role {
 
 // A value at a time stated in words: the tokens of the two numbers (the time
 // token none for a shape that gives its time) and the stream places covered.
@@ -1144,12 +1170,10 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
     return found;
 }
 
-}  // namespace by_role
 }  // namespace
 
 std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<const Token> tokens,
                                                const std::vector<bool>& used) {
-    using namespace by_role;
     std::vector<StatedCondition> out;
     if (d.conditions.empty()) return out;
     std::vector<StreamWord> stream = word_stream(tokens);
@@ -1181,7 +1205,6 @@ std::size_t timed_conditions(const CapabilityDecl& decl) {
 }
 
 void place_stated_conditions(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr || s.index.declared.conditions.empty()) return;
     std::vector<ConditionSlot> slots = condition_slots(s);
     if (std::none_of(slots.begin(), slots.end(),
@@ -1222,17 +1245,12 @@ void place_stated_conditions(PlaceState& s) {
             put_number(s, *slot->time, time);
             s.timed_read = true;
         }
-        for (std::size_t k = found->value; k <= found->value + vq.tokens && k < s.used.size(); ++k)
-            s.used[k] = true;
-        if (found->time)
-            for (std::size_t k = *found->time; k <= *found->time + tq.tokens && k < s.used.size();
-                 ++k)
-                s.used[k] = true;
+        use_tokens(s, found->value, found->value + vq.tokens + 1);
+        if (found->time) use_tokens(s, *found->time, *found->time + tq.tokens + 1);
     }
 }
 
 namespace {
-namespace by_role {
 
 // Where a link phrase stands at stream position `at` with a free number in
 // its slot: the first token, the number's token and its quantity.
@@ -1259,14 +1277,12 @@ std::optional<LinkAt> link_at(const PlaceState& s, std::span<const StreamWord> s
 
 void use_link(PlaceState& s, const LinkAt& l, std::size_t words_after) {
     std::size_t end = l.number + l.q.tokens + words_after;
-    for (std::size_t j = l.first; j <= end && j < s.used.size(); ++j) s.used[j] = true;
+    use_tokens(s, l.first, end + 1);
 }
 
-}  // namespace by_role
 }  // namespace
 
 void place_assumed_values(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     std::span<const Token> t = s.tokens();
     // A number inside the capability's own name as the question says it
@@ -1304,11 +1320,116 @@ void place_assumed_values(PlaceState& s) {
             }
 }
 
-void place_linked_values(PlaceState& s) {
-    using namespace by_role;
-    if (s.decl == nullptr) return;
+namespace {
+
+// The values a link's formula names besides its number x: the value of an
+// input of a named role, or of a named quantity (an input of it already
+// placed, else a free number of it), with the places of the numbers taken.
+// `missing` when one has no value; `waiting` when that value is an input's
+// that the numbers by role may still place.
+struct LinkTerms {
+    std::vector<std::pair<std::string, double>> stated;
+    std::vector<std::size_t> stated_at;
+    bool missing = false, waiting = false;
+};
+
+LinkTerms link_terms(PlaceState& s, const InputDecl& in, const LinkDecl& link, const LinkAt& l,
+                     bool second_pass) {
     const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
+    LinkTerms terms;
+    for (const std::string& name : math_names(link.value)) {
+        if (name == "x") continue;
+        auto quantity = d.quantity_named(name);
+        if (!quantity) {
+            // A formula that names a role ("initial_amount*x", "an eighth of
+            // its starting value") takes the value of this capability's input
+            // of that role; its number waits for the numbers by role when
+            // that input has no value yet.
+            std::optional<double> held;
+            bool has_role = false;
+            for (const InputDecl& other : s.decl->inputs) {
+                if (&other == &in || d.role_of(other).name != name) continue;
+                has_role = true;
+                auto it = s.placed.find(other.symbol);
+                if (it != s.placed.end()) held = placed_number(it->second);
+            }
+            if (!held) {
+                terms.missing = true;
+                terms.waiting = has_role && !second_pass;
+                return terms;
+            }
+            terms.stated.emplace_back(name, *held);
+            continue;
+        }
+        // A formula that names a quantity ("length/x", "mass*acceleration/x")
+        // takes the value the question states of it ("a 2 m rod divided into
+        // 100 cells"): an input of that quantity already placed, else one
+        // number of it not yet used, which stays for this capability's input
+        // of that quantity when it has one.
+        bool taken_by_input = false;
+        std::optional<double> value;
+        for (const InputDecl& other : s.decl->inputs) {
+            const RoleDecl& r = d.role_of(other);
+            if (&other == &in || std::find(r.quantities.begin(), r.quantities.end(), *quantity) ==
+                                     r.quantities.end())
+                continue;
+            taken_by_input = true;
+            auto placed_value = s.placed.find(other.symbol);
+            if (placed_value == s.placed.end()) continue;
+            if (auto held = placed_number(placed_value->second)) value = held;
+        }
+        for (std::size_t j = 0; j < t.size() && !value; ++j) {
+            if (j == l.number || s.used[j] || t[j].kind != TokenKind::Number) continue;
+            NumberQuantity nq = number_quantity(d, t, j);
+            if (nq.quantity != quantity) continue;
+            value = role_value(s, nq, t[j].value, false);
+            if (!taken_by_input) terms.stated_at.push_back(j);
+        }
+        if (!value) {
+            terms.missing = true;
+            return terms;
+        }
+        terms.stated.emplace_back(name, *value);
+    }
+    return terms;
+}
+
+// The input's value by one link phrase said at stream place `at`: placed,
+// or its tokens set aside while the link waits for another input. True when
+// the phrase is read either way.
+bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& in,
+                   const LinkDecl& link, const LinkPhrase& phrase,
+                   std::span<const StreamWord> stream, std::size_t at, bool second_pass) {
+    std::span<const Token> t = s.tokens();
+    auto l = link_at(s, stream, at, phrase);
+    if (!l || (link.percent && !l->q.percent)) return false;
+    double x = l->q.percent ? t[l->number].value / 100.0 : t[l->number].value;
+    if (l->q.time_factor > 0.0) x = role_value(s, l->q, t[l->number].value, false);
+    const LinkTerms terms = link_terms(s, in, link, *l, second_pass);
+    if (terms.waiting) {
+        const std::size_t end = l->number + l->q.tokens;
+        use_tokens(s, l->first, end + 1);
+        s.waiting_links.emplace_back(l->first, end);
+        return true;
+    }
+    if (terms.missing) return false;
+    auto v = link_value(link.value, x, terms.stated);
+    if (!v || !std::isfinite(*v)) return false;
+    put_number(s, spec, *v);
+    use_link(s, *l, 0);
+    for (std::size_t at_number : terms.stated_at) {
+        const std::size_t end = at_number + number_quantity(s.index.declared, t, at_number).tokens;
+        use_tokens(s, at_number, end + 1);
+    }
+    return true;
+}
+
+}  // namespace
+
+void place_linked_values(PlaceState& s) {
+    if (s.decl == nullptr) return;
+    const Declarations& d = s.index.declared;
     // The second pass, after the numbers by role: the numbers of links that
     // waited for an input are read again.
     const bool second_pass = s.links_read;
@@ -1316,100 +1437,18 @@ void place_linked_values(PlaceState& s) {
     for (auto [from, to] : s.waiting_links)
         for (std::size_t j = from; j <= to && j < s.used.size(); ++j) s.used[j] = false;
     s.waiting_links.clear();
-    std::vector<StreamWord> stream = word_stream(t);
+    std::vector<StreamWord> stream = word_stream(s.tokens());
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || !is_number_input(*spec) || s.placed.count(in.symbol) != 0) continue;
-        const RoleDecl& role = d.role_of(in);
+        if (spec == nullptr || !is_number_type(spec->input_type()) ||
+            s.placed.count(in.symbol) != 0)
+            continue;
         bool placed = false;
-        for (std::size_t li : role.links) {
+        for (std::size_t li : d.role_of(in).links) {
             const LinkDecl& link = d.links[li];
             for (const LinkPhrase& phrase : link.phrases) {
-                for (std::size_t at = 0; at < stream.size() && !placed; ++at) {
-                    auto l = link_at(s, stream, at, phrase);
-                    if (!l || (link.percent && !l->q.percent)) continue;
-                    double x = l->q.percent ? t[l->number].value / 100.0 : t[l->number].value;
-                    if (l->q.time_factor > 0.0) x = role_value(s, l->q, t[l->number].value, false);
-                    // A formula that names a quantity ("length/x",
-                    // "mass*acceleration/x") takes the value the question
-                    // states of it ("a 2 m rod divided into 100 cells"): an
-                    // input of that quantity already placed, else one number
-                    // of it not yet used, which stays for this capability's
-                    // input of that quantity when it has one.
-                    std::vector<std::pair<std::string, double>> stated;
-                    std::vector<std::size_t> stated_at;
-                    bool missing = false, waiting = false;
-                    for (const std::string& name : math_names(link.value)) {
-                        if (name == "x") continue;
-                        auto quantity = d.quantity_named(name);
-                        if (!quantity) {
-                            // A formula that names a role ("initial_amount*x",
-                            // "an eighth of its starting value") takes the
-                            // value of this capability's input of that role;
-                            // its number waits for the numbers by role when
-                            // that input has no value yet.
-                            std::optional<double> held;
-                            bool has_role = false;
-                            for (const InputDecl& other : s.decl->inputs) {
-                                if (&other == &in || d.role_of(other).name != name) continue;
-                                has_role = true;
-                                auto it = s.placed.find(other.symbol);
-                                if (it != s.placed.end()) held = placed_number(it->second);
-                            }
-                            if (!held) {
-                                missing = true;
-                                waiting = has_role && !second_pass;
-                                break;
-                            }
-                            stated.emplace_back(name, *held);
-                            continue;
-                        }
-                        bool taken_by_input = false;
-                        std::optional<double> value;
-                        for (const InputDecl& other : s.decl->inputs) {
-                            const RoleDecl& r = d.role_of(other);
-                            if (&other == &in || std::find(r.quantities.begin(), r.quantities.end(),
-                                                           *quantity) == r.quantities.end())
-                                continue;
-                            taken_by_input = true;
-                            auto placed_value = s.placed.find(other.symbol);
-                            if (placed_value == s.placed.end()) continue;
-                            if (auto held = placed_number(placed_value->second)) value = held;
-                        }
-                        for (std::size_t j = 0; j < t.size() && !value; ++j) {
-                            if (j == l->number || s.used[j] || t[j].kind != TokenKind::Number)
-                                continue;
-                            NumberQuantity nq = number_quantity(d, t, j);
-                            if (nq.quantity != quantity) continue;
-                            value = role_value(s, nq, t[j].value, false);
-                            if (!taken_by_input) stated_at.push_back(j);
-                        }
-                        if (!value) {
-                            missing = true;
-                            break;
-                        }
-                        stated.emplace_back(name, *value);
-                    }
-                    if (waiting) {
-                        const std::size_t end = l->number + l->q.tokens;
-                        for (std::size_t j = l->first; j <= end && j < s.used.size(); ++j)
-                            s.used[j] = true;
-                        s.waiting_links.emplace_back(l->first, end);
-                        placed = true;
-                        continue;
-                    }
-                    if (missing) continue;
-                    auto v = link_value(link.value, x, stated);
-                    if (!v || !std::isfinite(*v)) continue;
-                    put_number(s, *spec, *v);
-                    use_link(s, *l, 0);
-                    for (std::size_t at_number : stated_at) {
-                        const std::size_t end = at_number + number_quantity(d, t, at_number).tokens;
-                        for (std::size_t j = at_number; j <= end && j < s.used.size(); ++j)
-                            s.used[j] = true;
-                    }
-                    placed = true;
-                }
+                for (std::size_t at = 0; at < stream.size() && !placed; ++at)
+                    placed = place_link_at(s, *spec, in, link, phrase, stream, at, second_pass);
                 if (placed) break;
             }
             if (placed) break;
@@ -1435,20 +1474,15 @@ std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl
         const std::size_t open = ask.find('('), close = ask.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close < open) continue;
         const std::string arg = ask.substr(open + 1, close - open - 1);
-        if (arg.find(',') != std::string::npos || by_role::spec_of(s.procedure, arg) != nullptr)
-            continue;
+        if (arg.find(',') != std::string::npos || spec_of(s.procedure, arg) != nullptr) continue;
         const std::vector<std::string> names = math_names(arg);
         if (!names.empty() && std::all_of(names.begin(), names.end(), [&](const std::string& n) {
-                return by_role::spec_of(s.procedure, n) != nullptr;
+                return spec_of(s.procedure, n) != nullptr;
             }))
             return arg;
     }
     return std::nullopt;
 }
-
-}  // namespace
-
-namespace {
 
 // The asked phrase holds a cue phrase of several words of the input ("what
 // is the growth rate?"): the question asks for it, so a lone number left
@@ -1480,23 +1514,29 @@ bool counts_things(std::span<const Token> t, std::size_t k) {
     return false;
 }
 
-}  // namespace
-
-void place_numbers_by_role(PlaceState& s) {
-    using namespace by_role;
-    if (s.decl == nullptr) return;
-    const Declarations& d = s.index.declared;
-    std::span<const Token> t = s.tokens();
-    std::vector<StreamWord> stream = word_stream(t);
+// The free numbers of the question and the inputs (then the results in a
+// role) they may go to, with the score of each pair.
+struct RoleTable {
     struct Row {
         std::size_t position;
         NumberQuantity q;
         Window window;
         bool soft;
     };
+    std::vector<StreamWord> stream;
     std::vector<Row> rows;
-    // A number inside an expression in letters ("0.002v^2", "2cos(3t)") is
-    // no value by itself.
+    std::vector<const InputDecl*> open;
+    std::size_t inputs_open = 0;  // the columns from here on are results
+    ScoreRows scores;
+
+    bool computed(std::size_t c) const { return c >= inputs_open; }
+};
+
+// The numbers no step placed yet: a number inside an expression in letters
+// ("0.002v^2", "2cos(3t)") or an exponent is no value by itself.
+void role_rows(const PlaceState& s, RoleTable& table) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
     std::vector<bool> in_expression(t.size(), false);
     for (const MathPiece& p : s.question.math)
         if (!p.equals && p.calls.empty() && !p.differential() && !math_names(p.lhs, true).empty())
@@ -1505,88 +1545,119 @@ void place_numbers_by_role(PlaceState& s) {
         if (t[k].kind != TokenKind::Number || s.used[k] || in_expression[k]) continue;
         if (k > 0 && t[k - 1].text == "^") continue;
         NumberQuantity q = number_quantity(d, t, k);
-        rows.push_back({k, q, window_of(stream, k, q.tokens), s.soft[k]});
+        table.rows.push_back({k, q, window_of(table.stream, k, q.tokens), s.soft[k]});
     }
-    std::vector<const InputDecl*> open;
+}
+
+// The inputs still open that take a number (or a constant expression), then
+// the results in a role: a number they take is stated for something the
+// capability computes.
+void role_columns(const PlaceState& s, RoleTable& table) {
+    const Declarations& d = s.index.declared;
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
         if (spec == nullptr || s.placed.count(in.symbol) != 0) continue;
-        if (is_number_input(*spec) ||
+        if (is_number_type(spec->input_type()) ||
             (spec->input_type() == pack::InputType::Text && is_expression_role(d, d.role_of(in))))
-            open.push_back(&in);
+            table.open.push_back(&in);
     }
-    // The results in a role: a number they take is stated for something the
-    // capability computes.
-    const std::size_t inputs_open = open.size();
-    for (const InputDecl& out : s.decl->computes) open.push_back(&out);
-    auto computed = [&](std::size_t c) { return c >= inputs_open; };
-    ScoreRows scores(rows.size(), std::vector<float>(open.size(), 0.0f));
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const Row& row = rows[r];
+    table.inputs_open = table.open.size();
+    for (const InputDecl& out : s.decl->computes) table.open.push_back(&out);
+}
+
+// How much the words around each number point to each column: its role's
+// cue phrases, a lone open input of the number's quantity, and a count
+// before a plural noun.
+void role_scores(const PlaceState& s, RoleTable& table) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
+    const std::vector<const InputDecl*>& open = table.open;
+    table.scores.assign(table.rows.size(), std::vector<float>(open.size(), 0.0f));
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const RoleTable::Row& row = table.rows[r];
         const double x = t[row.position].value;
         // The one open input of the number's quantity takes it without words.
         std::size_t same_quantity = 0;
         if (row.q.quantity)
-            for (std::size_t c = 0; c < inputs_open; ++c)
+            for (std::size_t c = 0; c < table.inputs_open; ++c)
                 if (role_has_quantity(d, d.role_of(*open[c]), *row.q.quantity)) ++same_quantity;
         for (std::size_t c = 0; c < open.size(); ++c) {
             const InputDecl& in = *open[c];
             const RoleDecl& role = d.role_of(in);
             // An expression input takes a constant only when its words say so
-            // ("starts at 50 degrees throughout").
+            // ("starts at 50 degrees throughout") right beside the number
+            // ("transform of 5"), not a few words off ("of sin(x) from 0").
             if (is_expression_role(d, role)) {
-                // ... with the words right beside the number ("transform of 5"),
-                // not a few words off ("of sin(x) from 0").
-                scores[r][c] = row.soft ? 0.0f : cue_score(stream, row.window, in.cues, true);
+                table.scores[r][c] =
+                    row.soft ? 0.0f : cue_score(table.stream, row.window, in.cues, true);
                 continue;
             }
             if (!role_takes(d, role, row.q, x)) continue;
             if (row.soft && !d.counts(role)) continue;
-            float score = cue_score(stream, row.window, in.cues);
-            if (row.q.quantity && same_quantity == 1 && !computed(c) && !row.soft) score += 1.0f;
+            float score = cue_score(table.stream, row.window, in.cues);
+            if (row.q.quantity && same_quantity == 1 && !table.computed(c) && !row.soft)
+                score += 1.0f;
             // "ten equal steps", "20 terms": a whole number before a plural
             // noun counts things, so a count takes it before a size whose
             // words ("step") it shares.
             if (score > 0.0f && counts_things(t, row.position) && d.counts(role)) score += 0.5f;
-            scores[r][c] = score;
+            table.scores[r][c] = score;
         }
     }
-    if (const char* dbg = std::getenv("VN_ROLE_DEBUG"); dbg != nullptr) {
-        std::fprintf(stderr, "roles %s:", s.procedure.key.c_str());
-        for (std::size_t c = 0; c < open.size(); ++c)
-            std::fprintf(stderr, " %s", open[c]->symbol.c_str());
+}
+
+// With VN_ROLE_DEBUG set, the score table on stderr.
+void print_role_scores(const PlaceState& s, const RoleTable& table) {
+    if (std::getenv("VN_ROLE_DEBUG") == nullptr) return;
+    std::span<const Token> t = s.tokens();
+    std::fprintf(stderr, "roles %s:", s.procedure.key.c_str());
+    for (const InputDecl* in : table.open) std::fprintf(stderr, " %s", in->symbol.c_str());
+    std::fprintf(stderr, "\n");
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const RoleTable::Row& row = table.rows[r];
+        std::fprintf(stderr, "  %s q=%d pct=%d tok=%zu:", t[row.position].text.c_str(),
+                     row.q.quantity ? static_cast<int>(*row.q.quantity) : -1, row.q.percent ? 1 : 0,
+                     row.q.tokens);
+        for (float v : table.scores[r]) std::fprintf(stderr, " %.2f", static_cast<double>(v));
         std::fprintf(stderr, "\n");
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            std::fprintf(stderr, "  %s q=%d pct=%d tok=%zu:", t[rows[r].position].text.c_str(),
-                         rows[r].q.quantity ? static_cast<int>(*rows[r].q.quantity) : -1,
-                         rows[r].q.percent ? 1 : 0, rows[r].q.tokens);
-            for (float v : scores[r]) std::fprintf(stderr, " %.2f", static_cast<double>(v));
-            std::fprintf(stderr, "\n");
-        }
     }
-    // The same number with the same unit said again ("in at 5 L/min ... out
-    // at 5 L/min") is one value: only its first place competes, so that the
-    // repeat does not make the choice look unclear.
-    ScoreRows repeated(rows.size());
+}
+
+// The assignment of the largest total. The same number with the same unit
+// said again ("in at 5 L/min ... out at 5 L/min") is one value: only its
+// first place competes, so that the repeat does not make the choice look
+// unclear. `repeated` keeps the scores of each repeat.
+Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& repeated) {
+    std::span<const RoleTable::Row> rows = table.rows;
+    repeated.assign(rows.size(), {});
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t e = 0; e < r; ++e) {
-            const Row& a = rows[e];
-            const Row& b = rows[r];
+            const RoleTable::Row& a = rows[e];
+            const RoleTable::Row& b = rows[r];
             if (repeated[e].empty() && t[a.position].value == t[b.position].value &&
                 a.q.unit == b.q.unit && a.q.percent == b.q.percent && a.soft == b.soft &&
                 !b.q.unit.empty()) {
-                repeated[r] = scores[r];
-                std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+                repeated[r] = table.scores[r];
+                std::fill(table.scores[r].begin(), table.scores[r].end(), 0.0f);
                 break;
             }
         }
-    Assignment a = assign_by_total(scores, open.size());
+    Assignment a = assign_by_total(table.scores, table.open.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
-        if (!repeated[r].empty()) scores[r] = repeated[r];
-    // A lone number and a lone required input that takes it.
+        if (!repeated[r].empty()) table.scores[r] = repeated[r];
+    return a;
+}
+
+// A lone number left and a lone required input left that takes it are a
+// pair, unless the number is plainly no value of that input.
+void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRows& repeated,
+                      Assignment& a) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
+    const std::vector<const InputDecl*>& open = table.open;
     std::vector<std::size_t> hard_left;
     for (std::size_t r : a.rows_left)
-        if (!rows[r].soft && repeated[r].empty()) hard_left.push_back(r);
+        if (!table.rows[r].soft && repeated[r].empty()) hard_left.push_back(r);
     std::vector<std::size_t> required_left;
     for (std::size_t c : a.columns_left) {
         const pack::InputSpec* spec = spec_of(s.procedure, open[c]->symbol);
@@ -1594,45 +1665,49 @@ void place_numbers_by_role(PlaceState& s) {
     }
     // An ordinal alone ("the 2nd one") for the one count left open; a lone "one" is no value.
     if (hard_left.empty() && a.rows_left.size() == 1 && required_left.size() == 1 &&
-        !s.worded[rows[a.rows_left[0]].position]) {
+        !s.worded[table.rows[a.rows_left[0]].position]) {
         if (d.counts(d.role_of(*open[required_left[0]]))) hard_left.push_back(a.rows_left[0]);
     }
-    if (hard_left.size() == 1 && required_left.size() == 1) {
-        const Row& row = rows[hard_left[0]];
-        const InputDecl& in = *open[required_left[0]];
-        // A number in words is no expression left over ("of order zero"); a
-        // bare number is no time left over where the question writes its
-        // times with a unit ("25% per hour ... when will there be 10000").
-        const auto time_q = d.time;
-        const bool untimed = time_q && !row.q.quantity &&
-                             role_has_quantity(d, d.role_of(in), *time_q) &&
-                             question_time_unit(d, t) > 0.0;
-        // Nor is a number whose words plainly name another role of the model
-        // ("grow to 5000" beside a lone initial amount).
-        float elsewhere = 0.0f;
-        for (std::size_t k = 0; k < d.roles.size(); ++k) {
-            if (k == in.role) continue;
-            std::vector<CuePhrase> phrases;
-            for (const CuePhrase& c : d.roles[k].cues)
-                if (c.words.size() >= 2) phrases.push_back(c);
-            elsewhere = std::max(elsewhere, cue_score(stream, row.window, phrases));
-        }
-        const bool named_elsewhere =
-            elsewhere >= 1.5f && cue_score(stream, row.window, in.cues) < 0.5f;
-        if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
-            !named_elsewhere && !asks_for_input(t, in) &&
-            role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
-            a.pairs.emplace_back(hard_left[0], required_left[0]);
-            std::erase(a.rows_left, hard_left[0]);
-        }
+    if (hard_left.size() != 1 || required_left.size() != 1) return;
+    const RoleTable::Row& row = table.rows[hard_left[0]];
+    const InputDecl& in = *open[required_left[0]];
+    // A number in words is no expression left over ("of order zero"); a
+    // bare number is no time left over where the question writes its
+    // times with a unit ("25% per hour ... when will there be 10000").
+    const auto time_q = d.time;
+    const bool untimed = time_q && !row.q.quantity &&
+                         role_has_quantity(d, d.role_of(in), *time_q) &&
+                         question_time_unit(d, t) > 0.0;
+    // Nor is a number whose words plainly name another role of the model
+    // ("grow to 5000" beside a lone initial amount).
+    float elsewhere = 0.0f;
+    for (std::size_t k = 0; k < d.roles.size(); ++k) {
+        if (k == in.role) continue;
+        std::vector<CuePhrase> phrases;
+        for (const CuePhrase& c : d.roles[k].cues)
+            if (c.words.size() >= 2) phrases.push_back(c);
+        elsewhere = std::max(elsewhere, cue_score(table.stream, row.window, phrases));
     }
+    const bool named_elsewhere =
+        elsewhere >= 1.5f && cue_score(table.stream, row.window, in.cues) < 0.5f;
+    if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
+        !named_elsewhere && !asks_for_input(t, in) &&
+        role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
+        a.pairs.emplace_back(hard_left[0], required_left[0]);
+        std::erase(a.rows_left, hard_left[0]);
+    }
+}
+
+// Each pair's number goes on its input; a number stated for a result is the
+// asked point when the result is a time of it, else a doubt.
+void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
     for (const auto& [r, c] : a.pairs) {
-        const Row& row = rows[r];
-        const InputDecl& in = *open[c];
-        if (computed(c)) {
-            for (std::size_t k = row.position;
-                 k <= row.position + row.q.tokens && k < s.used.size(); ++k)
-                s.used[k] = true;
+        const RoleTable::Row& row = table.rows[r];
+        const InputDecl& in = *table.open[c];
+        if (table.computed(c)) {
+            use_tokens(s, row.position, row.position + row.q.tokens + 1);
             // The time the capability reaches at its asked point ("after 5
             // years" for y(t0 + n*h)) states that point: the inputs it
             // depends on are solved for it.
@@ -1646,29 +1721,34 @@ void place_numbers_by_role(PlaceState& s) {
             continue;
         }
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        const bool decrease = d.role_of(in).decrease && decrease_said(stream, d);
+        const bool decrease = d.role_of(in).decrease && decrease_said(table.stream, d);
         if (spec->input_type() == pack::InputType::Text) {
             place_value(s, *spec, engine::InputValue::str(t[row.position].text));
         } else {
             put_number(s, *spec, role_value(s, row.q, t[row.position].value, decrease));
             if (row.q.quantity) s.unit_quantity[in.symbol] = *row.q.quantity;
         }
-        for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size();
-             ++k)
-            s.used[k] = true;
+        use_tokens(s, row.position, row.position + row.q.tokens + 1);
     }
+}
+
+// A number left over is unread, unless it is said in words without a unit
+// or is a value said again.
+void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignment& a) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
     for (std::size_t r : a.rows_left) {
+        const RoleTable::Row& row = table.rows[r];
         // A number said in words is left out quietly ("of order two"),
         // unless it carries a unit ("one second later" is a stated time).
-        if (rows[r].soft || (s.worded[rows[r].position] && !rows[r].q.quantity)) continue;
+        if (row.soft || (s.worded[row.position] && !row.q.quantity)) continue;
         // The same number with the same unit said again for an input that
         // took it ("runs in at 5 L/min ... leaves at 5 L/min").
-        const Row& row = rows[r];
         bool again = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& pair) {
-            const Row& placed = rows[pair.first];
+            const RoleTable::Row& placed = table.rows[pair.first];
             return t[placed.position].value == t[row.position].value &&
                    placed.q.unit == row.q.unit && placed.q.percent == row.q.percent &&
-                   scores[r][pair.second] > 0.0f;
+                   table.scores[r][pair.second] > 0.0f;
         });
         // Or a value with its unit said again for an input placed another
         // way ("after a day (t = 24)").
@@ -1684,13 +1764,28 @@ void place_numbers_by_role(PlaceState& s) {
                     again = true;
             }
         if (again) {
-            for (std::size_t k = row.position;
-                 k <= row.position + row.q.tokens && k < s.used.size(); ++k)
-                s.used[k] = true;
+            use_tokens(s, row.position, row.position + row.q.tokens + 1);
             continue;
         }
         ++s.reading.unread;
     }
+}
+
+}  // namespace
+
+void place_numbers_by_role(PlaceState& s) {
+    if (s.decl == nullptr) return;
+    RoleTable table;
+    table.stream = word_stream(s.tokens());
+    role_rows(s, table);
+    role_columns(s, table);
+    role_scores(s, table);
+    print_role_scores(s, table);
+    ScoreRows repeated;
+    Assignment a = assign_roles(s.tokens(), table, repeated);
+    pair_lone_number(s, table, repeated, a);
+    place_role_pairs(s, table, a);
+    count_role_rows_left(s, table, a);
 }
 
 // ---- [expressions] ---------------------------------------------------------------------------
@@ -1742,24 +1837,21 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
 }
 
 void place_declared_terms(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
-        bool free = true;
-        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j)
-            free = free && !s.used[j];
+        const bool free = tokens_free(s, term.start, term.end);
         if (!free) continue;
         auto values = match_term(*s.decl, s.procedure, term.text);
         if (!values) continue;
         for (const MatchedValue& v : *values) {
             const pack::InputSpec* in = spec_of(s.procedure, v.input);
-            if (in == nullptr || !v.number || !is_number_input(*in)) continue;
+            if (in == nullptr || !v.number || !is_number_type(in->input_type())) continue;
             put_number(s, *in, *v.number);
             s.term_read = true;
         }
-        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) s.used[j] = true;
+        use_tokens(s, term.start, term.end);
         if (term.piece && s.math_read.size() > *term.piece && !s.math_read[*term.piece]) {
             s.math_read[*term.piece] = true;
             // A term written with its size ("2cos(wt)", not "x^2") reads the
@@ -1773,15 +1865,12 @@ void place_declared_terms(PlaceState& s) {
 }
 
 void note_unread_terms(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     std::vector<std::string> letters;
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
-        bool free = true;
-        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j)
-            free = free && !s.used[j];
+        const bool free = tokens_free(s, term.start, term.end);
         if (!free) continue;
         // Only a term in the letter of an unknown of the capability says
         // something its equations should have read.
@@ -1798,7 +1887,7 @@ void note_unread_terms(PlaceState& s) {
             }
         }
         if (!unknown_letter) continue;
-        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) s.used[j] = true;
+        use_tokens(s, term.start, term.end);
         ++s.reading.unread;
         s.reading.doubts.push_back(
             {DoubtKind::EquationUnread,
@@ -1827,18 +1916,15 @@ void note_unread_expressions(PlaceState& s) {
             p.lhs.find('(') == std::string::npos || p.start >= s.tokens().size() ||
             s.tokens()[p.start].kind != TokenKind::Number)
             continue;
-        bool free = true;
-        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j)
-            free = free && !s.used[j];
+        const bool free = tokens_free(s, p.start, p.end);
         if (!free) continue;
-        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j) s.used[j] = true;
+        use_tokens(s, p.start, p.end);
         ++s.reading.unread;
         s.reading.doubts.push_back({DoubtKind::EquationUnread, p.written});
     }
 }
 
 void place_expressions_by_role(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     const Declarations& d = s.index.declared;
     const std::vector<MathPiece>& pieces = s.question.math;
@@ -1863,9 +1949,7 @@ void place_expressions_by_role(PlaceState& s) {
         if (!p.calls.empty() || p.differential() || p.transform != 0 || p.transform_mark) continue;
         if (p.equals && !has_letter(unknowns.letters, p.lhs)) continue;
         const std::string& text = p.equals ? p.rhs : p.lhs;
-        bool free = true;
-        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j)
-            free = free && !s.used[j];
+        const bool free = tokens_free(s, p.start, p.end);
         if (free && !math_names(text, true).empty()) {
             rows.push_back(k);
             texts.push_back(text);
@@ -1891,7 +1975,7 @@ void place_expressions_by_role(PlaceState& s) {
         const MathPiece& p = pieces[rows[r]];
         const pack::InputSpec* spec = spec_of(s.procedure, open[c]->symbol);
         place_value(s, *spec, engine::InputValue::str(texts[r]));
-        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j) s.used[j] = true;
+        use_tokens(s, p.start, p.end);
         if (s.math_read.size() > rows[r]) s.math_read[rows[r]] = true;
     }
 }
@@ -1899,7 +1983,6 @@ void place_expressions_by_role(PlaceState& s) {
 // ---- [implied values] --------------------------------------------------------------------------
 
 void place_implied_values(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     std::vector<StreamWord> stream = word_stream(s.tokens());
     for (const InputDecl& in : s.decl->inputs) {
@@ -1910,7 +1993,7 @@ void place_implied_values(PlaceState& s) {
         for (const ImpliedDecl& implied : in.implied) {
             for (const Phrase& p : implied.phrases) {
                 if (!phrase_in(stream, p)) continue;
-                if (implied.value.is_string() && is_number_input(*spec)) {
+                if (implied.value.is_string() && is_number_type(spec->input_type())) {
                     // A formula of other inputs ("1 - I0" for "the rest").
                     std::vector<std::pair<std::string, double>> known;
                     for (const auto& [name, value] : s.placed)
@@ -1922,7 +2005,8 @@ void place_implied_values(PlaceState& s) {
                 } else if (implied.value.is_string()) {
                     s.placed.insert_or_assign(in.symbol,
                                               engine::InputValue::str(implied.value.as_string()));
-                } else if (auto v = implied.value.to_f64(); v && is_number_input(*spec)) {
+                } else if (auto v = implied.value.to_f64();
+                           v && is_number_type(spec->input_type())) {
                     put_number(s, *spec, *v);
                 }
                 // Its words gave a value ("the smallest eigenvalue": n = 1).
@@ -1953,23 +2037,16 @@ void place_implied_values(PlaceState& s) {
 // ---- [asked points] -----------------------------------------------------------------------------
 
 void place_pending_points(PlaceState& s) {
-    using namespace by_role;
     if (s.decl == nullptr) return;
     for (const PendingPoint& pending : s.math.pending) {
         std::vector<std::pair<std::string, double>> known;
         std::vector<std::string> open;
         for (const std::string& name : math_names(pending.expression)) {
             auto it = s.placed.find(name);
-            const double* x = it == s.placed.end() ? nullptr : std::get_if<double>(&it->second.v);
-            const std::int64_t* n =
-                it == s.placed.end() ? nullptr : std::get_if<std::int64_t>(&it->second.v);
-            if (x != nullptr) {
+            if (auto x = it == s.placed.end() ? std::nullopt : placed_number(it->second))
                 known.emplace_back(name, *x);
-            } else if (n != nullptr) {
-                known.emplace_back(name, static_cast<double>(*n));
-            } else {
+            else
                 open.push_back(name);
-            }
         }
         if (open.empty()) {
             auto v = evaluate_declared(pending.expression, known);

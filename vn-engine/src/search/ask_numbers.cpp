@@ -193,38 +193,14 @@ std::string unit_not_used(SV unit) {
            " is not used: this capability takes plain numbers in consistent units";
 }
 
-bool is_fraction_input(SV meaning, SV symbol) {
-    std::string plain, lower;
-    for (char c : meaning) {
-        if (c != ' ') plain += c;
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    auto has_word = [&](SV word) {
-        for (std::size_t at = lower.find(word); at != std::string::npos;
-             at = lower.find(word, at + 1)) {
-            bool left = at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1]));
-            std::size_t end = at + word.size();
-            bool right = end >= lower.size() ||
-                         !std::isalpha(static_cast<unsigned char>(lower[end])) || lower[end] == 's';
-            if (left && right) return true;
-        }
-        return false;
-    };
-    if (has_word("fraction") || has_word("proportion")) return true;
-    if (symbol.empty()) return false;
-    std::string s(symbol);
-    for (SV low : {SV("0<"), SV("0<=")})
-        for (SV high : {SV("<1"), SV("<=1")}) {
-            std::string bound = std::string(low) + s + std::string(high);
-            std::size_t at = plain.find(bound);
-            if (at == std::string::npos) continue;
-            std::size_t end = at + bound.size();
-            // "<1" must not be the start of "<10" or "<1.5".
-            if (end >= plain.size() ||
-                !(std::isdigit(static_cast<unsigned char>(plain[end])) || plain[end] == '.'))
-                return true;
-        }
-    return false;
+bool is_fraction_input(const Declarations& declared, const InputDecl& input) {
+    if (input.role >= declared.roles.size()) return false;
+    const std::vector<std::size_t>& quantities = declared.role_of(input).quantities;
+    return !quantities.empty() &&
+           std::all_of(quantities.begin(), quantities.end(), [&](std::size_t q) {
+               return q < declared.quantities.size() && declared.quantities[q].percent &&
+                      declared.quantities[q].dim == units::DimensionVector{};
+           });
 }
 
 }  // namespace ask

@@ -3,8 +3,9 @@
 // "twenty-five"), numbers said in words ("two hundred fifty", "a thousand",
 // "three point two", "one half", "a quarter", "two thirds"), ordinals
 // ("second", "3rd"), quotients written with a slash ("8/3"), and the test
-// that an input is a fraction (so "40%" on it means 0.4). Pure functions over
-// constant tables; the words are compared in lower case, whole.
+// that an input is a fraction (so "40%" on it means 0.4), read from the
+// model's declarations. Pure functions over constant tables; the words are
+// compared in lower case, whole.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "search/ask_declared.h"
 
 namespace ask {
 
@@ -61,10 +64,11 @@ std::optional<double> read_quotient(std::string_view text);
 // or a quotient is written as text.
 std::string shortest_text(double value);
 
-// True when the input is a fraction between 0 and 1, judged from its meaning
-// and symbol: the meaning holds the word "fraction" or "proportion", or
-// bounds its symbol between 0 and 1 ("0 < p <= 1", "0 <= x0 < 1").
-bool is_fraction_input(std::string_view meaning, std::string_view symbol);
+// True when the input is a fraction between 0 and 1 as its role declares it:
+// every quantity of the role is a pure number that may be said as a
+// percentage. A rate may be a percentage too, but per a time, so no rate is a
+// fraction; an input without a role is none.
+bool is_fraction_input(const Declarations& declared, const InputDecl& input);
 
 // The note for a unit written after a number that an input takes as a plain
 // number: "the unit {} is not used: this capability takes plain numbers in
