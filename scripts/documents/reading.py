@@ -443,6 +443,7 @@ ASKING = [
     {"phrase": "how hot", "asks": ["temperature"]},
     {"phrase": "how warm", "asks": ["temperature"]},
     {"phrase": "how cold", "asks": ["temperature"]},
+    {"phrase": "how far off", "asks": ["error"]},
 ]
 
 # Words that give a position as a part of a length: an input whose "point"
