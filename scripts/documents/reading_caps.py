@@ -208,7 +208,7 @@ READS = {
         "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(0) = y0"],
         "cues": ["how long", "until", "till", "reach", "reaches", "time to reach", "when will",
                  "continuous interest", "compounded continuously", "invest", "population", "grow to",
-                 "grows to", "investment"],
+                 "grows to", "investment", "target"],
         "inputs": {"y0": "initial_amount", "y1": "target_value", "k": "growth_rate"},
         "computes": {"t": "elapsed_time"},
     },
