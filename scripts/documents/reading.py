@@ -485,7 +485,7 @@ SPELLINGS = {
     "cauchy euler": "cauchy-euler", "euler cauchy": "cauchy-euler", "euler-cauchy": "cauchy-euler",
     "sturm liouville": "sturm-liouville", "routh hurwitz": "routh-hurwitz",
     "temp": "temperature", "temps": "temperatures",
-    "period 2": "period-2",
+    "period 2": "period-2", "equilibrium solutions": "equilibria",
     # Abbreviations students write for the words of the subject.
     "carrying cap": "carrying capacity", "pop": "population",
     "char eqn": "characteristic equation", "char eq": "characteristic equation",
