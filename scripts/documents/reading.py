@@ -232,7 +232,7 @@ ROLES = {
     "initial_temperature": {"quantity": "temperature",
                             "cues": ["initially", "initial", "starts", "start", "started", "starting",
                                      "from", "out of", "taken out", "comes out", "removed from", "poured",
-                                     "boiling", "at first", "is at", "hot", "heated", "at"]},
+                                     "boiling", "at first", "is at", "hot", "heated", "at", "reading"]},
     "ambient_temperature": {"quantity": "temperature",
                             "cues": ["room", "ambient", "surrounding", "surroundings", "air", "environment",
                                      "outside", "outdoors", "kitchen", "office", "fridge", "refrigerator",
