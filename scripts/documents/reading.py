@@ -443,6 +443,9 @@ ASKING = [
     {"phrase": "how hot", "asks": ["temperature"]},
     {"phrase": "how warm", "asks": ["temperature"]},
     {"phrase": "how cold", "asks": ["temperature"]},
+    {"phrase": "how much time", "asks": ["time"]},
+    {"phrase": "in what year", "asks": ["time"]},
+    {"phrase": "how deep", "asks": ["height"]},
     {"phrase": "how far off", "asks": ["error"]},
 ]
 
