@@ -467,6 +467,9 @@ CHOICE_NAMES = {
     "euler": ["forward euler", "explicit euler"],
     "backward euler": ["implicit euler"],
     "trapezoidal": ["trapezoid rule", "trapezium rule"],
+    "dirichlet-neumann": ["right end insulated", "insulated right end"],
+    "neumann-dirichlet": ["left end insulated", "insulated left end"],
+    "neumann-neumann": ["both ends insulated", "insulated at both ends"],
 }
 
 SPELLINGS = {
