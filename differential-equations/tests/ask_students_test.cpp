@@ -407,7 +407,7 @@ TEST(StudentQuestions, OwnTable) {
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 78.2;
+constexpr double kApartHeldPercent = 79.3;
 constexpr std::size_t kApartMostWrong = 0;
 
 TEST(StudentQuestions, WrittenApart) {
@@ -429,7 +429,7 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read (its opened questions count with the tune half).
 // The level and the wrong answers at the last measurement.
-constexpr double kLaterHeldPercent = 72.2;
+constexpr double kLaterHeldPercent = 73.3;
 constexpr std::size_t kLaterMostWrong = 0;
 
 TEST(StudentQuestions, WrittenLater) {

@@ -447,6 +447,10 @@ ASKING = [
     {"phrase": "how warm", "asks": ["temperature"]},
     {"phrase": "how cold", "asks": ["temperature"]},
     {"phrase": "what does it read", "asks": ["temperature"]},
+    {"phrase": "how much time", "asks": ["time"]},
+    {"phrase": "in what year", "asks": ["time"]},
+    {"phrase": "how deep", "asks": ["height"]},
+    {"phrase": "how far off", "asks": ["error"]},
 ]
 
 # The model-independent English the reader reads around what a question
@@ -492,6 +496,9 @@ CHOICE_NAMES = {
     "euler": ["forward euler", "explicit euler"],
     "backward euler": ["implicit euler"],
     "trapezoidal": ["trapezoid rule", "trapezium rule"],
+    "dirichlet-neumann": ["right end insulated", "insulated right end"],
+    "neumann-dirichlet": ["left end insulated", "insulated left end"],
+    "neumann-neumann": ["both ends insulated", "insulated at both ends"],
 }
 
 SPELLINGS = {
@@ -513,6 +520,7 @@ SPELLINGS = {
     "cauchy euler": "cauchy-euler", "euler cauchy": "cauchy-euler", "euler-cauchy": "cauchy-euler",
     "sturm liouville": "sturm-liouville", "routh hurwitz": "routh-hurwitz",
     "temp": "temperature", "temps": "temperatures",
+    "period 2": "period-2", "equilibrium solutions": "equilibria",
     # Abbreviations students write for the words of the subject.
     "carrying cap": "carrying capacity", "pop": "population",
     "char eqn": "characteristic equation", "char eq": "characteristic equation",
