@@ -63,6 +63,11 @@ constexpr Probe kProbes[] = {
      "carrying capacity 5000 trout, and fishermen catch 300 trout a year. find the equilibrium "
      "populations",
      "logistic_harvesting", "", 0.0},
+    // Letters of the equation given values in words (class: a coefficient letter is one input).
+    // 1.1 y'' + 3 y' + 2 y = 0, y(0) = 1, y'(0) = 0: r = (-3 +- sqrt(0.2)) / 2.2, y(2) =
+    // (-r2 e^2r1 + r1 e^2r2) / (r1 - r2) = 0.2541877289672835.
+    {"a y'' + b y' + c y = 0 with a = 1.1, b = 3 and c = 2, y(0) = 1, y'(0) = 0; find y(2)",
+     "second_order_homogeneous_ivp", "y", 0.2541877289672835},
 };
 
 TEST(AskEvidence, AnsweredOnlyFromAReadingItsEvidenceAgreesWith) {

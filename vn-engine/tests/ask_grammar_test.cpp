@@ -116,6 +116,9 @@ TEST(AskGrammar, WrittenMathematicsReadAsPieces) {
         {"y'' + y = u(t - 1)", "y__d2 + y", "step__1"},
         {"y' + y = sin(t - 1.5) for t >= 1.5", "y__d1 + y", "sin(t - 1.5)step__1_5"},
         {"y'' + y = delta(t - 2)", "y__d2 + y", "delta__2"},
+        // A lone "a" is the article, unless the question gives the letter a value.
+        {"find a y'' + 4y = 0", "y__d2 + 4y", "0"},
+        {"a y'' + b y' + c y = 0 with a = 1.1", "a* y__d2 + b* y__d1 + c* y", "0"},
     };
     for (const PieceCase& c : kCases) {
         SCOPED_TRACE(c.written);

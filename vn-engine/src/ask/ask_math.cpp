@@ -127,7 +127,9 @@ bool operator_char(const Token& t) {
 
 // ---- [pieces] ------------------------------------------------------------------------------
 
-bool piece_token(std::span<const Token> tokens, std::size_t k) {
+// With `a_letter` (the question gives the letter a a value, "a = 1.1"), a
+// lone "a" is that letter ("a y'' + b y' + c y = 0"), not the article.
+bool piece_token(std::span<const Token> tokens, std::size_t k, bool a_letter) {
     const Token& t = tokens[k];
     switch (t.kind) {
     case TokenKind::Number:
@@ -145,7 +147,7 @@ bool piece_token(std::span<const Token> tokens, std::size_t k) {
             (opens(tokens[k + 1]) || tokens[k + 1].text == "'" || tokens[k + 1].text == "^");
         // A capital A after an operator is a matrix ("x' = A x"), not the article.
         if (t.text == "A" && k > 0 && operator_char(tokens[k - 1])) return true;
-        return math_word(t, glued || glued_after);
+        return math_word(t, glued || glued_after || (a_letter && t.text == "a"));
     }
     }
     return false;
@@ -158,15 +160,19 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
     std::vector<std::pair<std::size_t, std::size_t>> out;
     std::size_t k = 0;
     const std::size_t n = tokens.size();
+    bool a_letter = false;
+    for (std::size_t j = 0; j + 1 < n; ++j)
+        a_letter = a_letter || (tokens[j].text == "a" && tokens[j + 1].text == "=");
     while (k < n) {
-        if ((k < used.size() && used[k]) || !piece_token(tokens, k) || tokens[k].text == "," ||
-            tokens[k].text == "?" || tokens[k].text == "." || closes(tokens[k])) {
+        if ((k < used.size() && used[k]) || !piece_token(tokens, k, a_letter) ||
+            tokens[k].text == "," || tokens[k].text == "?" || tokens[k].text == "." ||
+            closes(tokens[k])) {
             ++k;
             continue;
         }
         std::size_t start = k;
         int depth = 0;
-        while (k < n && !(k < used.size() && used[k]) && piece_token(tokens, k)) {
+        while (k < n && !(k < used.size() && used[k]) && piece_token(tokens, k, a_letter)) {
             const Token& t = tokens[k];
             if (opens(t)) ++depth;
             if (closes(t)) {

@@ -1,0 +1,62 @@
+// Letters in a written equation are read by the equation's structure: a
+// coefficient letter the question also gives a value is that one input,
+// whatever the value, and the unknowns may be any letters the student writes.
+// Each question here must be answered, by the named capability, with the
+// result worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ask/ask_read.h"
+#include "base/json.h"
+#include "model/lib.h"
+
+namespace {
+namespace VN_FILE_ID {
+
+struct LetterCase {
+    const char* question;
+    const char* capability;
+    const char* inputs;  // the inputs read, as JSON
+    const char* result;
+    double value;
+};
+
+double result_value(const json::Value& r, const std::string& name) {
+    const json::Value* answer = r.find("answer");
+    const json::Value* values = answer == nullptr ? nullptr : answer->find("values");
+    if (values == nullptr || !values->is_array()) return NAN;
+    for (const json::Value& v : values->items())
+        if (v.items().size() >= 2 && v.items()[0].is_string() && v.items()[0].as_string() == name)
+            return v.items()[1].to_f64().value_or(NAN);
+    return NAN;
+}
+
+// a y'' + b y' + c y = 0, y(0) = 1, y'(0) = 0: r = (-b +- sqrt(b^2 - 4ac)) / 2a,
+// real roots: y(1) = (-r2 e^r1 + r1 e^r2) / (r1 - r2); a = 1.1, b = 3, c = 2 gives
+// 0.6121592522297983. Complex roots al +- i be: y(1) = e^al (cos be - (al/be) sin be);
+// a = 1.5 gives al = -1, be = sqrt(3)/3 and 0.6560301675475362.
+constexpr LetterCase kCases[] = {
+    {"a y'' + b y' + c y = 0 with a = 1.1, b = 3 and c = 2, y(0) = 1, y'(0) = 0; find y(1)",
+     "second_order_homogeneous_ivp", R"({"a":1.1,"b":3.0,"c":2.0,"y0":1.0,"v0":0.0,"t":1.0})", "y",
+     0.6121592522297983},
+    {"a y'' + b y' + c y = 0 with a = 1.5, b = 3 and c = 2, y(0) = 1, y'(0) = 0; find y(1)",
+     "second_order_homogeneous_ivp", R"({"a":1.5,"b":3.0,"c":2.0,"y0":1.0,"v0":0.0,"t":1.0})", "y",
+     0.6560301675475362},
+};
+
+TEST(AskLetters, ReadByStructureWhateverTheLetters) {
+    const engine::Engine& e = model_lib::bundled_model();
+    for (const LetterCase& c : kCases) {
+        SCOPED_TRACE(c.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, c.question));
+        ASSERT_EQ(r.get("outcome").as_string(), "SOLVED") << json::write(r);
+        EXPECT_EQ(r.get("capability").as_string(), c.capability);
+        EXPECT_EQ(json::write(r.get("inputs")), c.inputs);
+        EXPECT_NEAR(result_value(r, c.result), c.value, 1e-9 * std::fabs(c.value));
+    }
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace
