@@ -68,6 +68,12 @@ constexpr Probe kProbes[] = {
     // (-r2 e^2r1 + r1 e^2r2) / (r1 - r2) = 0.2541877289672835.
     {"a y'' + b y' + c y = 0 with a = 1.1, b = 3 and c = 2, y(0) = 1, y'(0) = 0; find y(2)",
      "second_order_homogeneous_ivp", "y", 0.2541877289672835},
+    // y' = a t^n y: y = y0 e^(a t^(n+1) / (n+1)) = 5 e^(-1.1 * 1.5^3 / 3).
+    {"Solve y' = a t^n y with a = -1.1, n = 2, y(0) = 5; find y(1.5).", "separable_power", "y",
+     1.4505429178182763},
+    // The 2 names the cycle: lower point (r + 1 - sqrt((r + 1)(r - 3))) / 2r with r = 3.2.
+    {"Find the period 2 cycle of the logistic map with r = 3.2.", "logistic_map_two_cycle", "p",
+     0.5130445095326299},
 };
 
 TEST(AskEvidence, AnsweredOnlyFromAReadingItsEvidenceAgreesWith) {

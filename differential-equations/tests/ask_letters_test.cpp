@@ -44,6 +44,18 @@ constexpr LetterCase kCases[] = {
     {"a y'' + b y' + c y = 0 with a = 1.5, b = 3 and c = 2, y(0) = 1, y'(0) = 0; find y(1)",
      "second_order_homogeneous_ivp", R"({"a":1.5,"b":3.0,"c":2.0,"y0":1.0,"v0":0.0,"t":1.0})", "y",
      0.6560301675475362},
+    // y' = a t^n y, y(0) = y0: y = y0 e^(a t^(n+1) / (n+1)); 5 e^(-1.1 * 1.5^3 / 3) and 3
+    // e^(-0.55).
+    {"Solve y' = a t^n y with a = -1.1, n = 2, y(0) = 5; find y(1.5).", "separable_power",
+     R"({"a":-1.1,"n":2.0,"y0":5.0,"t":1.5})", "y", 1.4505429178182763},
+    {"Solve the separable equation y' = a t^n y with a = -1.1, n = 1, y(0) = 3; find y(1).",
+     "separable_power", R"({"a":-1.1,"n":1.0,"y0":3.0,"t":1.0})", "y", 1.73084943114146},
+    // The logistic map's 2-cycle: (r + 1 -+ sqrt((r + 1)(r - 3))) / 2r; r = 3.2 gives the lower
+    // point (4.2 - sqrt(0.84)) / 6.4. The 2 of "period 2" names the cycle and is no value.
+    {"Find the period 2 cycle of the logistic map with r = 3.2 and its stability.",
+     "logistic_map_two_cycle", R"({"r":3.2})", "p", 0.5130445095326299},
+    {"Find the period 2 cycle of the logistic map with r = 3.2.", "logistic_map_two_cycle",
+     R"({"r":3.2})", "p", 0.5130445095326299},
 };
 
 TEST(AskLetters, ReadByStructureWhateverTheLetters) {
