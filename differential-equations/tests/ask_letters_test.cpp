@@ -50,6 +50,19 @@ constexpr LetterCase kCases[] = {
      R"({"a":-1.1,"n":2.0,"y0":5.0,"t":1.5})", "y", 1.4505429178182763},
     {"Solve the separable equation y' = a t^n y with a = -1.1, n = 1, y(0) = 3; find y(1).",
      "separable_power", R"({"a":-1.1,"n":1.0,"y0":3.0,"t":1.0})", "y", 1.73084943114146},
+    // A system in letters with an index. x' = A x, A = [[3, -2], [4, -1]]: trace 2, det 5;
+    // eigenvalues 1 +- 2i, x1(t) = e^t (cos 2t + sin 2t) from x(0) = (1, 0), e (cos 2 + sin 2) at t
+    // = 1.
+    {"x1' = 3x1 - 2x2, x2' = 4x1 - x2; is the origin stable?", "phase_portrait_2x2",
+     R"({"A":[[3,-2],[4,-1]]})", "det", 5.0},
+    {"x₁' = 3x₁ - 2x₂, x₂' = 4x₁ - x₂; is the origin stable?", "phase_portrait_2x2",
+     R"({"A":[[3,-2],[4,-1]]})", "det", 5.0},
+    {"x1' = 3x1 - 2x2, x2' = 4x1 - x2, x1(0) = 1, x2(0) = 0; find x1(1)", "linear_system_solution",
+     R"({"A":[[3,-2],[4,-1]],"x0":[1,0],"t":1.0})", "x1", 1.3405222882480052},
+    // A = [[0, 1], [-2, -3]] from x(0) = (1, 0): x1(t) = 2e^-t - e^-2t.
+    {"x_1' = x_2, x_2' = -2x_1 - 3x_2, x_1(0) = 1, x_2(0) = 0; find x_1(1)",
+     "linear_system_solution", R"({"A":[[0,1],[-2,-3]],"x0":[1,0],"t":1.0})", "x1",
+     0.600423599106272},
     // The logistic map's 2-cycle: (r + 1 -+ sqrt((r + 1)(r - 3))) / 2r; r = 3.2 gives the lower
     // point (4.2 - sqrt(0.84)) / 6.4. The 2 of "period 2" names the cycle and is no value.
     {"Find the period 2 cycle of the logistic map with r = 3.2 and its stability.",

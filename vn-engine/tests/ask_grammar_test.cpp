@@ -75,7 +75,10 @@ TEST(AskGrammar, WrittenFormsReadAsPlainTokens) {
         {"f = sin(t) for t >= 2", "f = sin ( t ) for t > = 2"},
         // Mathematics the rules leave for the pieces.
         {"y'' + 2xy = 0, y(0) = 2 on [0, 2]", "y ' ' + 2 xy = 0 , y ( 0 ) = 2 on [0, 2]"},
-        {"dy/dx = x_1 for 0 <= t <= 2", "dy / dx = x_1 for 0 < = t < = 2"},
+        {"dy/dx = u_x for 0 <= t <= 2", "dy / dx = u_x for 0 < = t < = 2"},
+        // A letter with an index is one name, however the index is written.
+        {"x_1' = 3x₁ - 2x_2 + x12", "x1 ' = 3 x1 - 2 x2 + x12"},
+        {"T_1/2 = 5 and x_n", "T_1 / 2 = 5 and x_n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.written);

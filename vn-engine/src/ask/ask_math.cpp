@@ -71,6 +71,14 @@ std::optional<std::pair<std::string_view, std::size_t>> greek_prefix(std::string
     return std::pair{*g, i};
 }
 
+// A letter with an index, "x1" (the notation reads "x_1" and subscript
+// digits so): the name of one unknown of a system.
+bool indexed_letter(std::string_view w) {
+    return w.size() >= 2 && w.size() <= 3 && std::isalpha(static_cast<unsigned char>(w[0])) &&
+           std::all_of(w.begin() + 1, w.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
 // "u_xx", "u_t": a partial derivative written with its variables.
 bool partial_subscript(std::string_view w, std::string* base, std::string* sub) {
     std::size_t u = w.find('_');
@@ -356,7 +364,8 @@ bool is_variable_letter(std::string_view a) { return a == "t" || a == "x" || a =
 // A call of a letter at k: the letter (or a Greek name) written right before
 // its coordinates.
 bool is_call_letter(const Token& t) {
-    return t.kind == TokenKind::Word && (ascii_letters(t.text) && t.text.size() <= 2);
+    return t.kind == TokenKind::Word &&
+           ((ascii_letters(t.text) && t.text.size() <= 2) || indexed_letter(t.text));
 }
 
 void write_piece(Writer& w, std::size_t start);
