@@ -71,6 +71,9 @@ constexpr Probe kProbes[] = {
     // y' = a t^n y: y = y0 e^(a t^(n+1) / (n+1)) = 5 e^(-1.1 * 1.5^3 / 3).
     {"Solve y' = a t^n y with a = -1.1, n = 2, y(0) = 5; find y(1.5).", "separable_power", "y",
      1.4505429178182763},
+    // A system in x1, x2: eigenvalues 1 +- 2i, x1(t) = e^t (cos 2t + sin 2t) from x(0) = (1, 0).
+    {"x1' = 3x1 - 2x2, x2' = 4x1 - x2, x1(0) = 1, x2(0) = 0; find x1(0.5)",
+     "linear_system_solution", "x1", 2.278159015622892},
     // The 2 names the cycle: lower point (r + 1 - sqrt((r + 1)(r - 3))) / 2r with r = 3.2.
     {"Find the period 2 cycle of the logistic map with r = 3.2.", "logistic_map_two_cycle", "p",
      0.5130445095326299},
