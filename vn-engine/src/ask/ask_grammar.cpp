@@ -42,7 +42,6 @@
 namespace ask {
 
 namespace {
-namespace grammar {
 
 using Tokens = std::vector<Token>;
 
@@ -70,9 +69,6 @@ Tokens head(Tokens& t, std::size_t k) {
     return Tokens(std::make_move_iterator(t.begin()),
                   std::make_move_iterator(t.begin() + static_cast<std::ptrdiff_t>(k)));
 }
-
-bool opens(const Token& t) { return t.text == "(" || t.text == "[" || t.text == "{"; }
-bool closes(const Token& t) { return t.text == ")" || t.text == "]" || t.text == "}"; }
 
 // A word of the sentence: three letters or more after a blank, and no
 // function name standing before its bracket ("sin(").
@@ -604,23 +600,24 @@ constexpr Rule kRules[] = {
     {clock_times, false}, {map_arrow, false},    {step_condition, false}, {indexed_letters, false},
 };
 
-}  // namespace grammar
 }  // namespace
 
 std::vector<Token> read_notation(const Declarations& declared, std::vector<Token> tokens) {
-    for (const grammar::Rule& rule : grammar::kRules)
-        tokens = rule.read(declared, std::move(tokens));
+    for (const Rule& rule : kRules) tokens = rule.read(declared, std::move(tokens));
     return tokens;
 }
 
 std::vector<Token> read_written_numbers(const Declarations& declared, std::vector<Token> tokens) {
-    for (const grammar::Rule& rule : grammar::kRules)
+    for (const Rule& rule : kRules)
         if (rule.number) tokens = rule.read(declared, std::move(tokens));
     return tokens;
 }
 
+bool opens(const Token& t) { return t.text == "(" || t.text == "[" || t.text == "{"; }
+bool closes(const Token& t) { return t.text == ")" || t.text == "]" || t.text == "}"; }
+
 std::vector<Token> read_clock_times(std::vector<Token> tokens) {
-    return grammar::clock_times(Declarations{}, std::move(tokens));
+    return clock_times(Declarations{}, std::move(tokens));
 }
 
 }  // namespace ask

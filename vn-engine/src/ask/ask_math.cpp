@@ -9,6 +9,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "ask/ask_grammar.h"
 #include "base/utf8.h"
 #include "capability/units.h"
 #include "search/ask_numbers.h"
@@ -17,7 +18,6 @@
 namespace ask {
 
 namespace {
-namespace notation {
 
 // ---- [word classes] --------------------------------------------------------------------------
 
@@ -25,9 +25,9 @@ constexpr std::string_view kFunctions[] = {"sin",  "cos", "tan",  "sec",  "csc",
                                            "exp",  "ln",  "log",  "sqrt", "sinh", "cosh",
                                            "tanh", "abs", "asin", "acos", "atan", "arctan"};
 
-constexpr std::string_view kGreek[] = {"lambda",  "alpha", "beta",  "gamma", "delta", "sigma",
-                                       "rho",     "omega", "theta", "mu",    "tau",   "phi",
-                                       "epsilon", "pi",    "kappa", "nu",    "zeta",  "eta"};
+constexpr std::string_view kGreekLetters[] = {
+    "lambda", "alpha", "beta", "gamma",   "delta", "sigma", "rho", "omega", "theta",
+    "mu",     "tau",   "phi",  "epsilon", "pi",    "kappa", "nu",  "zeta",  "eta"};
 
 // Two-letter words of English that never stand for a product of letters.
 constexpr std::string_view kShortWords[] = {
@@ -97,7 +97,8 @@ bool partial_subscript(std::string_view w, std::string* base, std::string* sub) 
 // subscript, a Leibniz "dy", "d2y".
 bool math_word(const Token& t, bool glued) {
     const std::string& w = t.lower;
-    if (is_function_word(w) || listed(kGreek, w) || greek_name(t.text) || w == "e") return true;
+    if (is_function_word(w) || listed(kGreekLetters, w) || greek_name(t.text) || w == "e")
+        return true;
     if (greek_prefix(t.text)) return true;
     if (w.find('_') != std::string::npos) return w.size() <= 8;
     bool superscript = false;
@@ -123,9 +124,6 @@ bool math_word(const Token& t, bool glued) {
     // "xt", "xy" and "d2y" are formulas; a longer run only when glued to a number.
     return letters <= 3 && glued && w[0] != 'a';
 }
-
-bool opens(const Token& t) { return t.text == "(" || t.text == "[" || t.text == "{"; }
-bool closes(const Token& t) { return t.text == ")" || t.text == "]" || t.text == "}"; }
 
 bool operator_char(const Token& t) {
     return t.kind == TokenKind::Punct &&
@@ -557,7 +555,7 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
     const bool letter = is_call_letter(tok) || greek_name(tok.text) || lw == "theta" || lw == "phi";
     // "xy'" and "ty''": the letters before the unknown are factors.
     if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
-        !listed(kGreek, lw)) {
+        !listed(kGreekLetters, lw)) {
         std::string factors = tok.text.substr(0, tok.text.size() - 1);
         for (char c : factors) w.emit(std::string(1, c), true, space && c == factors[0]);
         std::string name = tok.text.substr(tok.text.size() - 1);
@@ -873,11 +871,9 @@ void complete_sides(std::vector<MathPiece>& out) {
     }
 }
 
-}  // namespace notation
 }  // namespace
 
 std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vector<bool>& used) {
-    using namespace notation;
     std::vector<std::pair<std::size_t, std::size_t>> spans = piece_spans(tokens, used);
     // First pass: the unknowns of the question (so that "u(t - 1)" of a
     // question about u is a value of u, not a step).
@@ -958,7 +954,6 @@ std::string expression_letter(std::string_view name) {
 }
 
 std::vector<std::string> math_names(std::string_view text, bool split) {
-    using namespace notation;
     std::vector<std::string> out;
     auto add = [&](std::string name) {
         if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
@@ -979,7 +974,7 @@ std::vector<std::string> math_names(std::string_view text, bool split) {
             const bool plain = std::all_of(name.begin(), name.end(), [](char ch) {
                 return std::isalpha(static_cast<unsigned char>(ch)) != 0;
             });
-            if (split && plain && name.size() > 1 && !listed(kGreek, name) &&
+            if (split && plain && name.size() > 1 && !listed(kGreekLetters, name) &&
                 name != expression_letter("lambda")) {
                 for (char ch : name) add(std::string(1, ch));
             } else {
@@ -999,7 +994,6 @@ std::vector<std::string> math_names(std::string_view text, bool split) {
 }
 
 MathPiece read_declared_math(std::string_view text) {
-    using namespace notation;
     std::vector<Token> tokens = tokenize(text);
     std::vector<std::string> unknowns;
     // The unknowns first, as for a question.
