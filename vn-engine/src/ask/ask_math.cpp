@@ -242,6 +242,10 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
 
 // ---- [derivatives, calls and products] -------------------------------------------------------
 
+void add_unknown(std::vector<std::string>& list, const std::string& letter) {
+    if (std::find(list.begin(), list.end(), letter) == list.end()) list.push_back(letter);
+}
+
 struct Writer {
     std::span<const Token> t;
     std::size_t end;
@@ -260,13 +264,15 @@ struct Writer {
         last_operand = operand;
         last_function = function;
     }
+    // An unknown written with a derivative, in the question's list and (last
+    // pass) the piece's, with the variable of a Leibniz derivative.
+    void unknown(const std::string& letter, const std::string& variable = "") {
+        add_unknown(unknowns, letter);
+        if (!final_pass) return;
+        add_unknown(piece.unknowns, letter);
+        if (!variable.empty()) piece.independent = variable;
+    }
 };
-
-std::string number_text(const Token& t) { return t.text; }
-
-void add_unknown(std::vector<std::string>& list, const std::string& letter) {
-    if (std::find(list.begin(), list.end(), letter) == list.end()) list.push_back(letter);
-}
 
 // The name of a letter as the expression reader takes it.
 std::string letter_name(const Token& t) {
@@ -422,7 +428,6 @@ bool write_transform(Writer& w, std::size_t& k, bool space) {
 bool write_leibniz(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const std::size_t end = w.end;
-    MathPiece& piece = w.piece;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A Greek letter glued to a letter: "λy" is lambda times y.
@@ -450,11 +455,7 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
             next += 2;
         }
         if (ascii_letters(num) && num.size() <= 2 && den.size() == 1) {
-            add_unknown(w.unknowns, num);
-            if (w.final_pass) {
-                add_unknown(piece.unknowns, num);
-                piece.independent = den;
-            }
+            w.unknown(num, den);
             w.emit(num + "__d" + std::to_string(order), true, space);
             k = next;
             return true;
@@ -469,11 +470,7 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
             std::string den = t[i].lower.substr(1);
             ++i;
             if (i + 1 < end && t[i].text == "^" && t[i + 1].text == "2") i += 2;
-            add_unknown(w.unknowns, num);
-            if (w.final_pass) {
-                add_unknown(piece.unknowns, num);
-                piece.independent = den;
-            }
+            w.unknown(num, den);
             w.emit(num + "__d2", true, space);
             k = i;
             return true;
@@ -514,8 +511,7 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
     // A partial derivative "u_xx", possibly at a point "u_t(x, 0)".
     std::string base, sub;
     if (partial_subscript(tok.text, &base, &sub)) {
-        add_unknown(w.unknowns, base);
-        if (w.final_pass) add_unknown(piece.unknowns, base);
+        w.unknown(base);
         std::string name = base + "__" + sub;
         if (k + 1 < end && !t[k + 1].space_before) {
             if (auto args = call_args(t, k + 1, end, w.declared)) {
@@ -559,8 +555,7 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
         std::string factors = tok.text.substr(0, tok.text.size() - 1);
         for (char c : factors) w.emit(std::string(1, c), true, space && c == factors[0]);
         std::string name = tok.text.substr(tok.text.size() - 1);
-        add_unknown(w.unknowns, name);
-        if (w.final_pass) add_unknown(piece.unknowns, name);
+        w.unknown(name);
         w.out += "*";
         w.emit(name + "__d" + std::to_string(order), true, false);
         k = i;
@@ -568,8 +563,7 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
     }
     if (order > 0 && letter) {
         std::string name = letter_name(tok);
-        add_unknown(w.unknowns, name);
-        if (w.final_pass) add_unknown(piece.unknowns, name);
+        w.unknown(name);
         std::string d = name + "__d" + std::to_string(order);
         if (i < end && !t[i].space_before) {
             if (auto args = call_args(t, i, end, w.declared)) {
@@ -708,7 +702,7 @@ void write_mark(Writer& w, std::size_t& k, bool space) {
     if (tok.kind == TokenKind::Number) {
         if (w.final_pass) piece.numbers.push_back(tok.value);
         // "-3" after an operand is a subtraction.
-        std::string text = number_text(tok);
+        std::string text = tok.text;
         if (w.last_operand && (text[0] == '-' || text[0] == '+')) {
             w.out += ' ';
             w.out += text[0];
