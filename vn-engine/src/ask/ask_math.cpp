@@ -377,46 +377,44 @@ void write_piece(Writer& w, std::size_t start);
 // Transforms: "L{...}", "L^-1{...}", "L^{-1}{...}"; false when the L is a letter.
 bool write_transform(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
-    MathPiece& piece = w.piece;
     const Token& tok = t[k];
-    if ((tok.text == "L" || tok.text == "\u2112") && k + 1 < end && !t[k + 1].space_before) {
+    if ((tok.text == "L" || tok.text == "\u2112") && k + 1 < w.end && !t[k + 1].space_before) {
         std::size_t i = k + 1;
         int sign = 1;
         if (t[i].text == "^") {
             ++i;
-            if (i < end && t[i].text == "{" && i + 2 < end && t[i + 1].text == "-1" &&
+            if (i < w.end && t[i].text == "{" && i + 2 < w.end && t[i + 1].text == "-1" &&
                 t[i + 2].text == "}") {
                 i += 3;
                 sign = -1;
-            } else if (i < end && t[i].text == "-1") {
+            } else if (i < w.end && t[i].text == "-1") {
                 ++i;
                 sign = -1;
-            } else if (i + 1 < end && t[i].text == "-" && t[i + 1].text == "1") {
+            } else if (i + 1 < w.end && t[i].text == "-" && t[i + 1].text == "1") {
                 i += 2;
                 sign = -1;
             } else {
                 i = k + 1;
             }
         }
-        if (i < end && (t[i].text == "{" || t[i].text == "(" || t[i].text == "[")) {
-            if (auto close = closing(t, i, end)) {
-                if (w.final_pass) piece.transform = sign;
-                Writer inner{t, *close, piece, w.unknowns, w.final_pass, {}, false, false};
+        if (i < w.end && (t[i].text == "{" || t[i].text == "(" || t[i].text == "[")) {
+            if (auto close = closing(t, i, w.end)) {
+                if (w.final_pass) w.piece.transform = sign;
+                Writer inner{t, *close, w.piece, w.unknowns, w.final_pass, {}, false, false};
                 write_piece(inner, i + 1);
                 w.emit("(" + inner.out + ")", true, space);
                 k = *close + 1;
                 // "L{sinh(2t)}(5)": the point it is taken at.
-                if (k + 2 < end && t[k].text == "(" && !t[k].space_before &&
+                if (k + 2 < w.end && t[k].text == "(" && !t[k].space_before &&
                     t[k + 1].kind == TokenKind::Number && t[k + 2].text == ")") {
-                    if (w.final_pass) piece.transform_point = t[k + 1].text;
+                    if (w.final_pass) w.piece.transform_point = t[k + 1].text;
                     k += 3;
                 }
                 return true;
             }
         }
-        if (sign == -1 && i >= end) {
-            if (w.final_pass) piece.transform_mark = true;
+        if (sign == -1 && i >= w.end) {
+            if (w.final_pass) w.piece.transform_mark = true;
             k = i;
             return true;
         }
@@ -427,7 +425,6 @@ bool write_transform(Writer& w, std::size_t& k, bool space) {
 // A Greek letter glued to a letter, and Leibniz derivatives.
 bool write_leibniz(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A Greek letter glued to a letter: "λy" is lambda times y.
@@ -439,7 +436,7 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
         return true;
     }
     // Leibniz: "dy/dt", "dT/dt", "d2y/dt2", "d^2y/dt^2".
-    if (lw.size() >= 2 && lw[0] == 'd' && k + 2 < end && t[k + 1].text == "/" &&
+    if (lw.size() >= 2 && lw[0] == 'd' && k + 2 < w.end && t[k + 1].text == "/" &&
         t[k + 2].kind == TokenKind::Word && t[k + 2].lower.size() >= 2 &&
         t[k + 2].lower[0] == 'd') {
         std::string num = tok.text.substr(1), den = t[k + 2].lower.substr(1);
@@ -451,7 +448,8 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
         }
         if (!den.empty() && den.back() == '2') {
             den.pop_back();
-        } else if (order == 2 && next + 1 < end && t[next].text == "^" && t[next + 1].text == "2") {
+        } else if (order == 2 && next + 1 < w.end && t[next].text == "^" &&
+                   t[next + 1].text == "2") {
             next += 2;
         }
         if (ascii_letters(num) && num.size() <= 2 && den.size() == 1) {
@@ -461,15 +459,15 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
             return true;
         }
     }
-    if (lw == "d" && k + 5 < end && t[k + 1].text == "^" && t[k + 2].text == "2" &&
+    if (lw == "d" && k + 5 < w.end && t[k + 1].text == "^" && t[k + 2].text == "2" &&
         t[k + 3].kind == TokenKind::Word && t[k + 4].text == "/") {
         // "d^2y/dt^2"
         std::string num = t[k + 3].text;
         std::size_t i = k + 5;
-        if (i < end && t[i].lower.size() == 2 && t[i].lower[0] == 'd') {
+        if (i < w.end && t[i].lower.size() == 2 && t[i].lower[0] == 'd') {
             std::string den = t[i].lower.substr(1);
             ++i;
-            if (i + 1 < end && t[i].text == "^" && t[i + 1].text == "2") i += 2;
+            if (i + 1 < w.end && t[i].text == "^" && t[i + 1].text == "2") i += 2;
             w.unknown(num, den);
             w.emit(num + "__d2", true, space);
             k = i;
@@ -482,13 +480,11 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
 // Subscripts: a map's values and partial derivatives.
 bool write_subscript(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
-    MathPiece& piece = w.piece;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A map: "x_{n+1}", "x_n", "x_0".
-    if (lw.size() == 2 && lw[1] == '_' && k + 1 < end && t[k + 1].text == "{") {
-        if (auto close = closing(t, k + 1, end)) {
+    if (lw.size() == 2 && lw[1] == '_' && k + 1 < w.end && t[k + 1].text == "{") {
+        if (auto close = closing(t, k + 1, w.end)) {
             std::string inner;
             for (std::size_t i = k + 2; i < *close; ++i) inner += t[i].text;
             std::string base = tok.text.substr(0, 1);
@@ -496,7 +492,7 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
             if (inner == "n+1") name = base + "__next";
             if (inner == "n") name = base + "__now";
             if (!name.empty()) {
-                if (w.final_pass) piece.map = true;
+                if (w.final_pass) w.piece.map = true;
                 w.emit(name, true, space);
                 k = *close + 1;
                 return true;
@@ -513,11 +509,11 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
     if (partial_subscript(tok.text, &base, &sub)) {
         w.unknown(base);
         std::string name = base + "__" + sub;
-        if (k + 1 < end && !t[k + 1].space_before) {
-            if (auto args = call_args(t, k + 1, end, w.declared)) {
+        if (k + 1 < w.end && !t[k + 1].space_before) {
+            if (auto args = call_args(t, k + 1, w.end, w.declared)) {
                 if (w.final_pass) {
-                    std::string cname = name + "__c" + std::to_string(piece.calls.size());
-                    piece.calls.push_back({base, 0, sub, args->first, cname});
+                    std::string cname = name + "__c" + std::to_string(w.piece.calls.size());
+                    w.piece.calls.push_back({base, 0, sub, args->first, cname});
                     name = cname;
                 } else {
                     name += "__c";
@@ -537,14 +533,12 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
 // Primes, with the letters written before the unknown as factors.
 bool write_primes(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
-    MathPiece& piece = w.piece;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // Primes: "y'", "x''", possibly at a point "y'(0)".
     std::size_t i = k + 1;
     int order = 0;
-    while (i < end && t[i].text == "'" && !t[i].space_before) {
+    while (i < w.end && t[i].text == "'" && !t[i].space_before) {
         ++order;
         ++i;
     }
@@ -565,15 +559,15 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
         std::string name = letter_name(tok);
         w.unknown(name);
         std::string d = name + "__d" + std::to_string(order);
-        if (i < end && !t[i].space_before) {
-            if (auto args = call_args(t, i, end, w.declared)) {
+        if (i < w.end && !t[i].space_before) {
+            if (auto args = call_args(t, i, w.end, w.declared)) {
                 // y'(t) is the derivative itself (a question's variable, not
                 // a point such as L).
                 if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0])) {
                     w.emit(d, true, space);
                 } else if (w.final_pass) {
-                    std::string cname = d + "__c" + std::to_string(piece.calls.size());
-                    piece.calls.push_back({name, order, "", args->first, cname});
+                    std::string cname = d + "__c" + std::to_string(w.piece.calls.size());
+                    w.piece.calls.push_back({name, order, "", args->first, cname});
                     w.emit(cname, true, space);
                 } else {
                     w.emit(d + "__c", true, space);
@@ -592,8 +586,6 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
 // Steps, impulses and values at a point.
 bool write_call(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
-    MathPiece& piece = w.piece;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     const bool letter = is_call_letter(tok) || greek_name(tok.text) || lw == "theta" || lw == "phi";
@@ -601,8 +593,8 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
     const bool impulse = lw == "delta" || greek_name(tok.text) == "delta";
     const bool step =
         tok.text == "u" && std::find(w.unknowns.begin(), w.unknowns.end(), "u") == w.unknowns.end();
-    if ((impulse || step) && k + 1 < end && t[k + 1].text == "(" && !t[k + 1].space_before) {
-        if (auto close = closing(t, k + 1, end))
+    if ((impulse || step) && k + 1 < w.end && t[k + 1].text == "(" && !t[k + 1].space_before) {
+        if (auto close = closing(t, k + 1, w.end))
             if (auto shift = shift_of(t, k + 2, *close)) {
                 std::string name = (impulse ? "delta__" : "step__") + *shift;
                 for (char& c : name)
@@ -610,15 +602,15 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
                 w.emit(name, true, space);
                 k = *close + 1;
                 // "u(t-3)sin(t-3)": the factor glued after it is a product.
-                if (k < end && !t[k].space_before &&
+                if (k < w.end && !t[k].space_before &&
                     (t[k].kind == TokenKind::Word || t[k].kind == TokenKind::Number))
                     w.out += "*";
                 return true;
             }
     }
     // A value at a point: "y(0)", "T(5)", "u(x, 1)", "f(x)", "u(0.5, 0.5)".
-    if (letter && k + 1 < end && !t[k + 1].space_before) {
-        if (auto args = call_args(t, k + 1, end, w.declared)) {
+    if (letter && k + 1 < w.end && !t[k + 1].space_before) {
+        if (auto args = call_args(t, k + 1, w.end, w.declared)) {
             std::string name = letter_name(tok);
             const bool unknown =
                 std::find(w.unknowns.begin(), w.unknowns.end(), name) != w.unknowns.end();
@@ -640,8 +632,8 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
             }
             if (unknown || plain || letters || args->first.size() > 1) {
                 if (w.final_pass) {
-                    std::string cname = name + "__c" + std::to_string(piece.calls.size());
-                    piece.calls.push_back({name, 0, "", args->first, cname});
+                    std::string cname = name + "__c" + std::to_string(w.piece.calls.size());
+                    w.piece.calls.push_back({name, 0, "", args->first, cname});
                     w.emit(cname, true, space);
                 } else {
                     w.emit(name + "__c", true, space);
@@ -657,14 +649,13 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
 // A function name, with or without brackets, or a letter.
 void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A function written without brackets: "sin 2t", "cos t".
-    if (is_function_word(lw) && k + 1 < end && !opens(t[k + 1]) && t[k + 1].space_before) {
+    if (is_function_word(lw) && k + 1 < w.end && !opens(t[k + 1]) && t[k + 1].space_before) {
         std::size_t j = k + 1;
         std::string arg;
-        while (j < end && (t[j].kind == TokenKind::Number || t[j].kind == TokenKind::Word) &&
+        while (j < w.end && (t[j].kind == TokenKind::Number || t[j].kind == TokenKind::Word) &&
                (j == k + 1 || !t[j].space_before) && !is_function_word(t[j].lower)) {
             // Greek letters by their names: "cos ωt" is cos(omega*t).
             const std::string& x = t[j].text;
@@ -697,10 +688,9 @@ void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
 
 // A number, a list or a mark.
 void write_mark(Writer& w, std::size_t& k, bool space) {
-    MathPiece& piece = w.piece;
     const Token& tok = w.t[k];
     if (tok.kind == TokenKind::Number) {
-        if (w.final_pass) piece.numbers.push_back(tok.value);
+        if (w.final_pass) w.piece.numbers.push_back(tok.value);
         // "-3" after an operand is a subtraction.
         std::string text = tok.text;
         if (w.last_operand && (text[0] == '-' || text[0] == '+')) {
