@@ -77,6 +77,20 @@ constexpr Probe kProbes[] = {
     {"Laplace's equation on a 2 by 1 rectangle: the top edge held at 50 degrees, the other sides "
      "at 0. find u at the middle using 20 terms",
      "laplace_equation_rectangle", "u", 22.25575483954086},
+    // Letters of the equation given values in words (class: a coefficient letter is one input).
+    // 1.1 y'' + 3 y' + 2 y = 0, y(0) = 1, y'(0) = 0: r = (-3 +- sqrt(0.2)) / 2.2, y(2) =
+    // (-r2 e^2r1 + r1 e^2r2) / (r1 - r2) = 0.2541877289672835.
+    {"a y'' + b y' + c y = 0 with a = 1.1, b = 3 and c = 2, y(0) = 1, y'(0) = 0; find y(2)",
+     "second_order_homogeneous_ivp", "y", 0.2541877289672835},
+    // y' = a t^n y: y = y0 e^(a t^(n+1) / (n+1)) = 5 e^(-1.1 * 1.5^3 / 3).
+    {"Solve y' = a t^n y with a = -1.1, n = 2, y(0) = 5; find y(1.5).", "separable_power", "y",
+     1.4505429178182763},
+    // A system in x1, x2: eigenvalues 1 +- 2i, x1(t) = e^t (cos 2t + sin 2t) from x(0) = (1, 0).
+    {"x1' = 3x1 - 2x2, x2' = 4x1 - x2, x1(0) = 1, x2(0) = 0; find x1(0.5)",
+     "linear_system_solution", "x1", 2.278159015622892},
+    // The 2 names the cycle: lower point (r + 1 - sqrt((r + 1)(r - 3))) / 2r with r = 3.2.
+    {"Find the period 2 cycle of the logistic map with r = 3.2.", "logistic_map_two_cycle", "p",
+     0.5130445095326299},
 };
 
 TEST(AskEvidence, AnsweredOnlyFromAReadingItsEvidenceAgreesWith) {

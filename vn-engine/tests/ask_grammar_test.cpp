@@ -75,7 +75,10 @@ TEST(AskGrammar, WrittenFormsReadAsPlainTokens) {
         {"f = sin(t) for t >= 2", "f = sin ( t ) for t > = 2"},
         // Mathematics the rules leave for the pieces.
         {"y'' + 2xy = 0, y(0) = 2 on [0, 2]", "y ' ' + 2 xy = 0 , y ( 0 ) = 2 on [0, 2]"},
-        {"dy/dx = x_1 for 0 <= t <= 2", "dy / dx = x_1 for 0 < = t < = 2"},
+        {"dy/dx = u_x for 0 <= t <= 2", "dy / dx = u_x for 0 < = t < = 2"},
+        // A letter with an index is one name, however the index is written.
+        {"x_1' = 3x₁ - 2x_2 + x12", "x1 ' = 3 x1 - 2 x2 + x12"},
+        {"T_1/2 = 5 and x_n", "T_1 / 2 = 5 and x_n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.written);
@@ -116,6 +119,9 @@ TEST(AskGrammar, WrittenMathematicsReadAsPieces) {
         {"y'' + y = u(t - 1)", "y__d2 + y", "step__1"},
         {"y' + y = sin(t - 1.5) for t >= 1.5", "y__d1 + y", "sin(t - 1.5)step__1_5"},
         {"y'' + y = delta(t - 2)", "y__d2 + y", "delta__2"},
+        // A lone "a" is the article, unless the question gives the letter a value.
+        {"find a y'' + 4y = 0", "y__d2 + 4y", "0"},
+        {"a y'' + b y' + c y = 0 with a = 1.1", "a* y__d2 + b* y__d1 + c* y", "0"},
     };
     for (const PieceCase& c : kCases) {
         SCOPED_TRACE(c.written);

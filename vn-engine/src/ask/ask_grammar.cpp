@@ -15,6 +15,7 @@
 //   clock times     at 8am ... at 3pm                at the start ... at 7 hours
 //   map arrow       x -> 3.1x(1 - x)                 x_{n+1} = 3.1x_n(1 - x_n)
 //   step condition  sin(t - 1.5) for t >= 1.5 ...    sin(t - 1.5)u(t - 1.5)
+//   indexed letter  x_1, x₁                           x1
 //
 // Products, primes, Leibniz derivatives, subscripts and conditions stay in
 // the tokens for ask_math, which reads them into pieces.
@@ -34,13 +35,13 @@
 #include <string_view>
 #include <utility>
 
+#include "base/utf8.h"
 #include "search/ask_numbers.h"
 #include "search/ask_words.h"
 
 namespace ask {
 
 namespace {
-namespace grammar {
 
 using Tokens = std::vector<Token>;
 
@@ -68,9 +69,6 @@ Tokens head(Tokens& t, std::size_t k) {
     return Tokens(std::make_move_iterator(t.begin()),
                   std::make_move_iterator(t.begin() + static_cast<std::ptrdiff_t>(k)));
 }
-
-bool opens(const Token& t) { return t.text == "(" || t.text == "[" || t.text == "{"; }
-bool closes(const Token& t) { return t.text == ")" || t.text == "]" || t.text == "}"; }
 
 // A word of the sentence: three letters or more after a blank, and no
 // function name standing before its bracket ("sin(").
@@ -562,6 +560,35 @@ Tokens step_condition(const Declarations&, Tokens tokens) {
     return tokens;
 }
 
+// A letter with an index written as a subscript ("x_1", "x₁") is the letter
+// with its digits ("x1"): one name for one unknown of a system.
+Tokens indexed_letters(const Declarations&, Tokens tokens) {
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        Token& t = tokens[k];
+        const std::string_view w = t.text;
+        // "T_1/2" is a half-life, no letter with an index.
+        const bool fraction = k + 1 < tokens.size() && tokens[k + 1].text == "/";
+        if (fraction || t.kind != TokenKind::Word || w.size() < 3 ||
+            !std::isalpha(static_cast<unsigned char>(w[0])))
+            continue;
+        const bool underscore = w[1] == '_';
+        std::string digits;
+        bool indexed = true;
+        for (std::size_t i = underscore ? 2 : 1; i < w.size() && indexed;) {
+            const char32_t c = utf8::next(w, i);
+            if (c >= U'\u2080' && c <= U'\u2089')
+                digits += static_cast<char>('0' + (c - U'\u2080'));
+            else if (underscore && c >= U'0' && c <= U'9')
+                digits += static_cast<char>(c);
+            else
+                indexed = false;
+        }
+        if (indexed && !digits.empty() && digits.size() <= 2)
+            t = word(std::string(1, w[0]) + digits, t.space_before);
+    }
+    return tokens;
+}
+
 struct Rule {
     Tokens (*read)(const Declarations&, Tokens);
     bool number;  // one of the rules of numbers written in pieces
@@ -570,26 +597,27 @@ struct Rule {
 constexpr Rule kRules[] = {
     {spellings, false},   {abbreviations, true}, {repetition, true},      {hyphens, true},
     {letter_power, true}, {superscript, true},   {pi_value, true},        {scaled_number, true},
-    {clock_times, false}, {map_arrow, false},    {step_condition, false},
+    {clock_times, false}, {map_arrow, false},    {step_condition, false}, {indexed_letters, false},
 };
 
-}  // namespace grammar
 }  // namespace
 
 std::vector<Token> read_notation(const Declarations& declared, std::vector<Token> tokens) {
-    for (const grammar::Rule& rule : grammar::kRules)
-        tokens = rule.read(declared, std::move(tokens));
+    for (const Rule& rule : kRules) tokens = rule.read(declared, std::move(tokens));
     return tokens;
 }
 
 std::vector<Token> read_written_numbers(const Declarations& declared, std::vector<Token> tokens) {
-    for (const grammar::Rule& rule : grammar::kRules)
+    for (const Rule& rule : kRules)
         if (rule.number) tokens = rule.read(declared, std::move(tokens));
     return tokens;
 }
 
+bool opens(const Token& t) { return t.text == "(" || t.text == "[" || t.text == "{"; }
+bool closes(const Token& t) { return t.text == ")" || t.text == "]" || t.text == "}"; }
+
 std::vector<Token> read_clock_times(std::vector<Token> tokens) {
-    return grammar::clock_times(Declarations{}, std::move(tokens));
+    return clock_times(Declarations{}, std::move(tokens));
 }
 
 }  // namespace ask

@@ -25,4 +25,8 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
 // start and the hours since it, a day added when a time is not later.
 std::vector<Token> read_clock_times(std::vector<Token> tokens);
 
+// A bracket "(", "[" or "{" that opens; one that closes.
+bool opens(const Token& t);
+bool closes(const Token& t);
+
 }  // namespace ask

@@ -36,7 +36,6 @@ const MatchedValue* MathMatch::value_of(std::string_view input) const {
 }
 
 namespace {
-namespace matching {
 
 // ---- [expressions] ---------------------------------------------------------------------------
 
@@ -773,7 +772,7 @@ void add_value(MathMatch& m, MatchedValue v) {
     m.values.push_back(std::move(v));
 }
 
-MatchedValue number_value(const std::string& input, const ExprRef& e) {
+MatchedValue matched_number(const std::string& input, const ExprRef& e) {
     MatchedValue v;
     v.input = input;
     v.number = number_of(e);
@@ -867,18 +866,13 @@ std::optional<MatchedValue> slot_value(const pack::Procedure& p, const InputDecl
     return v;
 }
 
-}  // namespace matching
-}  // namespace
-
-namespace {
-
 // The square matrix of one written equation "x' = [[a, b], [c, d]] x" (a
 // product sign between them or none), or none.
 std::optional<json::Value> written_matrix(std::span<const MathPiece> pieces,
                                           const std::vector<std::size_t>& eq_pieces) {
     if (eq_pieces.size() != 1) return std::nullopt;
     const MathPiece& p = pieces[eq_pieces[0]];
-    auto l = matching::parse_written(p.lhs);
+    auto l = parse_written(p.lhs);
     if (!l || !(*l)->is(sym::ExprKind::Symbol) || !(*l)->name().ends_with("__d1"))
         return std::nullopt;
     const std::string letter = (*l)->name().substr(0, (*l)->name().size() - 4);
@@ -901,13 +895,6 @@ std::optional<json::Value> written_matrix(std::span<const MathPiece> pieces,
         if (!row.is_array() || row.items().size() != n) return std::nullopt;
     return list;
 }
-
-}  // namespace
-
-namespace {
-namespace match_phases {
-
-using namespace matching;
 
 // What one match reads from and builds up, phase by phase: the question's
 // pieces, the capability's letters, the renames from written letters to
@@ -1023,37 +1010,35 @@ std::vector<std::string> find_equations(MatchWork& w) {
 // variable to the declared one. A matrix system keeps its letters until its
 // equations are read. The sides of every later pairing follow from them.
 void find_letters(MatchWork& w, const std::vector<std::string>& written_unknowns) {
-    const CapabilityDecl& decl = w.decl;
-    const Vars& vars = w.vars;
-    Renames& renames = w.renames;
-    w.matrix_system = std::any_of(decl.inputs.begin(), decl.inputs.end(), [&](const InputDecl& in) {
-        const pack::InputSpec* s = input_named(w.procedure, in.symbol);
-        return s != nullptr && s->input_type() == pack::InputType::Matrix;
-    });
+    w.matrix_system =
+        std::any_of(w.decl.inputs.begin(), w.decl.inputs.end(), [&](const InputDecl& in) {
+            const pack::InputSpec* s = input_named(w.procedure, in.symbol);
+            return s != nullptr && s->input_type() == pack::InputType::Matrix;
+        });
     if (!written_unknowns.empty() && !w.matrix_system) {
-        if (written_unknowns.size() == vars.unknowns.size())
+        if (written_unknowns.size() == w.vars.unknowns.size())
             for (std::size_t k = 0; k < written_unknowns.size(); ++k)
-                if (written_unknowns[k] != vars.unknowns[k])
-                    renames.letters.emplace_back(written_unknowns[k], vars.unknowns[k]);
+                if (written_unknowns[k] != w.vars.unknowns[k])
+                    w.renames.letters.emplace_back(written_unknowns[k], w.vars.unknowns[k]);
         std::string wv = written_variable(w.pieces, w.eq_pieces, written_unknowns);
-        if (!wv.empty() && !vars.variables.empty() && wv != vars.variables[0] &&
-            vars.variables.size() == 1)
-            renames.letters.emplace_back(wv, vars.variables[0]);
+        if (!wv.empty() && !w.vars.variables.empty() && wv != w.vars.variables[0] &&
+            w.vars.variables.size() == 1)
+            w.renames.letters.emplace_back(wv, w.vars.variables[0]);
         // A Greek letter written for an input ("4cos ωt" for F0*cos(w*t)).
         for (std::size_t k : w.eq_pieces)
             for (const std::string& n : math_names(w.pieces[k].lhs + " " + w.pieces[k].rhs))
-                if (auto to = input_called(decl, w.params, n);
-                    to && std::none_of(renames.letters.begin(), renames.letters.end(),
+                if (auto to = input_called(w.decl, w.params, n);
+                    to && std::none_of(w.renames.letters.begin(), w.renames.letters.end(),
                                        [&](const auto& r) { return r.first == n; }))
-                    renames.letters.emplace_back(n, *to);
+                    w.renames.letters.emplace_back(n, *to);
     }
     w.sides.params = w.params;
     // An input written as its letter stays a letter on both sides; its value
     // comes from the words.
-    for (const auto& [from, to] : renames.letters)
+    for (const auto& [from, to] : w.renames.letters)
         if (w.params.count(to) != 0) w.sides.params.erase(to);
-    for (const InputDecl& in : decl.inputs) w.sides.slots.insert(slot_name(in.symbol));
-    w.sides.renames = renames;
+    for (const InputDecl& in : w.decl.inputs) w.sides.slots.insert(slot_name(in.symbol));
+    w.sides.renames = w.renames;
 }
 
 // The equation written as the capability writes it, its inputs by name
@@ -1160,7 +1145,6 @@ std::optional<std::size_t> equation_for(const MatchWork& w,
 // coefficient); with no slot, those terms are dropped.
 bool read_slot_rest(MatchWork& w, const Declared& d, const MathPiece& wp,
                     const TermPairing& pairing, const Solution& sol, MathMatch& m) {
-    const Renames& renames = w.renames;
     if (pairing.slot.empty()) {
         for (const ExprRef& t : pairing.unpaired) m.dropped.push_back(expression_text(t));
         return true;
@@ -1177,10 +1161,10 @@ bool read_slot_rest(MatchWork& w, const Declared& d, const MathPiece& wp,
     std::string as_written;
     auto dl = parse_text(d.piece.lhs);
     auto wl = parse_written(wp.lhs);
-    auto wr = parse_written(renames.text(wp.rhs));
-    if (dl && wl && wr && sym::expr_equal(*dl, renames.apply(*wl)) &&
+    auto wr = parse_written(w.renames.text(wp.rhs));
+    if (dl && wl && wr && sym::expr_equal(*dl, w.renames.apply(*wl)) &&
         d.piece.rhs == slot_name(in->symbol) && sym::expr_equal(pysym::expand(*wr), rest))
-        as_written = renames.text(wp.rhs);
+        as_written = w.renames.text(wp.rhs);
     auto v = slot_value(w.procedure, *in, rest, as_written);
     if (!v) return false;
     add_value(m, std::move(*v));
@@ -1228,7 +1212,7 @@ bool read_one_equation(MatchWork& w, const std::vector<std::string>& alternative
             continue;
         }
         if (!is_input(w.procedure, name)) continue;
-        add_value(m, number_value(name, value));
+        add_value(m, matched_number(name, value));
     }
     ++m.equations;
     return true;
@@ -1343,8 +1327,6 @@ bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Dec
 bool read_written_condition(const MatchWork& w, const std::string& text, const Declared& d,
                             GroupRead& g) {
     const std::span<const MathPiece> pieces = w.pieces;
-    const pack::Procedure& procedure = w.procedure;
-    const Renames& renames = w.renames;
     const std::string& rhs = d.piece.rhs;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (w.piece_read(k) || pieces[k].calls.empty() || !pieces[k].equals || pieces[k].asked)
@@ -1366,25 +1348,25 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
             Solution sol = solve(u.equations);
             if (!sol.ok) continue;
             const InputDecl* in = w.input_decl_of_slot(rhs);
-            auto r = parse_written(renames.text(wp.rhs));
+            auto r = parse_written(w.renames.text(wp.rhs));
             if (in == nullptr || !r) continue;
-            auto v = slot_value(procedure, *in, *r, renames.text(wp.rhs));
+            auto v = slot_value(w.procedure, *in, *r, w.renames.text(wp.rhs));
             if (!v) continue;
             g.values.push_back(std::move(*v));
             for (const auto& [name, value] : sol.values)
-                if (is_input(procedure, name) && !w.free_symbol(name))
-                    g.values.push_back(number_value(name, value));
+                if (is_input(w.procedure, name) && !w.free_symbol(name))
+                    g.values.push_back(matched_number(name, value));
             g.pieces.push_back(k);
             return true;
         }
-        auto e = written_expr(wp, renames);
+        auto e = written_expr(wp, w.renames);
         if (!e) continue;
         // "y'(L) + h y(L) = 0" as declared: the same expression with the
         // same points written by name.
         const bool same_calls = wp.calls.size() == d.piece.calls.size() &&
                                 std::equal(wp.calls.begin(), wp.calls.end(), d.piece.calls.begin(),
                                            [&](const MathCall& a, const MathCall& b) {
-                                               return renames.name(a.letter) == b.letter &&
+                                               return w.renames.name(a.letter) == b.letter &&
                                                       a.order == b.order &&
                                                       a.partial == b.partial && a.args == b.args;
                                            });
@@ -1397,8 +1379,8 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
         Solution sol = solve(pairing.equations);
         if (!sol.ok) continue;
         for (const auto& [name, value] : sol.values)
-            if (is_input(procedure, name) && !w.free_symbol(name))
-                g.values.push_back(number_value(name, value));
+            if (is_input(w.procedure, name) && !w.free_symbol(name))
+                g.values.push_back(matched_number(name, value));
         g.pieces.push_back(k);
         return true;
     }
@@ -1445,24 +1427,18 @@ void read_conditions(MatchWork& w) {
 // Asked values written at points: "y(4)", "y(4) = ?", "u(0.5, 0.5)". A point
 // that is an input gives its value; a point the inputs give is pending.
 void read_asked(MatchWork& w) {
-    const CapabilityDecl& decl = w.decl;
-    const pack::Procedure& procedure = w.procedure;
     const std::span<const MathPiece> pieces = w.pieces;
-    const Renames& renames = w.renames;
-    MathMatch& best = w.best;
-    std::vector<std::size_t>& read_pieces = w.read_pieces;
-    auto piece_read = [&w](std::size_t k) { return w.piece_read(k); };
-    for (const std::string& text : decl.asks) {
+    for (const std::string& text : w.decl.asks) {
         auto d = declared_piece(text);
         if (!d || d->piece.calls.size() != 1) continue;
         const MathCall& dc = d->piece.calls[0];
         for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (piece_read(k)) continue;
+            if (w.piece_read(k)) continue;
             const MathPiece& wp = pieces[k];
             if (wp.calls.size() != 1 || wp.lhs != wp.calls[0].name) continue;
             if (wp.equals && !wp.asked) continue;
             const MathCall& wc = wp.calls[0];
-            if (renames.name(wc.letter) != dc.letter || wc.order != dc.order ||
+            if (w.renames.name(wc.letter) != dc.letter || wc.order != dc.order ||
                 wc.args.size() != dc.args.size())
                 continue;
             bool fits = true;
@@ -1475,7 +1451,7 @@ void read_asked(MatchWork& w) {
                     fits = false;
                     break;
                 }
-                if (is_input(procedure, dc.args[a])) {
+                if (is_input(w.procedure, dc.args[a])) {
                     MatchedValue v;
                     v.input = dc.args[a];
                     v.number = *x;
@@ -1487,10 +1463,10 @@ void read_asked(MatchWork& w) {
                 }
             }
             if (!fits) continue;
-            for (MatchedValue& v : vals) add_value(best, std::move(v));
-            for (PendingPoint& p : pend) best.pending.push_back(std::move(p));
-            best.pieces.push_back(k);
-            read_pieces.push_back(k);
+            for (MatchedValue& v : vals) add_value(w.best, std::move(v));
+            for (PendingPoint& p : pend) w.best.pending.push_back(std::move(p));
+            w.best.pieces.push_back(k);
+            w.read_pieces.push_back(k);
             break;
         }
     }
@@ -1500,52 +1476,47 @@ void read_asked(MatchWork& w) {
 // ("y(t0 + n*h)"): the variable set to a number is the asked point when
 // no asked value was written and the variable is no input.
 void read_asked_by_variable(MatchWork& w) {
-    const CapabilityDecl& decl = w.decl;
-    const pack::Procedure& procedure = w.procedure;
     const std::span<const MathPiece> pieces = w.pieces;
-    const Vars& vars = w.vars;
-    MathMatch& best = w.best;
-    std::vector<std::size_t>& read_pieces = w.read_pieces;
-    auto piece_read = [&w](std::size_t k) { return w.piece_read(k); };
-    if (best.pending.empty())
-        for (const std::string& text : decl.asks) {
+    if (w.best.pending.empty())
+        for (const std::string& text : w.decl.asks) {
             auto d = declared_piece(text);
             if (!d || d->piece.calls.size() != 1 || d->piece.calls[0].args.size() != 1) continue;
             const std::string& arg = d->piece.calls[0].args[0];
             // A fixed point ("y(0)") is asked only where it is written.
-            if (is_input(procedure, arg) || vars.variables.size() != 1 || math_names(arg).empty())
+            if (is_input(w.procedure, arg) || w.vars.variables.size() != 1 ||
+                math_names(arg).empty())
                 continue;
-            const std::string& variable = vars.variables[0];
-            if (is_input(procedure, variable)) continue;
+            const std::string& variable = w.vars.variables[0];
+            if (is_input(w.procedure, variable)) continue;
             std::optional<std::size_t> last;
             for (std::size_t k = 0; k < pieces.size(); ++k)
-                if (!piece_read(k) && pieces[k].equals && pieces[k].calls.empty() &&
+                if (!w.piece_read(k) && pieces[k].equals && pieces[k].calls.empty() &&
                     pieces[k].lhs == variable)
                     last = k;
             if (!last) continue;
             auto r = parse_written(pieces[*last].rhs);
             auto x = r ? number_of(*r) : std::nullopt;
             if (!x) continue;
-            best.pending.push_back({arg, *x, *last});
-            best.pieces.push_back(*last);
-            read_pieces.push_back(*last);
+            w.best.pending.push_back({arg, *x, *last});
+            w.best.pieces.push_back(*last);
+            w.read_pieces.push_back(*last);
             // "At t = 0 the water is at 80 °C ... at t = 3": one earlier time
             // of the same variable is where the given condition stands, its
             // time input ("y(t0) = y0").
             std::optional<std::size_t> earlier;
             std::size_t times = 0;
             for (std::size_t k = 0; k < *last; ++k)
-                if (!piece_read(k) && pieces[k].equals && pieces[k].calls.empty() &&
+                if (!w.piece_read(k) && pieces[k].equals && pieces[k].calls.empty() &&
                     pieces[k].lhs == variable) {
                     earlier = k;
                     ++times;
                 }
             std::optional<std::string> start;
-            for (const GivenDecl& g : decl.given)
+            for (const GivenDecl& g : w.decl.given)
                 for (const std::string& condition : g.given)
                     if (auto gd = declared_piece(condition);
                         gd && gd->piece.calls.size() == 1 && gd->piece.calls[0].args.size() == 1 &&
-                        is_input(procedure, gd->piece.calls[0].args[0]))
+                        is_input(w.procedure, gd->piece.calls[0].args[0]))
                         start = gd->piece.calls[0].args[0];
             auto e = earlier && times == 1 ? parse_written(pieces[*earlier].rhs) : std::nullopt;
             auto t0 = e ? number_of(*e) : std::nullopt;
@@ -1553,9 +1524,9 @@ void read_asked_by_variable(MatchWork& w) {
                 MatchedValue mv;
                 mv.input = *start;
                 mv.number = *t0;
-                add_value(best, std::move(mv));
-                best.pieces.push_back(*earlier);
-                read_pieces.push_back(*earlier);
+                add_value(w.best, std::move(mv));
+                w.best.pieces.push_back(*earlier);
+                w.read_pieces.push_back(*earlier);
             }
             break;
         }
@@ -1563,39 +1534,29 @@ void read_asked_by_variable(MatchWork& w) {
 
 // "at x = 2" for an equation written in x that the capability writes in t.
 void read_renamed_points(MatchWork& w) {
-    const pack::Procedure& procedure = w.procedure;
     const std::span<const MathPiece> pieces = w.pieces;
-    const Vars& vars = w.vars;
-    const Renames& renames = w.renames;
-    MathMatch& best = w.best;
-    std::vector<std::size_t>& read_pieces = w.read_pieces;
-    auto piece_read = [&w](std::size_t k) { return w.piece_read(k); };
-    for (const auto& [from, to] : renames.letters) {
-        if (from.size() != 1 || is_input(procedure, from) || !is_input(procedure, to)) continue;
-        if (std::find(vars.variables.begin(), vars.variables.end(), to) == vars.variables.end())
+    for (const auto& [from, to] : w.renames.letters) {
+        if (from.size() != 1 || is_input(w.procedure, from) || !is_input(w.procedure, to)) continue;
+        if (std::find(w.vars.variables.begin(), w.vars.variables.end(), to) ==
+            w.vars.variables.end())
             continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (piece_read(k) || !pieces[k].equals || pieces[k].lhs != from) continue;
+            if (w.piece_read(k) || !pieces[k].equals || pieces[k].lhs != from) continue;
             auto r = parse_written(pieces[k].rhs);
             auto v = r ? number_of(*r) : std::nullopt;
             if (!v) continue;
             MatchedValue mv;
             mv.input = to;
             mv.number = *v;
-            add_value(best, std::move(mv));
-            best.pieces.push_back(k);
-            read_pieces.push_back(k);
+            add_value(w.best, std::move(mv));
+            w.best.pieces.push_back(k);
+            w.read_pieces.push_back(k);
         }
     }
 }
 
 // A definition "f(x) = x", "F(s) = ...", "f = t - y" for an open expression input.
 void read_definition(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::size_t k) {
-    const CapabilityDecl& decl = w.decl;
-    const pack::Procedure& procedure = w.procedure;
-    const Vars& vars = w.vars;
-    MathMatch& best = w.best;
-    std::vector<std::size_t>& read_pieces = w.read_pieces;
     const MathPiece& wp = w.pieces[k];
     std::string name =
         wp.calls.size() == 1 && wp.lhs == wp.calls[0].name ? wp.calls[0].letter : wp.lhs;
@@ -1605,10 +1566,10 @@ void read_definition(MatchWork& w, std::vector<const InputDecl*>& open_slots, st
     // x^2") defines the first open input of the same variable, unless
     // the letter is one of the capability's own.
     const bool own_letter =
-        std::any_of(decl.inputs.begin(), decl.inputs.end(),
+        std::any_of(w.decl.inputs.begin(), w.decl.inputs.end(),
                     [&](const InputDecl& in) { return in.symbol == name; }) ||
-        std::find(vars.unknowns.begin(), vars.unknowns.end(), name) != vars.unknowns.end() ||
-        std::find(vars.variables.begin(), vars.variables.end(), name) != vars.variables.end();
+        std::find(w.vars.unknowns.begin(), w.vars.unknowns.end(), name) != w.vars.unknowns.end() ||
+        std::find(w.vars.variables.begin(), w.vars.variables.end(), name) != w.vars.variables.end();
     if (it == open_slots.end() && !own_letter && wp.calls.size() == 1 &&
         wp.lhs == wp.calls[0].name && wp.calls[0].order == 0 && wp.calls[0].args.size() == 1 &&
         name.size() == 1)
@@ -1623,20 +1584,17 @@ void read_definition(MatchWork& w, std::vector<const InputDecl*>& open_slots, st
     if (wp.calls.size() == 1 && wp.calls[0].args.size() == 1 && (*it)->of.size() == 1 &&
         wp.calls[0].args[0] != (*it)->of[0])
         rv.letters.emplace_back(wp.calls[0].args[0], (*it)->of[0]);
-    auto v = slot_value(procedure, **it, rv.apply(*r), rv.text(wp.rhs));
+    auto v = slot_value(w.procedure, **it, rv.apply(*r), rv.text(wp.rhs));
     if (!v) return;
-    add_value(best, std::move(*v));
+    add_value(w.best, std::move(*v));
     open_slots.erase(it);
-    best.pieces.push_back(k);
-    read_pieces.push_back(k);
+    w.best.pieces.push_back(k);
+    w.read_pieces.push_back(k);
 }
 
 // f(t - c) u(t - c) for a shift: the step gives c, f is the rest moved back.
 void read_shifted(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::size_t k,
                   const ExprRef& expr) {
-    const CapabilityDecl& decl = w.decl;
-    MathMatch& best = w.best;
-    std::vector<std::size_t>& read_pieces = w.read_pieces;
     std::optional<std::string> step;
     sym::ExprList rest;
     for (const ExprRef& f : factors_of(expr)) {
@@ -1664,44 +1622,40 @@ void read_shifted(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::
         MatchedValue mv;
         mv.input = slot;
         mv.text = expression_text(pysym::expand(f));
-        add_value(best, std::move(mv));
+        add_value(w.best, std::move(mv));
     }
     if (const InputDecl* delay = [&]() -> const InputDecl* {
-            for (const InputDecl& in : decl.inputs)
+            for (const InputDecl& in : w.decl.inputs)
                 if (in.symbol == "c") return &in;
             return nullptr;
         }()) {
         MatchedValue dv;
         dv.input = delay->symbol;
         dv.number = *cv;
-        add_value(best, std::move(dv));
+        add_value(w.best, std::move(dv));
     }
     if (!named) open_slots.erase(open_slots.begin());
-    best.pieces.push_back(k);
-    read_pieces.push_back(k);
+    w.best.pieces.push_back(k);
+    w.read_pieces.push_back(k);
 }
 
 // A bare expression, transformed or not, for the first open expression
 // input that takes it; a transform this capability does not take is dropped.
 void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::size_t k,
                           int transform) {
-    const CapabilityDecl& decl = w.decl;
-    const pack::Procedure& procedure = w.procedure;
-    MathMatch& best = w.best;
-    std::vector<std::size_t>& read_pieces = w.read_pieces;
     const MathPiece& wp = w.pieces[k];
     auto e = parse_written(wp.lhs);
     if (!e) return;
     std::vector<std::string> names = symbols_of(*e);
     // A transform this capability does not take is the question's, not its.
-    if (decl.transform == TransformDecl::None && transform != 0) return;
-    if (decl.transform == TransformDecl::Inverse && transform == 1) {
-        best.dropped.push_back(wp.written);
+    if (w.decl.transform == TransformDecl::None && transform != 0) return;
+    if (w.decl.transform == TransformDecl::Inverse && transform == 1) {
+        w.best.dropped.push_back(wp.written);
         return;
     }
-    if ((decl.transform == TransformDecl::Laplace || decl.transform == TransformDecl::Shift) &&
+    if ((w.decl.transform == TransformDecl::Laplace || w.decl.transform == TransformDecl::Shift) &&
         transform == -1) {
-        best.dropped.push_back(wp.written);
+        w.best.dropped.push_back(wp.written);
         return;
     }
     ExprRef expr = *e;
@@ -1709,27 +1663,27 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
     bool has_step = false;
     for (const std::string& n : names)
         if (n.starts_with("step__") || n.starts_with("delta__")) has_step = true;
-    if (decl.transform == TransformDecl::Shift) {
+    if (w.decl.transform == TransformDecl::Shift) {
         read_shifted(w, open_slots, k, expr);
         return;
     }
     if (has_step) {
         // A step or an impulse inside what is transformed: another capability.
-        if (transform != 0 || decl.transform == TransformDecl::Laplace)
-            best.dropped.push_back(wp.written);
+        if (transform != 0 || w.decl.transform == TransformDecl::Laplace)
+            w.best.dropped.push_back(wp.written);
         return;
     }
     // The first open input whose variables hold the expression's (plain
     // expressions of other capabilities are placed by their words later).
-    if (names.empty() || (decl.transform == TransformDecl::None && transform == 0)) return;
+    if (names.empty() || (w.decl.transform == TransformDecl::None && transform == 0)) return;
     for (auto it = open_slots.begin(); it != open_slots.end(); ++it) {
         if (!only_variables(expr, (*it)->of)) continue;
-        auto v = slot_value(procedure, **it, expr, written);
+        auto v = slot_value(w.procedure, **it, expr, written);
         if (!v) continue;
-        add_value(best, std::move(*v));
+        add_value(w.best, std::move(*v));
         open_slots.erase(it);
-        best.pieces.push_back(k);
-        read_pieces.push_back(k);
+        w.best.pieces.push_back(k);
+        w.read_pieces.push_back(k);
         break;
     }
 }
@@ -1737,21 +1691,17 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
 // Transforms, definitions and bare expressions for the expression inputs
 // the equations and conditions left open, piece by piece.
 void read_expression_inputs(MatchWork& w) {
-    const CapabilityDecl& decl = w.decl;
-    const pack::Procedure& procedure = w.procedure;
     const std::span<const MathPiece> pieces = w.pieces;
-    MathMatch& best = w.best;
-    auto piece_read = [&w](std::size_t k) { return w.piece_read(k); };
     std::vector<const InputDecl*> open_slots;
-    for (const InputDecl& in : decl.inputs) {
-        const pack::InputSpec* s = input_named(procedure, in.symbol);
-        if (s == nullptr || s->input_type() != pack::InputType::Text || best.value_of(in.symbol))
+    for (const InputDecl& in : w.decl.inputs) {
+        const pack::InputSpec* s = input_named(w.procedure, in.symbol);
+        if (s == nullptr || s->input_type() != pack::InputType::Text || w.best.value_of(in.symbol))
             continue;
         open_slots.push_back(&in);
     }
     bool inverse_next = false;
     for (std::size_t k = 0; k < pieces.size() && !open_slots.empty(); ++k) {
-        if (piece_read(k)) continue;
+        if (w.piece_read(k)) continue;
         const MathPiece& wp = pieces[k];
         if (wp.transform_mark) {
             inverse_next = true;
@@ -1762,16 +1712,16 @@ void read_expression_inputs(MatchWork& w) {
         inverse_next = false;
         // "L{sinh(2t)}(5)": the point goes to the argument of the asked value.
         const bool forward =
-            decl.transform == TransformDecl::Laplace || decl.transform == TransformDecl::Shift;
-        if (!wp.transform_point.empty() && decl.transform != TransformDecl::None &&
+            w.decl.transform == TransformDecl::Laplace || w.decl.transform == TransformDecl::Shift;
+        if (!wp.transform_point.empty() && w.decl.transform != TransformDecl::None &&
             (transform == 1) == forward && (transform == -1) == !forward)
-            for (const std::string& ask : decl.asks) {
+            for (const std::string& ask : w.decl.asks) {
                 std::size_t open = ask.find('('), close = ask.find(')');
                 if (open == std::string::npos || close == std::string::npos) continue;
                 const std::string arg = ask.substr(open + 1, close - open - 1);
                 auto x = parse_written(wp.transform_point);
                 auto xv = x ? number_of(*x) : std::nullopt;
-                if (is_input(procedure, arg) && xv) add_value(best, number_value(arg, *x));
+                if (is_input(w.procedure, arg) && xv) add_value(w.best, matched_number(arg, *x));
             }
         if (wp.equals && !wp.asked) {
             read_definition(w, open_slots, k);
@@ -1784,17 +1734,12 @@ void read_expression_inputs(MatchWork& w) {
 
 // Slots that take a polynomial (a coefficient list) from a bare polynomial.
 void read_polynomials(MatchWork& w) {
-    const CapabilityDecl& decl = w.decl;
-    const pack::Procedure& procedure = w.procedure;
     const std::span<const MathPiece> pieces = w.pieces;
-    MathMatch& best = w.best;
-    std::vector<std::size_t>& read_pieces = w.read_pieces;
-    auto piece_read = [&w](std::size_t k) { return w.piece_read(k); };
-    for (const InputDecl& in : decl.inputs) {
-        const pack::InputSpec* s = input_named(procedure, in.symbol);
-        if (s == nullptr || in.order.empty() || best.value_of(in.symbol)) continue;
+    for (const InputDecl& in : w.decl.inputs) {
+        const pack::InputSpec* s = input_named(w.procedure, in.symbol);
+        if (s == nullptr || in.order.empty() || w.best.value_of(in.symbol)) continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (piece_read(k) || pieces[k].differential() || !pieces[k].calls.empty()) continue;
+            if (w.piece_read(k) || pieces[k].differential() || !pieces[k].calls.empty()) continue;
             auto e = parse_written(pieces[k].lhs);
             if (!e) continue;
             ExprRef expr = *e;
@@ -1806,17 +1751,16 @@ void read_polynomials(MatchWork& w) {
             std::string var = in.of.empty() ? std::string("s") : in.of[0];
             auto names = symbols_of(expr);
             if (names.size() != 1 || names[0] != var) continue;
-            auto v = slot_value(procedure, in, expr, "");
+            auto v = slot_value(w.procedure, in, expr, "");
             if (!v || v->list.items().size() < 2) continue;
-            add_value(best, std::move(*v));
-            best.pieces.push_back(k);
-            read_pieces.push_back(k);
+            add_value(w.best, std::move(*v));
+            w.best.pieces.push_back(k);
+            w.read_pieces.push_back(k);
             break;
         }
     }
 }
 
-}  // namespace match_phases
 }  // namespace
 
 // The match goes phase by phase: the forcing opened, the letters renamed,
@@ -1825,7 +1769,6 @@ void read_polynomials(MatchWork& w) {
 MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& procedure,
                          std::span<const MathPiece> question_pieces,
                          const std::vector<bool>& taken) {
-    using namespace match_phases;
     std::vector<MathPiece> opened;
     MatchWork w(decl, procedure, with_forcing(decl, question_pieces, opened), taken);
     find_params(w);
@@ -1837,14 +1780,13 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     read_renamed_points(w);
     read_expression_inputs(w);
     read_polynomials(w);
-    MathMatch& best = w.best;
-    std::sort(best.pieces.begin(), best.pieces.end());
-    best.pieces.erase(std::unique(best.pieces.begin(), best.pieces.end()), best.pieces.end());
-    return std::move(best);
+    std::sort(w.best.pieces.begin(), w.best.pieces.end());
+    w.best.pieces.erase(std::unique(w.best.pieces.begin(), w.best.pieces.end()),
+                        w.best.pieces.end());
+    return std::move(w.best);
 }
 
 namespace {
-namespace matching {
 
 // The values one declared term gives when the written term has its shape:
 // the written coefficient sizes the declared one, whose sign is the
@@ -1890,19 +1832,17 @@ std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& proc
             if (std::any_of(values.begin(), values.end(),
                             [&](const MatchedValue& v) { return v.input == n; }))
                 continue;
-            values.push_back(number_value(n, it->second));
+            values.push_back(matched_number(n, it->second));
         }
     if (!whole || values.empty()) return std::nullopt;
     return values;
 }
 
-}  // namespace matching
 }  // namespace
 
 std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
                                                     const pack::Procedure& procedure,
                                                     const std::string& written) {
-    using namespace matching;
     const Vars vars = vars_of(decl.vars);
     if (vars.map || decl.equations.empty()) return std::nullopt;
     std::set<std::string> params;
@@ -1993,7 +1933,6 @@ std::vector<std::string> sign_breaks(const MathMatch& match, const CapabilityDec
 
 std::optional<double> evaluate_declared(std::string_view expression,
                                         std::span<const std::pair<std::string, double>> known) {
-    using namespace matching;
     auto e = parse_text(std::string(expression));
     if (!e) return std::nullopt;
     auto v = sym::expr_to_f64(**e, [&](std::string_view name) -> std::optional<double> {
@@ -2008,7 +1947,6 @@ std::optional<double> evaluate_declared(std::string_view expression,
 std::optional<double> solve_declared(std::string_view expression, std::string_view unknown,
                                      double value,
                                      std::span<const std::pair<std::string, double>> known) {
-    using namespace matching;
     // Linear in the unknown: f(u) = a u + b, a from two evaluations.
     std::vector<std::pair<std::string, double>> with(known.begin(), known.end());
     with.emplace_back(std::string(unknown), 0.0);
@@ -2025,7 +1963,6 @@ std::optional<double> solve_declared(std::string_view expression, std::string_vi
 
 std::optional<double> link_value(std::string_view formula, double x,
                                  std::span<const std::pair<std::string, double>> stated) {
-    using namespace matching;
     std::vector<std::pair<std::string, double>> known{{"x", x}};
     known.insert(known.end(), stated.begin(), stated.end());
     return evaluate_declared(formula, known);

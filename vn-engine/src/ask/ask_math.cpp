@@ -9,6 +9,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "ask/ask_grammar.h"
 #include "base/utf8.h"
 #include "capability/units.h"
 #include "search/ask_numbers.h"
@@ -17,7 +18,6 @@
 namespace ask {
 
 namespace {
-namespace notation {
 
 // ---- [word classes] --------------------------------------------------------------------------
 
@@ -25,9 +25,9 @@ constexpr std::string_view kFunctions[] = {"sin",  "cos", "tan",  "sec",  "csc",
                                            "exp",  "ln",  "log",  "sqrt", "sinh", "cosh",
                                            "tanh", "abs", "asin", "acos", "atan", "arctan"};
 
-constexpr std::string_view kGreek[] = {"lambda",  "alpha", "beta",  "gamma", "delta", "sigma",
-                                       "rho",     "omega", "theta", "mu",    "tau",   "phi",
-                                       "epsilon", "pi",    "kappa", "nu",    "zeta",  "eta"};
+constexpr std::string_view kGreekLetters[] = {
+    "lambda", "alpha", "beta", "gamma",   "delta", "sigma", "rho", "omega", "theta",
+    "mu",     "tau",   "phi",  "epsilon", "pi",    "kappa", "nu",  "zeta",  "eta"};
 
 // Two-letter words of English that never stand for a product of letters.
 constexpr std::string_view kShortWords[] = {
@@ -71,6 +71,14 @@ std::optional<std::pair<std::string_view, std::size_t>> greek_prefix(std::string
     return std::pair{*g, i};
 }
 
+// A letter with an index, "x1" (the notation reads "x_1" and subscript
+// digits so): the name of one unknown of a system.
+bool indexed_letter(std::string_view w) {
+    return w.size() >= 2 && w.size() <= 3 && std::isalpha(static_cast<unsigned char>(w[0])) &&
+           std::all_of(w.begin() + 1, w.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
 // "u_xx", "u_t": a partial derivative written with its variables.
 bool partial_subscript(std::string_view w, std::string* base, std::string* sub) {
     std::size_t u = w.find('_');
@@ -89,7 +97,8 @@ bool partial_subscript(std::string_view w, std::string* base, std::string* sub) 
 // subscript, a Leibniz "dy", "d2y".
 bool math_word(const Token& t, bool glued) {
     const std::string& w = t.lower;
-    if (is_function_word(w) || listed(kGreek, w) || greek_name(t.text) || w == "e") return true;
+    if (is_function_word(w) || listed(kGreekLetters, w) || greek_name(t.text) || w == "e")
+        return true;
     if (greek_prefix(t.text)) return true;
     if (w.find('_') != std::string::npos) return w.size() <= 8;
     bool superscript = false;
@@ -116,9 +125,6 @@ bool math_word(const Token& t, bool glued) {
     return letters <= 3 && glued && w[0] != 'a';
 }
 
-bool opens(const Token& t) { return t.text == "(" || t.text == "[" || t.text == "{"; }
-bool closes(const Token& t) { return t.text == ")" || t.text == "]" || t.text == "}"; }
-
 bool operator_char(const Token& t) {
     return t.kind == TokenKind::Punct &&
            (t.text == "+" || t.text == "-" || t.text == "*" || t.text == "/" || t.text == "^" ||
@@ -127,7 +133,9 @@ bool operator_char(const Token& t) {
 
 // ---- [pieces] ------------------------------------------------------------------------------
 
-bool piece_token(std::span<const Token> tokens, std::size_t k) {
+// With `a_letter` (the question gives the letter a a value, "a = 1.1"), a
+// lone "a" is that letter ("a y'' + b y' + c y = 0"), not the article.
+bool piece_token(std::span<const Token> tokens, std::size_t k, bool a_letter) {
     const Token& t = tokens[k];
     switch (t.kind) {
     case TokenKind::Number:
@@ -145,7 +153,7 @@ bool piece_token(std::span<const Token> tokens, std::size_t k) {
             (opens(tokens[k + 1]) || tokens[k + 1].text == "'" || tokens[k + 1].text == "^");
         // A capital A after an operator is a matrix ("x' = A x"), not the article.
         if (t.text == "A" && k > 0 && operator_char(tokens[k - 1])) return true;
-        return math_word(t, glued || glued_after);
+        return math_word(t, glued || glued_after || (a_letter && t.text == "a"));
     }
     }
     return false;
@@ -158,15 +166,19 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
     std::vector<std::pair<std::size_t, std::size_t>> out;
     std::size_t k = 0;
     const std::size_t n = tokens.size();
+    bool a_letter = false;
+    for (std::size_t j = 0; j + 1 < n; ++j)
+        a_letter = a_letter || (tokens[j].text == "a" && tokens[j + 1].text == "=");
     while (k < n) {
-        if ((k < used.size() && used[k]) || !piece_token(tokens, k) || tokens[k].text == "," ||
-            tokens[k].text == "?" || tokens[k].text == "." || closes(tokens[k])) {
+        if ((k < used.size() && used[k]) || !piece_token(tokens, k, a_letter) ||
+            tokens[k].text == "," || tokens[k].text == "?" || tokens[k].text == "." ||
+            closes(tokens[k])) {
             ++k;
             continue;
         }
         std::size_t start = k;
         int depth = 0;
-        while (k < n && !(k < used.size() && used[k]) && piece_token(tokens, k)) {
+        while (k < n && !(k < used.size() && used[k]) && piece_token(tokens, k, a_letter)) {
             const Token& t = tokens[k];
             if (opens(t)) ++depth;
             if (closes(t)) {
@@ -230,6 +242,10 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
 
 // ---- [derivatives, calls and products] -------------------------------------------------------
 
+void add_unknown(std::vector<std::string>& list, const std::string& letter) {
+    if (std::find(list.begin(), list.end(), letter) == list.end()) list.push_back(letter);
+}
+
 struct Writer {
     std::span<const Token> t;
     std::size_t end;
@@ -248,13 +264,15 @@ struct Writer {
         last_operand = operand;
         last_function = function;
     }
+    // An unknown written with a derivative, in the question's list and (last
+    // pass) the piece's, with the variable of a Leibniz derivative.
+    void unknown(const std::string& letter, const std::string& variable = "") {
+        add_unknown(unknowns, letter);
+        if (!final_pass) return;
+        add_unknown(piece.unknowns, letter);
+        if (!variable.empty()) piece.independent = variable;
+    }
 };
-
-std::string number_text(const Token& t) { return t.text; }
-
-void add_unknown(std::vector<std::string>& list, const std::string& letter) {
-    if (std::find(list.begin(), list.end(), letter) == list.end()) list.push_back(letter);
-}
 
 // The name of a letter as the expression reader takes it.
 std::string letter_name(const Token& t) {
@@ -350,7 +368,8 @@ bool is_variable_letter(std::string_view a) { return a == "t" || a == "x" || a =
 // A call of a letter at k: the letter (or a Greek name) written right before
 // its coordinates.
 bool is_call_letter(const Token& t) {
-    return t.kind == TokenKind::Word && (ascii_letters(t.text) && t.text.size() <= 2);
+    return t.kind == TokenKind::Word &&
+           ((ascii_letters(t.text) && t.text.size() <= 2) || indexed_letter(t.text));
 }
 
 void write_piece(Writer& w, std::size_t start);
@@ -358,46 +377,44 @@ void write_piece(Writer& w, std::size_t start);
 // Transforms: "L{...}", "L^-1{...}", "L^{-1}{...}"; false when the L is a letter.
 bool write_transform(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
-    MathPiece& piece = w.piece;
     const Token& tok = t[k];
-    if ((tok.text == "L" || tok.text == "\u2112") && k + 1 < end && !t[k + 1].space_before) {
+    if ((tok.text == "L" || tok.text == "\u2112") && k + 1 < w.end && !t[k + 1].space_before) {
         std::size_t i = k + 1;
         int sign = 1;
         if (t[i].text == "^") {
             ++i;
-            if (i < end && t[i].text == "{" && i + 2 < end && t[i + 1].text == "-1" &&
+            if (i < w.end && t[i].text == "{" && i + 2 < w.end && t[i + 1].text == "-1" &&
                 t[i + 2].text == "}") {
                 i += 3;
                 sign = -1;
-            } else if (i < end && t[i].text == "-1") {
+            } else if (i < w.end && t[i].text == "-1") {
                 ++i;
                 sign = -1;
-            } else if (i + 1 < end && t[i].text == "-" && t[i + 1].text == "1") {
+            } else if (i + 1 < w.end && t[i].text == "-" && t[i + 1].text == "1") {
                 i += 2;
                 sign = -1;
             } else {
                 i = k + 1;
             }
         }
-        if (i < end && (t[i].text == "{" || t[i].text == "(" || t[i].text == "[")) {
-            if (auto close = closing(t, i, end)) {
-                if (w.final_pass) piece.transform = sign;
-                Writer inner{t, *close, piece, w.unknowns, w.final_pass, {}, false, false};
+        if (i < w.end && (t[i].text == "{" || t[i].text == "(" || t[i].text == "[")) {
+            if (auto close = closing(t, i, w.end)) {
+                if (w.final_pass) w.piece.transform = sign;
+                Writer inner{t, *close, w.piece, w.unknowns, w.final_pass, {}, false, false};
                 write_piece(inner, i + 1);
                 w.emit("(" + inner.out + ")", true, space);
                 k = *close + 1;
                 // "L{sinh(2t)}(5)": the point it is taken at.
-                if (k + 2 < end && t[k].text == "(" && !t[k].space_before &&
+                if (k + 2 < w.end && t[k].text == "(" && !t[k].space_before &&
                     t[k + 1].kind == TokenKind::Number && t[k + 2].text == ")") {
-                    if (w.final_pass) piece.transform_point = t[k + 1].text;
+                    if (w.final_pass) w.piece.transform_point = t[k + 1].text;
                     k += 3;
                 }
                 return true;
             }
         }
-        if (sign == -1 && i >= end) {
-            if (w.final_pass) piece.transform_mark = true;
+        if (sign == -1 && i >= w.end) {
+            if (w.final_pass) w.piece.transform_mark = true;
             k = i;
             return true;
         }
@@ -408,8 +425,6 @@ bool write_transform(Writer& w, std::size_t& k, bool space) {
 // A Greek letter glued to a letter, and Leibniz derivatives.
 bool write_leibniz(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
-    MathPiece& piece = w.piece;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A Greek letter glued to a letter: "λy" is lambda times y.
@@ -421,7 +436,7 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
         return true;
     }
     // Leibniz: "dy/dt", "dT/dt", "d2y/dt2", "d^2y/dt^2".
-    if (lw.size() >= 2 && lw[0] == 'd' && k + 2 < end && t[k + 1].text == "/" &&
+    if (lw.size() >= 2 && lw[0] == 'd' && k + 2 < w.end && t[k + 1].text == "/" &&
         t[k + 2].kind == TokenKind::Word && t[k + 2].lower.size() >= 2 &&
         t[k + 2].lower[0] == 'd') {
         std::string num = tok.text.substr(1), den = t[k + 2].lower.substr(1);
@@ -433,34 +448,27 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
         }
         if (!den.empty() && den.back() == '2') {
             den.pop_back();
-        } else if (order == 2 && next + 1 < end && t[next].text == "^" && t[next + 1].text == "2") {
+        } else if (order == 2 && next + 1 < w.end && t[next].text == "^" &&
+                   t[next + 1].text == "2") {
             next += 2;
         }
         if (ascii_letters(num) && num.size() <= 2 && den.size() == 1) {
-            add_unknown(w.unknowns, num);
-            if (w.final_pass) {
-                add_unknown(piece.unknowns, num);
-                piece.independent = den;
-            }
+            w.unknown(num, den);
             w.emit(num + "__d" + std::to_string(order), true, space);
             k = next;
             return true;
         }
     }
-    if (lw == "d" && k + 5 < end && t[k + 1].text == "^" && t[k + 2].text == "2" &&
+    if (lw == "d" && k + 5 < w.end && t[k + 1].text == "^" && t[k + 2].text == "2" &&
         t[k + 3].kind == TokenKind::Word && t[k + 4].text == "/") {
         // "d^2y/dt^2"
         std::string num = t[k + 3].text;
         std::size_t i = k + 5;
-        if (i < end && t[i].lower.size() == 2 && t[i].lower[0] == 'd') {
+        if (i < w.end && t[i].lower.size() == 2 && t[i].lower[0] == 'd') {
             std::string den = t[i].lower.substr(1);
             ++i;
-            if (i + 1 < end && t[i].text == "^" && t[i + 1].text == "2") i += 2;
-            add_unknown(w.unknowns, num);
-            if (w.final_pass) {
-                add_unknown(piece.unknowns, num);
-                piece.independent = den;
-            }
+            if (i + 1 < w.end && t[i].text == "^" && t[i + 1].text == "2") i += 2;
+            w.unknown(num, den);
             w.emit(num + "__d2", true, space);
             k = i;
             return true;
@@ -472,13 +480,11 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
 // Subscripts: a map's values and partial derivatives.
 bool write_subscript(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
-    MathPiece& piece = w.piece;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A map: "x_{n+1}", "x_n", "x_0".
-    if (lw.size() == 2 && lw[1] == '_' && k + 1 < end && t[k + 1].text == "{") {
-        if (auto close = closing(t, k + 1, end)) {
+    if (lw.size() == 2 && lw[1] == '_' && k + 1 < w.end && t[k + 1].text == "{") {
+        if (auto close = closing(t, k + 1, w.end)) {
             std::string inner;
             for (std::size_t i = k + 2; i < *close; ++i) inner += t[i].text;
             std::string base = tok.text.substr(0, 1);
@@ -486,7 +492,7 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
             if (inner == "n+1") name = base + "__next";
             if (inner == "n") name = base + "__now";
             if (!name.empty()) {
-                if (w.final_pass) piece.map = true;
+                if (w.final_pass) w.piece.map = true;
                 w.emit(name, true, space);
                 k = *close + 1;
                 return true;
@@ -501,14 +507,13 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
     // A partial derivative "u_xx", possibly at a point "u_t(x, 0)".
     std::string base, sub;
     if (partial_subscript(tok.text, &base, &sub)) {
-        add_unknown(w.unknowns, base);
-        if (w.final_pass) add_unknown(piece.unknowns, base);
+        w.unknown(base);
         std::string name = base + "__" + sub;
-        if (k + 1 < end && !t[k + 1].space_before) {
-            if (auto args = call_args(t, k + 1, end, w.declared)) {
+        if (k + 1 < w.end && !t[k + 1].space_before) {
+            if (auto args = call_args(t, k + 1, w.end, w.declared)) {
                 if (w.final_pass) {
-                    std::string cname = name + "__c" + std::to_string(piece.calls.size());
-                    piece.calls.push_back({base, 0, sub, args->first, cname});
+                    std::string cname = name + "__c" + std::to_string(w.piece.calls.size());
+                    w.piece.calls.push_back({base, 0, sub, args->first, cname});
                     name = cname;
                 } else {
                     name += "__c";
@@ -528,26 +533,23 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
 // Primes, with the letters written before the unknown as factors.
 bool write_primes(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
-    MathPiece& piece = w.piece;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // Primes: "y'", "x''", possibly at a point "y'(0)".
     std::size_t i = k + 1;
     int order = 0;
-    while (i < end && t[i].text == "'" && !t[i].space_before) {
+    while (i < w.end && t[i].text == "'" && !t[i].space_before) {
         ++order;
         ++i;
     }
     const bool letter = is_call_letter(tok) || greek_name(tok.text) || lw == "theta" || lw == "phi";
     // "xy'" and "ty''": the letters before the unknown are factors.
     if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
-        !listed(kGreek, lw)) {
+        !listed(kGreekLetters, lw)) {
         std::string factors = tok.text.substr(0, tok.text.size() - 1);
         for (char c : factors) w.emit(std::string(1, c), true, space && c == factors[0]);
         std::string name = tok.text.substr(tok.text.size() - 1);
-        add_unknown(w.unknowns, name);
-        if (w.final_pass) add_unknown(piece.unknowns, name);
+        w.unknown(name);
         w.out += "*";
         w.emit(name + "__d" + std::to_string(order), true, false);
         k = i;
@@ -555,18 +557,17 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
     }
     if (order > 0 && letter) {
         std::string name = letter_name(tok);
-        add_unknown(w.unknowns, name);
-        if (w.final_pass) add_unknown(piece.unknowns, name);
+        w.unknown(name);
         std::string d = name + "__d" + std::to_string(order);
-        if (i < end && !t[i].space_before) {
-            if (auto args = call_args(t, i, end, w.declared)) {
+        if (i < w.end && !t[i].space_before) {
+            if (auto args = call_args(t, i, w.end, w.declared)) {
                 // y'(t) is the derivative itself (a question's variable, not
                 // a point such as L).
                 if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0])) {
                     w.emit(d, true, space);
                 } else if (w.final_pass) {
-                    std::string cname = d + "__c" + std::to_string(piece.calls.size());
-                    piece.calls.push_back({name, order, "", args->first, cname});
+                    std::string cname = d + "__c" + std::to_string(w.piece.calls.size());
+                    w.piece.calls.push_back({name, order, "", args->first, cname});
                     w.emit(cname, true, space);
                 } else {
                     w.emit(d + "__c", true, space);
@@ -585,8 +586,6 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
 // Steps, impulses and values at a point.
 bool write_call(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
-    MathPiece& piece = w.piece;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     const bool letter = is_call_letter(tok) || greek_name(tok.text) || lw == "theta" || lw == "phi";
@@ -594,8 +593,8 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
     const bool impulse = lw == "delta" || greek_name(tok.text) == "delta";
     const bool step =
         tok.text == "u" && std::find(w.unknowns.begin(), w.unknowns.end(), "u") == w.unknowns.end();
-    if ((impulse || step) && k + 1 < end && t[k + 1].text == "(" && !t[k + 1].space_before) {
-        if (auto close = closing(t, k + 1, end))
+    if ((impulse || step) && k + 1 < w.end && t[k + 1].text == "(" && !t[k + 1].space_before) {
+        if (auto close = closing(t, k + 1, w.end))
             if (auto shift = shift_of(t, k + 2, *close)) {
                 std::string name = (impulse ? "delta__" : "step__") + *shift;
                 for (char& c : name)
@@ -603,15 +602,15 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
                 w.emit(name, true, space);
                 k = *close + 1;
                 // "u(t-3)sin(t-3)": the factor glued after it is a product.
-                if (k < end && !t[k].space_before &&
+                if (k < w.end && !t[k].space_before &&
                     (t[k].kind == TokenKind::Word || t[k].kind == TokenKind::Number))
                     w.out += "*";
                 return true;
             }
     }
     // A value at a point: "y(0)", "T(5)", "u(x, 1)", "f(x)", "u(0.5, 0.5)".
-    if (letter && k + 1 < end && !t[k + 1].space_before) {
-        if (auto args = call_args(t, k + 1, end, w.declared)) {
+    if (letter && k + 1 < w.end && !t[k + 1].space_before) {
+        if (auto args = call_args(t, k + 1, w.end, w.declared)) {
             std::string name = letter_name(tok);
             const bool unknown =
                 std::find(w.unknowns.begin(), w.unknowns.end(), name) != w.unknowns.end();
@@ -633,8 +632,8 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
             }
             if (unknown || plain || letters || args->first.size() > 1) {
                 if (w.final_pass) {
-                    std::string cname = name + "__c" + std::to_string(piece.calls.size());
-                    piece.calls.push_back({name, 0, "", args->first, cname});
+                    std::string cname = name + "__c" + std::to_string(w.piece.calls.size());
+                    w.piece.calls.push_back({name, 0, "", args->first, cname});
                     w.emit(cname, true, space);
                 } else {
                     w.emit(name + "__c", true, space);
@@ -650,14 +649,13 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
 // A function name, with or without brackets, or a letter.
 void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
-    const std::size_t end = w.end;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A function written without brackets: "sin 2t", "cos t".
-    if (is_function_word(lw) && k + 1 < end && !opens(t[k + 1]) && t[k + 1].space_before) {
+    if (is_function_word(lw) && k + 1 < w.end && !opens(t[k + 1]) && t[k + 1].space_before) {
         std::size_t j = k + 1;
         std::string arg;
-        while (j < end && (t[j].kind == TokenKind::Number || t[j].kind == TokenKind::Word) &&
+        while (j < w.end && (t[j].kind == TokenKind::Number || t[j].kind == TokenKind::Word) &&
                (j == k + 1 || !t[j].space_before) && !is_function_word(t[j].lower)) {
             // Greek letters by their names: "cos ωt" is cos(omega*t).
             const std::string& x = t[j].text;
@@ -690,12 +688,11 @@ void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
 
 // A number, a list or a mark.
 void write_mark(Writer& w, std::size_t& k, bool space) {
-    MathPiece& piece = w.piece;
     const Token& tok = w.t[k];
     if (tok.kind == TokenKind::Number) {
-        if (w.final_pass) piece.numbers.push_back(tok.value);
+        if (w.final_pass) w.piece.numbers.push_back(tok.value);
         // "-3" after an operand is a subtraction.
-        std::string text = number_text(tok);
+        std::string text = tok.text;
         if (w.last_operand && (text[0] == '-' || text[0] == '+')) {
             w.out += ' ';
             w.out += text[0];
@@ -858,11 +855,9 @@ void complete_sides(std::vector<MathPiece>& out) {
     }
 }
 
-}  // namespace notation
 }  // namespace
 
 std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vector<bool>& used) {
-    using namespace notation;
     std::vector<std::pair<std::size_t, std::size_t>> spans = piece_spans(tokens, used);
     // First pass: the unknowns of the question (so that "u(t - 1)" of a
     // question about u is a value of u, not a step).
@@ -943,7 +938,6 @@ std::string expression_letter(std::string_view name) {
 }
 
 std::vector<std::string> math_names(std::string_view text, bool split) {
-    using namespace notation;
     std::vector<std::string> out;
     auto add = [&](std::string name) {
         if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
@@ -964,7 +958,7 @@ std::vector<std::string> math_names(std::string_view text, bool split) {
             const bool plain = std::all_of(name.begin(), name.end(), [](char ch) {
                 return std::isalpha(static_cast<unsigned char>(ch)) != 0;
             });
-            if (split && plain && name.size() > 1 && !listed(kGreek, name) &&
+            if (split && plain && name.size() > 1 && !listed(kGreekLetters, name) &&
                 name != expression_letter("lambda")) {
                 for (char ch : name) add(std::string(1, ch));
             } else {
@@ -984,7 +978,6 @@ std::vector<std::string> math_names(std::string_view text, bool split) {
 }
 
 MathPiece read_declared_math(std::string_view text) {
-    using namespace notation;
     std::vector<Token> tokens = tokenize(text);
     std::vector<std::string> unknowns;
     // The unknowns first, as for a question.

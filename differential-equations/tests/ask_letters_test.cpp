@@ -1,0 +1,87 @@
+// Letters in a written equation are read by the equation's structure: a
+// coefficient letter the question also gives a value is that one input,
+// whatever the value, and the unknowns may be any letters the student writes.
+// Each question here must be answered, by the named capability, with the
+// result worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ask/ask_read.h"
+#include "base/json.h"
+#include "model/lib.h"
+
+namespace {
+namespace VN_FILE_ID {
+
+struct LetterCase {
+    const char* question;
+    const char* capability;
+    const char* inputs;  // the inputs read, as JSON
+    const char* result;
+    double value;
+};
+
+double result_value(const json::Value& r, const std::string& name) {
+    const json::Value* answer = r.find("answer");
+    const json::Value* values = answer == nullptr ? nullptr : answer->find("values");
+    if (values == nullptr || !values->is_array()) return NAN;
+    for (const json::Value& v : values->items())
+        if (v.items().size() >= 2 && v.items()[0].is_string() && v.items()[0].as_string() == name)
+            return v.items()[1].to_f64().value_or(NAN);
+    return NAN;
+}
+
+// a y'' + b y' + c y = 0, y(0) = 1, y'(0) = 0: r = (-b +- sqrt(b^2 - 4ac)) / 2a,
+// real roots: y(1) = (-r2 e^r1 + r1 e^r2) / (r1 - r2); a = 1.1, b = 3, c = 2 gives
+// 0.6121592522297983. Complex roots al +- i be: y(1) = e^al (cos be - (al/be) sin be);
+// a = 1.5 gives al = -1, be = sqrt(3)/3 and 0.6560301675475362.
+constexpr LetterCase kCases[] = {
+    {"a y'' + b y' + c y = 0 with a = 1.1, b = 3 and c = 2, y(0) = 1, y'(0) = 0; find y(1)",
+     "second_order_homogeneous_ivp", R"({"a":1.1,"b":3.0,"c":2.0,"y0":1.0,"v0":0.0,"t":1.0})", "y",
+     0.6121592522297983},
+    {"a y'' + b y' + c y = 0 with a = 1.5, b = 3 and c = 2, y(0) = 1, y'(0) = 0; find y(1)",
+     "second_order_homogeneous_ivp", R"({"a":1.5,"b":3.0,"c":2.0,"y0":1.0,"v0":0.0,"t":1.0})", "y",
+     0.6560301675475362},
+    // y' = a t^n y, y(0) = y0: y = y0 e^(a t^(n+1) / (n+1)); 5 e^(-1.1 * 1.5^3 / 3) and 3
+    // e^(-0.55).
+    {"Solve y' = a t^n y with a = -1.1, n = 2, y(0) = 5; find y(1.5).", "separable_power",
+     R"({"a":-1.1,"n":2.0,"y0":5.0,"t":1.5})", "y", 1.4505429178182763},
+    {"Solve the separable equation y' = a t^n y with a = -1.1, n = 1, y(0) = 3; find y(1).",
+     "separable_power", R"({"a":-1.1,"n":1.0,"y0":3.0,"t":1.0})", "y", 1.73084943114146},
+    // A system in letters with an index. x' = A x, A = [[3, -2], [4, -1]]: trace 2, det 5;
+    // eigenvalues 1 +- 2i, x1(t) = e^t (cos 2t + sin 2t) from x(0) = (1, 0), e (cos 2 + sin 2) at t
+    // = 1.
+    {"x1' = 3x1 - 2x2, x2' = 4x1 - x2; is the origin stable?", "phase_portrait_2x2",
+     R"({"A":[[3,-2],[4,-1]]})", "det", 5.0},
+    {"x₁' = 3x₁ - 2x₂, x₂' = 4x₁ - x₂; is the origin stable?", "phase_portrait_2x2",
+     R"({"A":[[3,-2],[4,-1]]})", "det", 5.0},
+    {"x1' = 3x1 - 2x2, x2' = 4x1 - x2, x1(0) = 1, x2(0) = 0; find x1(1)", "linear_system_solution",
+     R"({"A":[[3,-2],[4,-1]],"x0":[1,0],"t":1.0})", "x1", 1.3405222882480052},
+    // A = [[0, 1], [-2, -3]] from x(0) = (1, 0): x1(t) = 2e^-t - e^-2t.
+    {"x_1' = x_2, x_2' = -2x_1 - 3x_2, x_1(0) = 1, x_2(0) = 0; find x_1(1)",
+     "linear_system_solution", R"({"A":[[0,1],[-2,-3]],"x0":[1,0],"t":1.0})", "x1",
+     0.600423599106272},
+    // The logistic map's 2-cycle: (r + 1 -+ sqrt((r + 1)(r - 3))) / 2r; r = 3.2 gives the lower
+    // point (4.2 - sqrt(0.84)) / 6.4. The 2 of "period 2" names the cycle and is no value.
+    {"Find the period 2 cycle of the logistic map with r = 3.2 and its stability.",
+     "logistic_map_two_cycle", R"({"r":3.2})", "p", 0.5130445095326299},
+    {"Find the period 2 cycle of the logistic map with r = 3.2.", "logistic_map_two_cycle",
+     R"({"r":3.2})", "p", 0.5130445095326299},
+};
+
+TEST(AskLetters, ReadByStructureWhateverTheLetters) {
+    const engine::Engine& e = model_lib::bundled_model();
+    for (const LetterCase& c : kCases) {
+        SCOPED_TRACE(c.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, c.question));
+        ASSERT_EQ(r.get("outcome").as_string(), "SOLVED") << json::write(r);
+        EXPECT_EQ(r.get("capability").as_string(), c.capability);
+        EXPECT_EQ(json::write(r.get("inputs")), c.inputs);
+        EXPECT_NEAR(result_value(r, c.result), c.value, 1e-9 * std::fabs(c.value));
+    }
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace
