@@ -530,8 +530,6 @@ SPELLINGS = {
     "coeff": "coefficient", "coeffs": "coefficients", "init": "initial",
     "largest amplitude": "maximum amplitude", "biggest amplitude": "maximum amplitude",
     "biggest": "largest",
-    # A cycle's period said as a number: the number names the cycle, it is no value.
-    "period 2 cycle": "period-2 cycle", "period 2 cycles": "period-2 cycles",
     # Greek letters standing alone, read by their names.
     "\u03c3": "sigma", "\u03c1": "rho", "\u03b2": "beta", "\u03b3": "gamma", "\u03b1": "alpha",
     "\u03bb": "lambda", "\u03c9": "omega",
