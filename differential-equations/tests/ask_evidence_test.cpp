@@ -91,6 +91,15 @@ constexpr Probe kProbes[] = {
     // The 2 names the cycle: lower point (r + 1 - sqrt((r + 1)(r - 3))) / 2r with r = 3.2.
     {"Find the period 2 cycle of the logistic map with r = 3.2.", "logistic_map_two_cycle", "p",
      0.5130445095326299},
+    // Times and rates in one time unit, the one a time is asked in: k = 0.2 per hour is 4.8 per
+    // day, t = ln(1.8) / 4.8 days; a time given to a symbol in hours beside a rate per minute is
+    // 120 minutes, T = 20 + 70 e^(-12).
+    {"A colony of 500 bacteria grows exponentially with rate constant k = 0.2 per hour. How many "
+     "days until it reaches 900?",
+     "exponential_time_to_reach", "t", 0.12245555518794148},
+    {"Coffee at 90 C cools in a 20 C room with k = 0.1 per minute. What is its temperature at t = "
+     "2 hours?",
+     "newton_cooling_temperature", "T", 20.000430094864733},
 };
 
 TEST(AskEvidence, AnsweredOnlyFromAReadingItsEvidenceAgreesWith) {

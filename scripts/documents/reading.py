@@ -465,7 +465,9 @@ ASKING = [
 # that, opening a clause, sets a condition ("Without predators, ..."); "absence",
 # a negation followed by a quantity of the model that says it is absent ("no
 # damping"); "kind of", words by which a kind of something is asked ("what
-# kind of damping").
+# kind of damping"); "asked in", phrases after which a time unit is the unit
+# the answer is asked in ("how many days until ...": every time and rate is
+# read in days).
 WORDS = {
     "alternative": ["or not", "or no"],
     "purpose": ["so", "such that"],
@@ -476,6 +478,7 @@ WORDS = {
     "condition": ["without"],
     "absence": ["no"],
     "kind of": ["kind", "sort", "type"],
+    "asked in": ["how many"],
 }
 
 # Words that give a position as a part of a length: an input whose "point"

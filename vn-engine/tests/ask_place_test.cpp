@@ -409,9 +409,10 @@ TEST(AskPlace, UnitsOnPlainNumbersAreNoted) {
     ask::Reading r = written().read("cooling", "T0 = 95 °C, Ta = 20, T1 = 60 and t1 = 5 min");
     EXPECT_EQ(inputs_of(r), "T0=95.0 Ta=20.0 T1=60.0 t1=5.0");
     EXPECT_EQ(r.unread, 0u);
+    // The minutes are the question's one time unit: the values are counted in
+    // them, so that unit is used.
     EXPECT_EQ(joined(r.notes),
-              "the unit °C is not used: this capability takes plain numbers in consistent units | "
-              "the unit min is not used: this capability takes plain numbers in consistent units");
+              "the unit °C is not used: this capability takes plain numbers in consistent units");
     EXPECT_FALSE(has_doubt(r, "T0 is a pure number, but a unit is written after it"));
     r = fixture().read("circuit", "x: 5 m");
     EXPECT_EQ(joined(r.notes),

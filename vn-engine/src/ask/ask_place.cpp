@@ -356,6 +356,11 @@ std::optional<engine::InputValue> symbol_number(PlaceState& s, const pack::Input
         NumberQuantity q = number_quantity(s.index.declared, tokens, vi);
         if (q.tokens > 0) {
             unit_tokens = q.tokens;
+            // A time or a rate per a time unit is counted in the question's
+            // one time unit, as the values placed by their words are ("k =
+            // 0.1 per minute" beside "t = 2 hours": t is 120).
+            if (q.time_factor > 0.0 && !q.compound)
+                return engine::InputValue::real(role_value(s, q, v.value, false));
             if (!is_pure(unit)) s.reading.notes.push_back(unit_not_used(unit->text));
             return engine::InputValue::real(v.value);
         }

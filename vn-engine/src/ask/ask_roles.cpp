@@ -481,9 +481,18 @@ const pack::InputSpec* spec_of(const pack::Procedure& p, std::string_view symbol
     return nullptr;
 }
 
-// The time unit of the question: the first time unit written (of a time or
-// of a rate), as its factor to seconds; 0 when none is written.
+// The time unit of the question, as its factor to seconds: the unit it asks
+// a time in ("how many days until ..."), so that the answer comes in it;
+// else the first time unit written (of a time or of a rate); 0 when none is
+// written.
 double question_time_unit(const Declarations& d, std::span<const Token> t) {
+    std::vector<std::string> before;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t[k].kind != TokenKind::Word) continue;
+        if (!before.empty() && d.ends_phrase(WordClass::AskedIn, before, before.size() - 1))
+            if (auto f = time_unit(d, t, k)) return *f;
+        before.push_back(t[k].lower);
+    }
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != TokenKind::Number) continue;
         NumberQuantity q = number_quantity(d, t, k);
@@ -568,14 +577,18 @@ RoleValue role_value_of(const PlaceState& s, const NumberQuantity& q, double x, 
     return r;
 }
 
+}  // namespace
+
 double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease) {
     RoleValue r = role_value_of(s, q, x, decrease);
     if (r.si)
         s.reading.notes.push_back("a value in " + q.unit +
                                   " is read in SI units, as the question's other units");
-    if (r.retimed) s.reading.notes.push_back("times are read in the question's first time unit");
+    if (r.retimed) s.reading.notes.push_back("times and rates are read in one time unit");
     return r.value;
 }
+
+namespace {
 
 // The best total of a one-to-one assignment of rows to columns (a row may
 // stay unassigned), with one cell forbidden; the pairs through `pairs`.

@@ -136,8 +136,9 @@ enum class WordClass : std::uint8_t {
     Condition,    // "without": opening a clause, it sets a condition
     Absence,      // "no": "no damping" says a quantity is absent
     KindOf,       // "kind", "sort": a kind of something is asked, not a thing
+    AskedIn,      // "how many": a unit after it is the unit the answer is asked in
 };
-inline constexpr std::size_t kWordClasses = 8;
+inline constexpr std::size_t kWordClasses = 9;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
