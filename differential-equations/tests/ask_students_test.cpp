@@ -386,7 +386,7 @@ TEST(StudentQuestions, Probe) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr double kOwnHeldPercent = 89.6;
+constexpr double kOwnHeldPercent = 90.7;
 
 TEST(StudentQuestions, OwnTable) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -429,7 +429,7 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read (its opened questions count with the tune half).
 // The level and the wrong answers at the last measurement.
-constexpr double kLaterHeldPercent = 73.3;
+constexpr double kLaterHeldPercent = 75.5;
 constexpr std::size_t kLaterMostWrong = 0;
 
 TEST(StudentQuestions, WrittenLater) {
@@ -449,7 +449,7 @@ TEST(StudentQuestions, WrittenLater) {
 // in the same five styles (homework_values.py computes its expected
 // results); its held half is counted, never read. The level and the wrong
 // answers at the last measurement.
-constexpr double kHomeworkHeldPercent = 68.3;
+constexpr double kHomeworkHeldPercent = 70.4;
 constexpr std::size_t kHomeworkMostWrong = 0;
 
 TEST(StudentQuestions, Homework) {
