@@ -1,4 +1,4 @@
-// Value placement, steps 8 to 13: the wording of the question against the
+// Value placement, the checks of the wording: the question against the
 // capability. The asked output becomes the reading's target and is scored;
 // every word the capability does not explain becomes a doubt.
 #include <algorithm>
@@ -119,7 +119,7 @@ std::string typed_word(const PlaceState& s, std::string_view lower) {
 }
 
 // A word of the question that is a value given to an input ("n = 2") or a
-// word of the mathematics read in step 0 ("sin", "exp"): no asked quantity.
+// word of the mathematics read first ("sin", "exp"): no asked quantity.
 bool read_as_value(const PlaceState& s, std::string_view lower) {
     return s.formula_words.count(lower) != 0 || s.stated_symbols.count(typed_word(s, lower)) != 0 ||
            s.implied_words.count(normalize_word(lower)) != 0;
@@ -267,7 +267,7 @@ std::optional<std::string> math_asked_input(const PlaceState& s) {
 
 }  // namespace
 
-// ---- Step 8 ---------------------------------------------------------------------------------
+// ---- The asked result and its qualifiers ----------------------------------------------------
 
 void check_target_qualifiers(PlaceState& s) {
     if (s.decl != nullptr) {
@@ -292,7 +292,7 @@ void check_target_qualifiers(PlaceState& s) {
     }
     const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target);
     if (out == nullptr) return;
-    s.asked = asked_phrase(s.tokens());  // step 11 reads the same phrase
+    s.asked = asked_phrase(s.tokens());  // the asked-quantity check reads it again
     if (asks_by_symbol(s)) return;
     std::vector<Token> meaning = tokenize(out->meaning);
     std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
@@ -306,7 +306,7 @@ void check_target_qualifiers(PlaceState& s) {
         s.reading.doubts.push_back({DoubtKind::ResultQualifierUnsaid, *word});
 }
 
-// ---- Step 9 ---------------------------------------------------------------------------------
+// ---- Words the capability does not mention --------------------------------------------------
 
 void check_foreign_words(PlaceState& s) {
     std::optional<std::size_t> own = own_entry(s);
@@ -360,7 +360,7 @@ void check_foreign_words(PlaceState& s) {
     }
 }
 
-// ---- Step 10 --------------------------------------------------------------------------------
+// ---- Words that tell it from a sibling ------------------------------------------------------
 
 namespace {
 
@@ -510,7 +510,7 @@ void check_sibling_words(PlaceState& s) {
     }
 }
 
-// ---- Step 11 --------------------------------------------------------------------------------
+// ---- The asked quantity ---------------------------------------------------------------------
 
 void check_asked_quantity(PlaceState& s) {
     // A question that asks for a time, read by a capability whose declared
@@ -594,7 +594,7 @@ void check_asked_quantity(PlaceState& s) {
     }
 }
 
-// ---- Step 12 --------------------------------------------------------------------------------
+// ---- The asked words ------------------------------------------------------------------------
 
 void check_asked_words(PlaceState& s) {
     WordSet v = declared_words(s);
@@ -662,7 +662,7 @@ void check_asked_words(PlaceState& s) {
     }
 }
 
-// ---- Step 13 --------------------------------------------------------------------------------
+// ---- The result words -----------------------------------------------------------------------
 
 void check_result_words(PlaceState& s) {
     if (s.asked.qualifiers.empty()) return;

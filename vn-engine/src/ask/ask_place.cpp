@@ -2,9 +2,8 @@
 // numbers placed by the words around them (a capability that declares no
 // roles), and the collection of the placed values into the reading.
 //
-// Index: [question words and state] [the order of the steps] [step 1: values
-// given to a symbol] [step 5: free numbers] [step 7: the reading's inputs and
-// needs]
+// Index: [question words and state] [the order of the steps] [values given
+// to a symbol] [free numbers] [the reading's inputs and needs]
 #include "ask/ask_place.h"
 
 #include <algorithm>
@@ -96,7 +95,8 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     place_stated_conditions(state);
     place_by_symbol(state);
     std::vector<ListCandidate> lists = find_written_lists(state);
-    // Steps 3 and 4 share one list of the open list inputs.
+    // The lists placed by their words and in order share one list of the open
+    // list inputs.
     std::vector<const pack::InputSpec*> open;
     std::size_t cursor = 0;
     while (const pack::InputSpec* in = next_open_list_input(procedure.inputs, cursor, state.placed))
@@ -141,7 +141,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     return std::move(state.reading);
 }
 
-// ---- Step 1: values given to a symbol ------------------------------------------------------
+// ---- Values given to a symbol --------------------------------------------------------------
 
 namespace {
 
@@ -449,7 +449,7 @@ void place_by_symbol(PlaceState& s) {
     }
 }
 
-// ---- Step 5: free numbers ---------------------------------------------------------------------
+// ---- Free numbers -----------------------------------------------------------------------------
 
 namespace {
 
@@ -596,7 +596,7 @@ void place_numbers(PlaceState& s) {
         if (!rows[r].soft) ++s.reading.unread;
 }
 
-// ---- Step 7: the reading's inputs and needs ----------------------------------------------------
+// ---- The reading's inputs and needs ------------------------------------------------------------
 
 void collect_inputs(PlaceState& s) {
     const float threshold = distinctive_threshold(s.index);

@@ -57,13 +57,13 @@ struct PlaceState {
     const SearchIndex& index;
     const pack::Procedure& procedure;
     const QuestionWords& question;
-    std::vector<Token> words;  // the question's tokens; numbers in words folded after step 0
+    std::vector<Token> words;  // the question's tokens; numbers in words folded first
     std::vector<bool> used;    // one mark per token
     std::vector<bool> soft;    // numbers that may stay unplaced unnoticed (ordinals, "one")
     std::vector<bool> worded;  // numbers said in words ("two species"): never unread
     PlacedValues placed;
     Reading reading;
-    PhraseWords asked;      // the asked phrase of step 11, read again by steps 12 and 13
+    PhraseWords asked;      // the asked phrase, read by the asked-quantity and word checks
     WordSet formula_words;  // words of the mathematics read by the declarations
     WordSet implied_words;  // normalised words of phrases that gave an implied value
     // Inputs placed from a number stated with a unit: the unit's quantity.
@@ -103,7 +103,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
 // --- The steps, in their order ------------------------------------------------------
 // (The declared steps of ask_roles.h come in between: the written
 // mathematics first, links, numbers by role, implied values and asked points
-// in place of step 5's free numbers.)
+// in place of the free numbers.)
 
 void fold_written_numbers(PlaceState& state);                       // numbers in words
 void place_by_symbol(PlaceState& state);                            // 1
