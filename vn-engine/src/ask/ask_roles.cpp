@@ -584,7 +584,10 @@ double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decreas
     if (r.si)
         s.reading.notes.push_back("a value in " + q.unit +
                                   " is read in SI units, as the question's other units");
-    if (r.retimed) s.reading.notes.push_back("times and rates are read in one time unit");
+    if (r.retimed)
+        s.reading.notes.push_back(
+            "times and rates are read in one time unit: the one a time is asked in, else the "
+            "first one written");
     return r.value;
 }
 
