@@ -131,18 +131,6 @@ bool better_structure(const ReadingRecord& x, const ReadingRecord& leader) {
            near(x, leader, kSameQuantityMargin);
 }
 
-// Moves the reading at k to the place `to` (before k), with at least the
-// score of the reading it goes ahead of.
-void move_ahead(std::vector<Reading>& readings, std::vector<RankTier>& tiers, std::size_t k,
-                std::size_t to, RankTier tier) {
-    Reading moved = std::move(readings[k]);
-    moved.score = std::max(moved.score, readings[to].score);
-    readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(k));
-    readings.insert(readings.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
-    tiers.erase(tiers.begin() + static_cast<std::ptrdiff_t>(k));
-    tiers.insert(tiers.begin() + static_cast<std::ptrdiff_t>(to), tier);
-}
-
 }  // namespace
 
 int compare_structure(const ReadingRecord& a, const ReadingRecord& b) {
@@ -182,21 +170,23 @@ RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord
 
 namespace {
 
-// The reading that goes ahead of the one at `leader` among those from
-// `from` on that may lead (`eligible`): of those the comparator puts ahead,
-// the one of the first tier, then the one reading more of the written
-// mathematics, then the earlier one.
-std::optional<std::pair<std::size_t, RankTier>> next_leader(
-    const std::vector<ReadingRecord>& records, std::size_t leader, std::size_t from,
-    const std::vector<bool>& eligible) {
+// Of the readings at places after `at` in `order` that may lead, the one
+// the comparator puts ahead of the reading at `at`: the one of the first
+// tier, then the one reading more of the written mathematics, then the
+// earlier one. Its place and tier.
+std::optional<std::pair<std::size_t, RankTier>> next_leader(std::span<const ReadingRecord> records,
+                                                            std::span<const std::size_t> order,
+                                                            std::size_t at,
+                                                            const std::vector<bool>& may_lead) {
     std::optional<std::pair<std::size_t, RankTier>> best;
-    for (std::size_t k = from; k < records.size(); ++k) {
-        if (!eligible[k]) continue;
-        const RankVerdict v = compare_records(records[k], records[leader]);
+    for (std::size_t p = at + 1; p < order.size(); ++p) {
+        if (!may_lead[order[p]]) continue;
+        const RankVerdict v = compare_records(records[order[p]], records[order[at]]);
         if (!v.ahead) continue;
         if (!best || v.tier < best->second ||
-            (v.tier == best->second && compare_structure(records[k], records[best->first]) > 0))
-            best = {{k, v.tier}};
+            (v.tier == best->second &&
+             compare_structure(records[order[p]], records[order[best->first]]) > 0))
+            best = {{p, v.tier}};
     }
     return best;
 }
@@ -205,33 +195,44 @@ std::optional<std::pair<std::size_t, RankTier>> next_leader(
 
 std::vector<RankTier> rank_readings(std::vector<Reading>& readings) {
     order_readings(readings);
-    std::vector<RankTier> tiers(readings.size(), RankTier::Score);
+    const std::size_t n = readings.size();
+    std::vector<ReadingRecord> records;
+    for (const Reading& r : readings) records.push_back(record_of(r));
+    std::vector<RankTier> tiers(n, RankTier::Score);
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k) order[k] = k;
     // The first place, then the first complete reading's place: the reading
-    // there is challenged by every later one until none goes ahead. A reading
-    // that led once never leads again, so the contest ends.
+    // there is challenged by every later one until none goes ahead; one that
+    // goes ahead takes the score of the one it passes. A reading that led
+    // once never leads again, so the contest ends.
     for (const bool among_complete : {false, true}) {
-        std::optional<std::size_t> at;
-        for (std::size_t k = 0; k < readings.size() && !at; ++k)
-            if (!among_complete || readings[k].complete()) at = k;
-        if (!at) continue;
-        std::vector<bool> led(readings.size(), false);
+        std::size_t at = 0;
+        while (at < n && among_complete && !records[order[at]].complete) ++at;
+        if (at == n) continue;
+        std::vector<bool> may_lead(n);
+        for (std::size_t k = 0; k < n; ++k) may_lead[k] = !among_complete || records[k].complete;
         while (true) {
-            std::vector<ReadingRecord> records;
-            std::vector<bool> eligible;
-            for (const Reading& r : readings) {
-                records.push_back(record_of(r));
-                eligible.push_back(!among_complete || r.complete());
-            }
-            for (std::size_t k = 0; k < readings.size(); ++k) eligible[k] = eligible[k] && !led[k];
-            led[*at] = true;
-            auto next = next_leader(records, *at, *at + 1, eligible);
+            may_lead[order[at]] = false;
+            auto next = next_leader(records, order, at, may_lead);
             if (!next) break;
-            move_ahead(readings, tiers, next->first, *at, next->second);
-            led.erase(led.begin() + static_cast<std::ptrdiff_t>(next->first));
-            led.insert(led.begin() + static_cast<std::ptrdiff_t>(*at), true);
+            const auto [p, tier] = *next;
+            ReadingRecord& moved = records[order[p]];
+            moved.score = std::max(moved.score, records[order[at]].score);
+            tiers[order[p]] = tier;
+            std::rotate(order.begin() + static_cast<std::ptrdiff_t>(at),
+                        order.begin() + static_cast<std::ptrdiff_t>(p),
+                        order.begin() + static_cast<std::ptrdiff_t>(p + 1));
         }
     }
-    return tiers;
+    std::vector<Reading> ranked;
+    std::vector<RankTier> ranked_tiers;
+    for (std::size_t k : order) {
+        ranked.push_back(std::move(readings[k]));
+        ranked.back().score = records[k].score;
+        ranked_tiers.push_back(tiers[k]);
+    }
+    readings = std::move(ranked);
+    return ranked_tiers;
 }
 
 bool competes(const ReadingRecord& first, const ReadingRecord& later) {
