@@ -83,6 +83,9 @@ struct PlaceState {
     MathMatch math;
     std::vector<bool> math_read;   // one mark per written piece
     std::vector<bool> math_token;  // one mark per token: it stands in written mathematics
+    // The question's time unit as a factor to seconds, read once on first use
+    // (after the numbers in words are folded).
+    mutable std::optional<double> time_unit;
 
     PlaceState(const engine::Engine& e, const SearchIndex& ix, const pack::Procedure& p,
                const QuestionWords& q);

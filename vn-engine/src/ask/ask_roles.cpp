@@ -501,6 +501,12 @@ double question_time_unit(const Declarations& d, std::span<const Token> t) {
     return 0.0;
 }
 
+// The same, read once per placement.
+double question_time_unit(const PlaceState& s) {
+    if (!s.time_unit) s.time_unit = question_time_unit(s.index.declared, s.tokens());
+    return *s.time_unit;
+}
+
 // True when the question writes another value in a unit of SI (factor 1)
 // that shares a base unit (time left aside) with the dimension ("1.5 m/s"
 // beside "10 cm"), and no value in another unit of another size that shares
@@ -565,7 +571,7 @@ RoleValue role_value_of(const PlaceState& s, const NumberQuantity& q, double x, 
         r.si = true;
     }
     if (q.time_factor > 0.0 && !r.si) {
-        const double unit = question_time_unit(d, s.tokens());
+        const double unit = question_time_unit(s);
         if (unit > 0.0 && unit != q.time_factor) {
             auto time = d.time;
             const bool is_time = time && q.quantity == time;
@@ -1693,7 +1699,7 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
     const auto time_q = d.time;
     const bool untimed = time_q && !row.q.quantity &&
                          role_has_quantity(d, d.role_of(in), *time_q) &&
-                         question_time_unit(d, t) > 0.0;
+                         question_time_unit(s) > 0.0;
     // Nor is a number whose words plainly name another role of the model
     // ("grow to 5000" beside a lone initial amount).
     float elsewhere = 0.0f;
