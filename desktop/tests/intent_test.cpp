@@ -545,6 +545,14 @@ TEST(Intent, ReadsTyposThroughTheSearchMatch) {
         // Of two words equally near, the one of the typed letters is read:
         // "setp" is "step" (two letters swapped), not "set" (one added).
         {"euler_method", "halve the setp size", {"set h 0.05", "say: Read \"setp\" as \"step\"."}},
+        // A page without the input meant names its inputs, in the corrected
+        // words.
+        {"explicit_step_limit",
+         "halve teh step size",
+         {"error: the open capability has no input \"step size\": its inputs are method, lam"}},
+        {"logistic_value",
+         "dubble h",
+         {"error: the open capability has no input \"h\": its inputs are P0, r, K, t"}},
         // The pieces of a hyphenated word are put right one by one.
         {"half_life_decay",
          "set the half-lfie to 10",
@@ -623,6 +631,8 @@ TEST(IntentAskBox, ACommandOfThePageActsAndAQuestionIsAsked) {
         {"radiometric_age", "double T", "set T 11460"},
         {"explicit_step_limit", "use improved euler", "set method heun"},
         {"euler_method", "halve teh step size", "set h 0.05 / say: Read \"teh\" as \"the\"."},
+        {"explicit_step_limit", "double h",
+         "message: the open capability has no input \"h\": its inputs are method, lam"},
         {"", "open radiometric dating", "open differential_equations/radiometric_age"},
         // A command of the page that cannot be done says why.
         {"euler_method", "set n to 3 V", "message: n is a pure number: it takes no unit (V)"},

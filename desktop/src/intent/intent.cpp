@@ -186,6 +186,7 @@ ClauseRead read_clause_as_typed(const Words& clause, ScreenContext& context,
         {R::SolveFor, [&] { return read_solve_for(clause, context); }},
         {R::Search, [&] { return read_search(clause); }},
         {R::Open, [&] { return read_open(clause, later_symbols, later_clauses); }},
+        {R::Change, [&] { return read_change_of_missing_input(clause, context); }},
     };
     // An open verb and a capability's whole name, and nothing else, open it:
     // a word of the name is no command of its own ("... (upwind scheme)").
@@ -251,6 +252,11 @@ ClauseRead read_clause(const Words& clause, ScreenContext& context,
     if (as_typed && (!plan || plan->actions == as_typed->actions)) return out;
     if (!plan && !corrected->unsure.empty())
         return {unsure_typo_message(corrected->unsure), Recogniser::None};
+    // A change of an input the page does not have names it in the corrected
+    // words: "halve teh step size" has no input "step size".
+    if (!plan && again.by == Recogniser::Change && std::holds_alternative<Message>(again.outcome) &&
+        (out.by == Recogniser::Change || std::holds_alternative<NotMine>(out.outcome)))
+        return again;
     if (!plan) return out;
     std::string note = "Read ";
     for (std::size_t i = 0; i < corrected->read_as.size(); ++i)

@@ -541,36 +541,58 @@ constexpr SV kPointing2[] = {"it", "that"};
 
 }  // namespace
 
-ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& context) {
-    std::optional<double> factor;
-    for (const auto& row : kFactors)
-        if (has_any(words, std::span<const SV>(&row.word, 1))) {
-            factor = row.factor;
-            break;
-        }
-    if (!factor && (phrase_position(words, "in half") || phrase_position(words, "by half")))
-        factor = 0.5;
-    bool multiply = has_any(words, kMultiply), divide = has_any(words, kDivide);
-    bool add = has_any(words, kAdd), subtract = has_any(words, kSubtract);
-    bool increase = has_any(words, kIncrease), decrease = has_any(words, kDecrease);
-    if (increase && decrease) return NotMine{};
-    if (!factor && !multiply && !divide && !add && !subtract && !increase && !decrease)
-        return NotMine{};
+namespace {
 
+// The words of a change phrase: its factor or verbs, the number it holds and
+// the words left to name the input ("halve the step size" names "step size").
+struct ChangePhrase {
+    std::optional<double> factor;
+    bool multiply = false, divide = false, add = false, subtract = false;
+    bool increase = false, decrease = false;
     std::optional<NumberPhrase> number;
     Words name;
+};
+
+std::optional<ChangePhrase> read_change_phrase(std::span<const Word> words) {
+    ChangePhrase c;
+    for (const auto& row : kFactors)
+        if (has_any(words, std::span<const SV>(&row.word, 1))) {
+            c.factor = row.factor;
+            break;
+        }
+    if (!c.factor && (phrase_position(words, "in half") || phrase_position(words, "by half")))
+        c.factor = 0.5;
+    c.multiply = has_any(words, kMultiply);
+    c.divide = has_any(words, kDivide);
+    c.add = has_any(words, kAdd);
+    c.subtract = has_any(words, kSubtract);
+    c.increase = has_any(words, kIncrease);
+    c.decrease = has_any(words, kDecrease);
+    if (c.increase && c.decrease) return std::nullopt;
+    if (!c.factor && !c.multiply && !c.divide && !c.add && !c.subtract && !c.increase &&
+        !c.decrease)
+        return std::nullopt;
     for (std::size_t i = 0; i < words.size();) {
         if (auto n = read_number_at(words, i)) {
             i += std::max<std::size_t>(n->words, 1);
-            number = std::move(n);
+            c.number = std::move(n);
             continue;
         }
         SV w = words[i].lower;
         if (!is_one_of(w, kIncrease) && !is_one_of(w, kDecrease) && !is_one_of(w, kFactorWords) &&
             !is_one_of(w, kChangeFiller))
-            name.push_back(words[i]);
+            c.name.push_back(words[i]);
         ++i;
     }
+    return c;
+}
+
+}  // namespace
+
+ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& context) {
+    std::optional<ChangePhrase> phrase = read_change_phrase(words);
+    if (!phrase) return NotMine{};
+    auto& [factor, multiply, divide, add, subtract, increase, decrease, number, name] = *phrase;
     bool pointing = has_any(words, kPointing2);
 
     const ScreenInput* input = nullptr;
@@ -653,6 +675,20 @@ ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& cont
     std::optional<std::string> unit;
     if (input->takes_unit && !input->unit.empty()) unit = input->unit;
     return CommandPlan{{set_action(input->symbol, std::move(text), std::move(unit))}, std::nullopt};
+}
+
+// A change verb before the words of an input the page does not have ("halve
+// the step size" where there is no step): no other reader took the words, so
+// the page's inputs are named, as for "set k to 3".
+ReaderOutcome read_change_of_missing_input(std::span<const Word> words,
+                                           const ScreenContext& context) {
+    std::optional<ChangePhrase> phrase = read_change_phrase(words);
+    if (!phrase || context.inputs.empty() || phrase->name.empty() || phrase->name.size() > 3 ||
+        has_any(words, kPointing2) || !is_one_of(words[0].lower, kFactorWords))
+        return NotMine{};
+    if (!std::holds_alternative<NoInput>(match_input(context.inputs, phrase->name)))
+        return NotMine{};
+    return Message{no_input_message(phrase->name, context.inputs)};
 }
 
 // ---------------------------------------------------------------------------

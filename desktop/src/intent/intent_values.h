@@ -109,6 +109,12 @@ bool number_follows(std::span<const Word> words, std::size_t p);
 // made larger or smaller", "dividing by zero is not a value".
 ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& context);
 
+// The last reader of a clause: a factor verb before the words of an input the
+// page does not have ("halve the step size" where there is no step) says the
+// page's inputs, "the open capability has no input \"{}\": its inputs are {}".
+ReaderOutcome read_change_of_missing_input(std::span<const Word> words,
+                                           const ScreenContext& context);
+
 // Set phrases: "set p to 0.5", "K = 1000", "make the step size 0.1", "use 2
 // for n", "use 20 steps", "set it to 5", "method to rk4", "use heun", "set
 // coeffs to 1, 2, 3, 10" (a list input takes the words after "to" whole) —
