@@ -1,5 +1,5 @@
 // The question reader over the built-in model, measured on questions written
-// the way first-year students write them. Four tables:
+// the way first-year students write them. The tables:
 //   - vn-engine/tests/ask_students.tsv (made with ask_students_table.py, whose
 //     expected values come from separate computation), the reader's own
 //     table, each row in a fixed half "tune" or "held";
@@ -10,8 +10,9 @@
 //     held question read once it had been answered wrongly, since counted
 //     with the tune half);
 //   - fresh.jsonl with fresh_halves.txt, a second table written apart later
-//     in the same way (fresh_values.py recomputes its expected results), and
-//     homework.jsonl with homework_halves.txt, a third one;
+//     in the same way (fresh_values.py recomputes its expected results),
+//     homework.jsonl with homework_halves.txt, a third one, and exam.jsonl
+//     with exam_halves.txt, a fourth one (exam_values.py);
 //   - outside.jsonl, questions about something the model does not do.
 // A question is read whole when the reader names the expected capability,
 // places every stated value right (and nothing else), and answers with the
@@ -463,6 +464,27 @@ TEST(StudentQuestions, Homework) {
     EXPECT_EQ(cases.size(), 195u);
     EXPECT_GE(held.rate(), kHomeworkHeldPercent);
     EXPECT_LE(tune.wrong + held.wrong, kHomeworkMostWrong) << "answered wrongly:" << wrong;
+}
+
+// A fourth table written apart, as exam revision questions, two for every
+// capability in the same five styles (exam_values.py computes its expected
+// results); its held half is counted, never read (its opened questions count
+// with the tune half). The level and the wrong answers at the last
+// measurement.
+constexpr double kExamHeldPercent = 87.8;
+constexpr std::size_t kExamMostWrong = 3;
+
+TEST(StudentQuestions, Exam) {
+    const engine::Engine& e = model_lib::bundled_model();
+    std::vector<Case> cases = written_apart("exam");
+    std::set<std::string> keys;
+    for (const Case& c : cases) keys.insert(c.key);
+    EXPECT_EQ(keys.size(), e.pack.procedures.size());
+    std::string wrong;
+    auto [tune, held] = measure("exam", cases, wrong);
+    EXPECT_EQ(cases.size(), 154u);
+    EXPECT_GE(held.rate(), kExamHeldPercent);
+    EXPECT_LE(tune.wrong + held.wrong, kExamMostWrong) << "answered wrongly:" << wrong;
 }
 
 // Questions the reader once read wrongly: each is read right, or not
