@@ -100,6 +100,12 @@ constexpr Probe kProbes[] = {
     {"Coffee at 90 C cools in a 20 C room with k = 0.1 per minute. What is its temperature at t = "
      "2 hours?",
      "newton_cooling_temperature", "T", 20.000430094864733},
+    // "at once" counts nothing, so "1%" is the fraction infected: R0 = 0.3 / 0.1 = 3 and the
+    // peak I_max = I0 + S0 - (1 + ln(R0 S0)) / R0 = 1 - (1 + ln 2.97) / 3 = 0.3038126823951307.
+    {"A flu spreads with transmission rate 0.3 per day and recovery rate 0.1 per day. At first 99% "
+     "of the town is susceptible and 1% is infected. Find the basic reproduction number and the "
+     "peak fraction infected at once.",
+     "sir_epidemic", "I_max", 0.3038126823951307},
 };
 
 TEST(AskEvidence, AnsweredOnlyFromAReadingItsEvidenceAgreesWith) {

@@ -69,6 +69,10 @@ constexpr LetterCase kCases[] = {
      "logistic_map_two_cycle", R"({"r":3.2})", "p", 0.5130445095326299},
     {"Find the period 2 cycle of the logistic map with r = 3.2.", "logistic_map_two_cycle",
      R"({"r":3.2})", "p", 0.5130445095326299},
+    // A symbol's value written as a fraction right after it: "beta 8/3" is 8/3, never 8.
+    // With rho = 0.5 < 1 the origin is the only equilibrium.
+    {"lorenz with sigma 10, rho 0.5, beta 8/3. is the origin stable? how many equilibria",
+     "lorenz_equilibria", R"({"sigma":10.0,"rho":0.5,"beta":2.6666666666666665})", "count", 1.0},
 };
 
 TEST(AskLetters, ReadByStructureWhateverTheLetters) {

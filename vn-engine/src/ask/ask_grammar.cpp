@@ -171,6 +171,14 @@ Tokens abbreviations(const Declarations&, Tokens tokens) {
 // as fast" is a comparison.
 Tokens repetition(const Declarations& declared, Tokens tokens) {
     if (!role_cue_word(declared, normalize_word("times"), true)) return tokens;
+    // "at once" is at the same moment, and "once" opening a clause is "when":
+    // neither counts anything. (Marked first: the rewrite moves the tokens
+    // before k away.)
+    std::vector<bool> idiom(tokens.size(), false);
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+        idiom[k] =
+            (k > 0 && tokens[k - 1].lower == "at") ||
+            (tokens[k].lower == "once" && (k == 0 || tokens[k - 1].kind == TokenKind::Punct));
     return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
         const std::string& w = tokens[k].lower;
         const double times = w == "once" ? 1.0 : w == "twice" ? 2.0 : w == "thrice" ? 3.0 : 0.0;
@@ -178,6 +186,7 @@ Tokens repetition(const Declarations& declared, Tokens tokens) {
             (k + 1 < tokens.size() &&
              (tokens[k + 1].lower == "as" || tokens[k + 1].lower == "the")))
             return std::nullopt;
+        if (idiom[k]) return std::nullopt;
         return Read{1, {number(times, tokens[k].space_before), word("times", true)}};
     });
 }

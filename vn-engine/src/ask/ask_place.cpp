@@ -349,6 +349,14 @@ std::optional<engine::InputValue> symbol_number(PlaceState& s, const pack::Input
     }
     if (in.input_type() == pack::InputType::Integer && is_whole(v.value))
         return engine::InputValue::integer(static_cast<std::int64_t>(v.value));
+    // "beta 8/3": a fraction written after the symbol is one number, never
+    // its numerator alone.
+    if (vi + 2 < tokens.size() && tokens[vi + 1].text == "/" && !tokens[vi + 1].space_before &&
+        tokens[vi + 2].kind == TokenKind::Number && !tokens[vi + 2].space_before &&
+        tokens[vi + 2].value != 0.0) {
+        unit_tokens = 2;
+        return engine::InputValue::real(v.value / tokens[vi + 2].value);
+    }
     if (s.decl != nullptr) {
         // A unit the declarations read ("95 degrees", "3 hours") is part of
         // the value; a value given to a symbol is taken as written, so its
