@@ -79,6 +79,10 @@ TEST(AskGrammar, WrittenFormsReadAsPlainTokens) {
         // A letter with an index is one name, however the index is written.
         {"x_1' = 3x₁ - 2x_2 + x12", "x1 ' = 3 x1 - 2 x2 + x12"},
         {"T_1/2 = 5 and x_n", "T_1 / 2 = 5 and x_n"},
+        // Conditions written as one chain share their value; an equation is no chain.
+        {"y(0)=y'(0)=0. y(0.5)?", "y ( 0 ) = 0 , y ' ( 0 ) = 0 . y ( 0.5 ) ?"},
+        {"x(1) = x'(1) = -2", "x ( 1 ) = -2 , x ' ( 1 ) = -2"},
+        {"y(0) = y + 2 = 3", "y ( 0 ) = y + 2 = 3"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.written);

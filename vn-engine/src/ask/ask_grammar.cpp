@@ -16,6 +16,7 @@
 //   map arrow       x -> 3.1x(1 - x)                 x_{n+1} = 3.1x_n(1 - x_n)
 //   step condition  sin(t - 1.5) for t >= 1.5 ...    sin(t - 1.5)u(t - 1.5)
 //   indexed letter  x_1, x₁                           x1
+//   chained         y(0) = y'(0) = 0                 y(0) = 0, y'(0) = 0
 //
 // Products, primes, Leibniz derivatives, subscripts and conditions stay in
 // the tokens for ask_math, which reads them into pieces.
@@ -598,15 +599,56 @@ Tokens indexed_letters(const Declarations&, Tokens tokens) {
     return tokens;
 }
 
+// The end of a condition's subject written at k: a letter, its primes and
+// one bracketed argument ("y(0)", "y'(0)", "x'(2.5)"); k when there is none.
+std::size_t condition_term_end(const Tokens& tokens, std::size_t k) {
+    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return k;
+    std::size_t i = k + 1;
+    while (i < tokens.size() && tokens[i].text == "'") ++i;
+    if (i + 2 >= tokens.size() || tokens[i].text != "(" || tokens[i + 2].text != ")") return k;
+    return i + 3;
+}
+
+// Conditions written as one chain share their value: "y(0) = y'(0) = 0" is
+// "y(0) = 0, y'(0) = 0".
+Tokens chained_conditions(const Declarations&, Tokens tokens) {
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const std::size_t a = condition_term_end(tokens, k);
+        if (a == k || a >= tokens.size() || tokens[a].text != "=") continue;
+        const std::size_t b = condition_term_end(tokens, a + 1);
+        if (b == a + 1 || b + 1 >= tokens.size() || tokens[b].text != "=" ||
+            tokens[b + 1].kind != TokenKind::Number)
+            continue;
+        Token value = tokens[b + 1];
+        Tokens out(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(a + 1));
+        out.push_back(value);
+        out.push_back(punct(",", false));
+        for (std::size_t j = a + 1; j < tokens.size(); ++j) out.push_back(tokens[j]);
+        tokens = std::move(out);
+        k = a + 2;
+    }
+    return tokens;
+}
+
 struct Rule {
     Tokens (*read)(const Declarations&, Tokens);
     bool number;  // one of the rules of numbers written in pieces
 };
 
 constexpr Rule kRules[] = {
-    {spellings, false},   {abbreviations, true}, {repetition, true},      {hyphens, true},
-    {letter_power, true}, {superscript, true},   {pi_value, true},        {scaled_number, true},
-    {clock_times, false}, {map_arrow, false},    {step_condition, false}, {indexed_letters, false},
+    {spellings, false},
+    {abbreviations, true},
+    {repetition, true},
+    {hyphens, true},
+    {letter_power, true},
+    {superscript, true},
+    {pi_value, true},
+    {scaled_number, true},
+    {clock_times, false},
+    {map_arrow, false},
+    {step_condition, false},
+    {indexed_letters, false},
+    {chained_conditions, false},
 };
 
 }  // namespace
