@@ -113,10 +113,7 @@ std::vector<std::vector<WordMatch>> match_query(const SearchIndex& index, std::s
     std::vector<std::string> words;
     for (const Token& t : tokenize(cut)) {
         if (t.kind != TokenKind::Word) continue;
-        std::string w;
-        for (char ch : t.lower)
-            if (ch != '\'') w += ch;
-        words.push_back(std::move(w));
+        words.push_back(without_apostrophes(t.lower));
         if (words.size() == kMaxQueryWords) break;
     }
     std::vector<std::vector<WordMatch>> lists;

@@ -259,26 +259,17 @@ std::optional<UnitReading> read_spaced_unit_after_number(std::span<const Token> 
 }
 
 bool same_dimension(const units::DimensionVector& a, const units::DimensionVector& b) {
-    for (std::size_t k = 0; k < a.e.size(); ++k)
-        if (a.e[k].num != b.e[k].num || a.e[k].den != b.e[k].den) return false;
-    return true;
+    return a == b;
 }
 
-bool is_dimensionless(const units::DimensionVector& d) {
-    for (const units::Exponent& x : d.e)
-        if (x.num != 0 || x.den != 1) return false;
-    return true;
-}
+bool is_dimensionless(const units::DimensionVector& d) { return d == units::DimensionVector{}; }
 
 std::optional<json::Value> read_number_list(std::string_view text) {
     std::string_view trimmed = utf8::trim_white_space(text);
     std::string bracketed;
     std::string_view use = text;
     if (trimmed.size() > 1 && trimmed.front() == '(' && trimmed.back() == ')') {
-        bracketed.reserve(trimmed.size());
-        bracketed += '[';
-        bracketed.append(trimmed.substr(1, trimmed.size() - 2));
-        bracketed += ']';
+        bracketed = "[" + std::string(trimmed.substr(1, trimmed.size() - 2)) + "]";
         use = bracketed;
     }
     // A number list holds no quotes, and its brackets nest at most three deep.

@@ -98,10 +98,7 @@ std::vector<std::string> content_words(std::string_view text) {
     std::vector<std::string> out;
     for (const Token& t : tokenize(text)) {
         if (t.kind != TokenKind::Word) continue;
-        std::string w;
-        w.reserve(t.lower.size());
-        for (char ch : t.lower)
-            if (ch != '\'') w += ch;
+        const std::string w = without_apostrophes(t.lower);
         std::string n = normalize_word(w);
         if (!is_stop_word(w) && !is_stop_word(n)) out.push_back(std::move(n));
         if (w.find('-') == std::string::npos) continue;
