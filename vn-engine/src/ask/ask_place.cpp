@@ -157,7 +157,7 @@ bool ends_value(const Token& t) {
 std::size_t expression_end(std::span<const Token> t, std::size_t from) {
     auto is_operator = [](const Token& x) {
         return x.text == "*" || x.text == "+" || x.text == "-" || x.text == "/" || x.text == "^" ||
-               x.text == "(" || x.text == ")" || x.text == "\u2212" || x.text == "\u00b7";
+               x.text == "(" || x.text == ")";
     };
     std::size_t end = from + 1;
     while (end < t.size() && !ends_value(t[end])) {

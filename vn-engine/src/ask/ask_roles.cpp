@@ -792,12 +792,10 @@ std::optional<double> pi_multiple(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '*')
             t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::size_t at = t.find("pi");
-    std::size_t width = 2;
-    if (at == std::string::npos) {
-        at = t.find("\u03c0");
-        width = std::string_view("\u03c0").size();
-    }
+    // "π" is read as "pi".
+    if (const std::size_t sign = t.find("\u03c0"); sign != std::string::npos)
+        t.replace(sign, std::string_view("\u03c0").size(), "pi");
+    const std::size_t at = t.find("pi");
     if (at == std::string::npos) return std::nullopt;
     auto number = [](std::string_view n) -> std::optional<double> {
         if (n.empty()) return 1.0;
@@ -808,7 +806,7 @@ std::optional<double> pi_multiple(std::string_view text) {
         return x;
     };
     auto factor = number(std::string_view(t).substr(0, at));
-    std::string_view rest = std::string_view(t).substr(at + width);
+    std::string_view rest = std::string_view(t).substr(at + 2);
     std::optional<double> divisor = 1.0;
     if (!rest.empty()) {
         if (rest[0] != '/' || rest.size() == 1) return std::nullopt;
@@ -995,9 +993,7 @@ void place_interval_brackets(PlaceState& s, const std::vector<std::vector<std::s
         for (std::size_t g = 0; g < sides.size() && fits; ++g) {
             const std::size_t at = g == 0 ? k : last + 2;
             // The sides of a rectangle stand apart by a product sign.
-            if (g > 0)
-                fits = at < t.size() && (t[at - 1].lower == "x" || t[at - 1].text == "*" ||
-                                         t[at - 1].text == "\u00d7");
+            if (g > 0) fits = at < t.size() && (t[at - 1].lower == "x" || t[at - 1].text == "*");
             std::optional<std::vector<double>> values;
             if (fits && !s.used[at]) values = interval_at(s, sides.size() == 1, at, last);
             fits = values && bind_items(s, sides[g], *values, bound);
@@ -1262,10 +1258,8 @@ std::optional<LinkAt> link_at(const PlaceState& s, std::span<const StreamWord> s
     return LinkAt{phrase.before.empty() ? k : stream[at].token, k, q};
 }
 
-void use_link(PlaceState& s, const LinkAt& l, std::size_t words_after) {
-    std::size_t end = l.number + l.q.tokens + words_after;
-    use_tokens(s, l.first, end + 1);
-}
+// Marks the link phrase used, up to its number's unit.
+void use_link(PlaceState& s, const LinkAt& l) { use_tokens(s, l.first, l.number + l.q.tokens + 1); }
 
 }  // namespace
 
@@ -1303,7 +1297,7 @@ void place_assumed_values(PlaceState& s) {
             for (std::size_t at = 0; at < stream.size(); ++at) {
                 auto l = link_at(s, stream, at, phrase);
                 if (!l || t[l->number].value != assumed.value) continue;
-                use_link(s, *l, 0);
+                use_link(s, *l);
             }
 }
 
@@ -1395,16 +1389,15 @@ bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& 
     if (l->q.time_factor > 0.0) x = role_value(s, l->q, t[l->number].value, false);
     const LinkTerms terms = link_terms(s, in, link, *l, second_pass);
     if (terms.waiting) {
-        const std::size_t end = l->number + l->q.tokens;
-        use_tokens(s, l->first, end + 1);
-        s.waiting_links.emplace_back(l->first, end);
+        use_link(s, *l);
+        s.waiting_links.emplace_back(l->first, l->number + l->q.tokens);
         return true;
     }
     if (terms.missing) return false;
     auto v = link_value(link.value, x, terms.stated);
     if (!v || !std::isfinite(*v)) return false;
     put_number(s, spec, *v);
-    use_link(s, *l, 0);
+    use_link(s, *l);
     for (std::size_t at_number : terms.stated_at) {
         const std::size_t end = at_number + number_quantity(s.index.declared, t, at_number).tokens;
         use_tokens(s, at_number, end + 1);
