@@ -276,6 +276,14 @@ std::size_t separator_length(std::span<const Token> tokens, std::size_t at) {
     return 0;
 }
 
+// Two placed values that say the same (numbers within relative 1e-9, the
+// same text, the same list).
+bool same_value(const engine::InputValue& a, const engine::InputValue& b) {
+    auto x = placed_number(a), y = placed_number(b);
+    if (x && y) return std::fabs(*x - *y) <= 1e-9 * std::max({1.0, std::fabs(*x), std::fabs(*y)});
+    return a.v == b.v;
+}
+
 }  // namespace
 
 bool tokens_free(const PlaceState& s, std::size_t from, std::size_t end) {
@@ -294,12 +302,6 @@ std::optional<double> placed_number(const engine::InputValue& value) {
     if (const double* x = std::get_if<double>(&value.v)) return *x;
     if (const std::int64_t* n = std::get_if<std::int64_t>(&value.v)) return static_cast<double>(*n);
     return std::nullopt;
-}
-
-bool same_value(const engine::InputValue& a, const engine::InputValue& b) {
-    auto x = placed_number(a), y = placed_number(b);
-    if (x && y) return std::fabs(*x - *y) <= 1e-9 * std::max({1.0, std::fabs(*x), std::fabs(*y)});
-    return a.v == b.v;
 }
 
 void place_value(PlaceState& s, const pack::InputSpec& in, engine::InputValue value) {

@@ -128,10 +128,6 @@ void check_result_words(PlaceState& state);       // 13
 
 // --- Shared notions -----------------------------------------------------------------
 
-// Two placed values that say the same (numbers within relative 1e-9, the
-// same text, the same list).
-bool same_value(const engine::InputValue& a, const engine::InputValue& b);
-
 // True when no step used a token of [from, end).
 bool tokens_free(const PlaceState& state, std::size_t from, std::size_t end);
 

@@ -260,21 +260,18 @@ std::uint64_t siphash(std::string_view bytes, std::uint64_t k0, std::uint64_t k1
 std::uint64_t pack_fingerprint(const pack::Pack& pack) {
     std::string b;
     b.reserve(64 + 48 * (pack.relations.size() + pack.procedures.size()));
-    const char ff = static_cast<char>(0xFF);
-    b += pack.model;
-    b += ff;
-    b += pack.version;
-    b += ff;
+    // Each text ends in the byte 0xFF, which no UTF-8 text holds.
+    auto text = [&](const std::string& t) {
+        b += t;
+        b += static_cast<char>(0xFF);
+    };
+    text(pack.model);
+    text(pack.version);
     append_u64le(b, pack.forms.size());
-    for (const pack::Relation& r : pack.relations) {
-        b += r.key;
-        b += ff;
-    }
+    for (const pack::Relation& r : pack.relations) text(r.key);
     for (const pack::Procedure& p : pack.procedures) {
-        b += p.key;
-        b += ff;
-        b += p.name;
-        b += ff;
+        text(p.key);
+        text(p.name);
         append_u64le(b, p.templates.size());
         append_u64le(b, p.inputs.size());
     }

@@ -192,10 +192,8 @@ std::vector<SearchHit> index_hits(const SearchIndex& index, std::string_view que
         const IndexEntry& e = index.entries[found[h].entry];
         const std::string* snippet = &e.default_snippet;
         for (std::size_t k = 0; k < e.snippet_texts.size() && k < e.snippet_words.size(); ++k) {
-            bool shares =
-                std::any_of(e.snippet_words[k].begin(), e.snippet_words[k].end(),
-                            [&](const std::string& w) { return best_weight.count(w) != 0; });
-            if (shares) {
+            if (std::any_of(e.snippet_words[k].begin(), e.snippet_words[k].end(),
+                            [&](const std::string& w) { return best_weight.count(w) != 0; })) {
                 snippet = &e.snippet_texts[k];
                 break;
             }

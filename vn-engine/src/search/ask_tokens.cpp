@@ -93,8 +93,7 @@ bool sign_may_start(const Chars& w, std::size_t j) {
     if (j == 0) return true;
     char32_t p = w[j - 1];
     if (utf8::is_white_space(p)) return true;
-    return p == '(' || p == '[' || p == '{' || p == ',' || p == '=' || p == ':' || p == ';' ||
-           p == '<' || p == '>';
+    return std::u32string_view(U"([{,=:;<>").find(p) != std::u32string_view::npos;
 }
 
 bool number_starts(const Chars& w, std::size_t j) {
