@@ -81,9 +81,8 @@ std::optional<double> parsed_time_factor(std::string_view text) {
 
 // A time unit word at k ("day", "hours", "yr"): its factor.
 std::optional<double> time_unit(const Declarations& d, std::span<const Token> t, std::size_t k) {
-    auto time = d.time;
     auto u = declared_unit(d, t, k);
-    if (u && time && u->first == *time) return u->second;
+    if (u && d.time && u->first == *d.time) return u->second;
     if (k < t.size() && t[k].kind == TokenKind::Word) return parsed_time_factor(t[k].text);
     return std::nullopt;
 }
@@ -173,9 +172,8 @@ void read_concentration(const Declarations& declared, std::span<const Token> t,
     }
     const bool per = at + 1 < t.size() && (t[at].lower == "per" || t[at].text == "/" ||
                                            t[at].lower == "each" || t[at].lower == "a");
-    const auto time = declared.time;
     const auto unit = declared_unit(declared, t, at + 1);
-    if (!per || !unit || (time && unit->first == *time)) return;
+    if (!per || !unit || (declared.time && unit->first == *declared.time)) return;
     const auto [quantity, factor] = *unit;
     if (auto r = quotient_quantity(declared, *q.quantity, declared.quantities[quantity].dim)) {
         q.quantity = r;
@@ -222,9 +220,8 @@ void read_for_each(const Declarations& declared, std::span<const Token> t, std::
         at += 1;
     if (at == k) return;
     std::optional<PerUnit> by = unit_it_is_per(declared, t, at);
-    auto time = declared.time;
     std::optional<std::size_t> r;
-    if (by && !(time && quantity_of_dim(declared, by->dim) == *time))
+    if (by && !(declared.time && quantity_of_dim(declared, by->dim) == *declared.time))
         r = quotient_quantity(declared, *q.quantity, by->dim);
     if (!r) return;
     q.quantity = r;
@@ -543,8 +540,7 @@ RoleValue role_value_of(const PlaceState& s, const NumberQuantity& q, double x, 
     if (q.time_factor > 0.0 && !r.si) {
         const double unit = question_time_unit(s);
         if (unit > 0.0 && unit != q.time_factor) {
-            auto time = d.time;
-            const bool is_time = time && q.quantity == time;
+            const bool is_time = d.time && q.quantity == d.time;
             v = is_time ? v * q.time_factor / unit : v * unit / q.time_factor;
             r.retimed = true;
         }
@@ -1092,7 +1088,6 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
                                             std::span<const StreamWord> stream, std::size_t at,
                                             const ConditionShape& shape) {
     using Item = ConditionShape::Item;
-    const auto time_q = d.time;
     StatedCondition found;
     auto free_number = [&](std::size_t p) {
         return p < stream.size() && stream[p].number &&
@@ -1122,7 +1117,7 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
         case Item::Value: {
             if (!free_number(p)) return false;
             NumberQuantity q = number_quantity(d, tokens, stream[p].token);
-            if (time_q && q.quantity == time_q) return false;
+            if (d.time && q.quantity == d.time) return false;
             found.value = stream[p].token;
             std::size_t next = after_unit(p, q.tokens);
             if (i + 1 == shape.items.size()) return match(i + 1, next);
@@ -1142,7 +1137,7 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
             const bool after_t =
                 i > 0 && shape.items[i - 1].first == Item::Word &&
                 (shape.items[i - 1].second == "t" || shape.items[i - 1].second == "time");
-            if (!after_t && !(time_q && q.quantity == time_q)) return false;
+            if (!after_t && !(d.time && q.quantity == d.time)) return false;
             found.time = stream[p].token;
             return match(i + 1, after_unit(p, q.tokens));
         }
@@ -1444,10 +1439,9 @@ namespace {
 // a time: a stated time of that result is the asked point.
 std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl& out) {
     const Declarations& d = s.index.declared;
-    auto time = d.time;
     const RoleDecl& role = d.role_of(out);
-    if (!time ||
-        std::find(role.quantities.begin(), role.quantities.end(), *time) == role.quantities.end())
+    if (!d.time ||
+        std::find(role.quantities.begin(), role.quantities.end(), *d.time) == role.quantities.end())
         return std::nullopt;
     for (const std::string& ask : s.decl->asks) {
         const std::size_t open = ask.find('('), close = ask.rfind(')');
@@ -1653,9 +1647,8 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
     // A number in words is no expression left over ("of order zero"); a
     // bare number is no time left over where the question writes its
     // times with a unit ("25% per hour ... when will there be 10000").
-    const auto time_q = d.time;
-    const bool untimed = time_q && !row.q.quantity &&
-                         role_has_quantity(d, d.role_of(in), *time_q) &&
+    const bool untimed = d.time && !row.q.quantity &&
+                         role_has_quantity(d, d.role_of(in), *d.time) &&
                          question_time_unit(s) > 0.0;
     // Nor is a number whose words plainly name another role of the model
     // ("grow to 5000" beside a lone initial amount).
