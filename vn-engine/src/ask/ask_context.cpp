@@ -55,22 +55,19 @@ void append_context(const Token& t, float weight, std::vector<ContextWord>& out)
 std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_t start,
                                        std::size_t extra) {
     std::vector<ContextWord> out;
+    // A word of one side: the weight `near` for the first `nearest` words
+    // taken, then `far`; false where the walk stops.
     std::size_t taken = 0;
-    for (std::size_t i = start; i > 0 && i - 1 < tokens.size() && taken < 6; --i) {
-        const Token& t = tokens[i - 1];
-        if (stops_walk(t)) break;
-        if (t.kind != TokenKind::Word) continue;
-        append_context(t, taken < 2 ? 1.0f : 0.8f, out);
-        ++taken;
-    }
+    auto take = [&](const Token& t, std::size_t nearest, float near, float far) {
+        if (stops_walk(t)) return false;
+        if (t.kind == TokenKind::Word) append_context(t, taken++ < nearest ? near : far, out);
+        return true;
+    };
+    for (std::size_t i = start; i > 0 && i - 1 < tokens.size() && taken < 6; --i)
+        if (!take(tokens[i - 1], 2, 1.0f, 0.8f)) break;
     taken = 0;
-    for (std::size_t i = start + extra + 1; i < tokens.size() && taken < 3; ++i) {
-        const Token& t = tokens[i];
-        if (stops_walk(t)) break;
-        if (t.kind != TokenKind::Word) continue;
-        append_context(t, taken == 0 ? 1.5f : 0.5f, out);
-        ++taken;
-    }
+    for (std::size_t i = start + extra + 1; i < tokens.size() && taken < 3; ++i)
+        if (!take(tokens[i], 1, 1.5f, 0.5f)) break;
     return out;
 }
 

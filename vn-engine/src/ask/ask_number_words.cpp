@@ -153,17 +153,14 @@ std::size_t fold_number(PlaceState& s, Folded& f, std::size_t k) {
     }
     // "12,500" and "1,600": groups of three digits after a comma with no
     // blank are one number.
-    if (free(k + 1) && free(k + 2) && t[k + 1].text == "," && !t[k + 1].space_before &&
-        !t[k + 2].space_before && is_digit_group(tok.text, false) &&
-        is_digit_group(t[k + 2].text, true)) {
+    auto group_after = [&](std::size_t j) {
+        return free(j + 1) && free(j + 2) && t[j + 1].text == "," && !t[j + 1].space_before &&
+               !t[j + 2].space_before && is_digit_group(t[j + 2].text, true);
+    };
+    if (is_digit_group(tok.text, false) && group_after(k)) {
         double value = tok.value;
         std::size_t end = k;
-        while (free(end + 1) && free(end + 2) && t[end + 1].text == "," &&
-               !t[end + 1].space_before && !t[end + 2].space_before &&
-               is_digit_group(t[end + 2].text, true)) {
-            value = value * 1000.0 + t[end + 2].value;
-            end += 2;
-        }
+        for (; group_after(end); end += 2) value = value * 1000.0 + t[end + 2].value;
         f.push_over(number_token(value, tok.space_before), false, k, end + 1 - k);
         return end + 1;
     }

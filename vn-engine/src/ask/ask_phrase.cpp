@@ -76,14 +76,6 @@ bool is_sentence_end(const Token& token) {
            (token.text == "." || token.text == "?" || token.text == "!" || token.text == ";");
 }
 
-std::string without_apostrophes(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text)
-        if (ch != '\'') out += ch;
-    return out;
-}
-
 std::size_t char_count(std::string_view text) { return utf8::count(text); }
 
 std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {

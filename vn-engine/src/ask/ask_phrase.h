@@ -46,9 +46,6 @@ bool is_qualifier_filler(std::string_view word);
 // A punctuation token ".", "?", "!" or ";".
 bool is_sentence_end(const Token& token);
 
-// The text without its apostrophes.
-std::string without_apostrophes(std::string_view text);
-
 // The pieces of a text between "-" characters, empty pieces included.
 using text::hyphen_pieces;
 

@@ -56,12 +56,6 @@ PlaceState::PlaceState(const engine::Engine& e, const SearchIndex& ix, const pac
     reading.key = p.key;
 }
 
-const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind) {
-    auto it = pack.kinds.find(std::string(kind));
-    if (it == pack.kinds.end() || is_dimensionless(it->second.dim)) return nullptr;
-    return &it->second;
-}
-
 float distinctive_threshold(const SearchIndex& index) {
     return std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
 }
@@ -145,6 +139,13 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
 
 namespace {
 
+// The pack's kind when it is listed with a dimension that is not all zero.
+const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind) {
+    auto it = pack.kinds.find(std::string(kind));
+    if (it == pack.kinds.end() || is_dimensionless(it->second.dim)) return nullptr;
+    return &it->second;
+}
+
 bool ends_value(const Token& t) {
     return t.text == "!" || t.text == "," || t.text == "." || t.text == ";" || t.text == "?" ||
            t.lower == "and";
@@ -156,7 +157,7 @@ bool ends_value(const Token& t) {
 std::size_t expression_end(std::span<const Token> t, std::size_t from) {
     auto is_operator = [](const Token& x) {
         return x.text == "*" || x.text == "+" || x.text == "-" || x.text == "/" || x.text == "^" ||
-               x.text == "(" || x.text == ")" || x.text == "\u2212" || x.text == "\u00b7";
+               x.text == "(" || x.text == ")";
     };
     std::size_t end = from + 1;
     while (end < t.size() && !ends_value(t[end])) {
@@ -275,13 +276,25 @@ std::size_t separator_length(std::span<const Token> tokens, std::size_t at) {
     return 0;
 }
 
-bool all_free(const PlaceState& s, std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to && k < s.used.size(); ++k)
-        if (s.used[k]) return false;
-    return to <= s.used.size();
+// Two placed values that say the same (numbers within relative 1e-9, the
+// same text, the same list).
+bool same_value(const engine::InputValue& a, const engine::InputValue& b) {
+    auto x = placed_number(a), y = placed_number(b);
+    if (x && y) return std::fabs(*x - *y) <= 1e-9 * std::max({1.0, std::fabs(*x), std::fabs(*y)});
+    return a.v == b.v;
 }
 
 }  // namespace
+
+bool tokens_free(const PlaceState& s, std::size_t from, std::size_t end) {
+    for (std::size_t j = from; j < end && j < s.used.size(); ++j)
+        if (s.used[j]) return false;
+    return true;
+}
+
+void use_tokens(PlaceState& s, std::size_t from, std::size_t end) {
+    for (std::size_t j = from; j < end && j < s.used.size(); ++j) s.used[j] = true;
+}
 
 bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
@@ -289,12 +302,6 @@ std::optional<double> placed_number(const engine::InputValue& value) {
     if (const double* x = std::get_if<double>(&value.v)) return *x;
     if (const std::int64_t* n = std::get_if<std::int64_t>(&value.v)) return static_cast<double>(*n);
     return std::nullopt;
-}
-
-bool same_value(const engine::InputValue& a, const engine::InputValue& b) {
-    auto x = placed_number(a), y = placed_number(b);
-    if (x && y) return std::fabs(*x - *y) <= 1e-9 * std::max({1.0, std::fabs(*x), std::fabs(*y)});
-    return a.v == b.v;
 }
 
 void place_value(PlaceState& s, const pack::InputSpec& in, engine::InputValue value) {
@@ -434,7 +441,7 @@ void place_by_symbol(PlaceState& s) {
                           symbol_target(s, i).input != nullptr))
             continue;
         const std::size_t vi = i + 1 + sep;
-        if (vi >= n || !all_free(s, i, vi + 1)) continue;
+        if (vi >= n || !tokens_free(s, i, vi + 1)) continue;
         const Token& v = tokens[vi];
         SymbolTarget named = symbol_target(s, i);
         if (named.input == nullptr) {
@@ -453,7 +460,7 @@ void place_by_symbol(PlaceState& s) {
         if (!value) continue;
         place_value(s, *named.input, std::move(*value));
         s.stated_symbols.insert(name.text);
-        for (std::size_t k = i; k <= vi + unit_tokens && k < n; ++k) s.used[k] = true;
+        use_tokens(s, i, vi + unit_tokens + 1);
     }
 }
 

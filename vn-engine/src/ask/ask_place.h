@@ -128,9 +128,11 @@ void check_result_words(PlaceState& state);       // 13
 
 // --- Shared notions -----------------------------------------------------------------
 
-// Two placed values that say the same (numbers within relative 1e-9, the
-// same text, the same list).
-bool same_value(const engine::InputValue& a, const engine::InputValue& b);
+// True when no step used a token of [from, end).
+bool tokens_free(const PlaceState& state, std::size_t from, std::size_t end);
+
+// Marks the tokens of [from, end) used.
+void use_tokens(PlaceState& state, std::size_t from, std::size_t end);
 
 // True when x is finite and a whole number.
 bool is_whole(double x);
@@ -148,9 +150,6 @@ UnknownLetters unknown_letters(const CapabilityDecl& decl);
 // Places the value on the input; a different value placed before on it is
 // a doubt ("given twice"), the same one is not.
 void place_value(PlaceState& state, const pack::InputSpec& input, engine::InputValue value);
-
-// The pack's kind when it is listed with a dimension that is not all zero.
-const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind);
 
 // ln(N/15 + 1) in f32: a word weighing at least this is used by at most 15
 // capabilities and so is distinctive.

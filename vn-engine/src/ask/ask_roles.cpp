@@ -34,25 +34,6 @@ bool boundary(const Token& t) {
            std::string_view(".?!;,:").find(t.text[0]) != std::string_view::npos;
 }
 
-// True when no step used a token of [from, end).
-bool tokens_free(const PlaceState& s, std::size_t from, std::size_t end) {
-    for (std::size_t j = from; j < end && j < s.used.size(); ++j)
-        if (s.used[j]) return false;
-    return true;
-}
-
-// Marks the tokens of [from, end) used.
-void use_tokens(PlaceState& s, std::size_t from, std::size_t end) {
-    for (std::size_t j = from; j < end && j < s.used.size(); ++j) s.used[j] = true;
-}
-
-std::string without_marks(std::string_view w) {
-    std::string out;
-    for (char c : w)
-        if (c != '\'') out += c;
-    return out;
-}
-
 // ---- [units and quantities] -------------------------------------------------------------------
 
 units::DimensionVector per_time(units::DimensionVector d) {
@@ -78,7 +59,7 @@ std::optional<std::pair<std::size_t, double>> declared_unit(const Declarations& 
     // "°C" is two tokens.
     if (t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before) w += t[k + 1].lower;
     if (t[k].kind != TokenKind::Word && t[k].text != "\u00b0") return std::nullopt;
-    std::string n = normalize_word(without_marks(w));
+    std::string n = normalize_word(without_apostrophes(w));
     for (std::size_t q = 0; q < d.quantities.size(); ++q)
         for (const auto& [unit, factor] : d.quantities[q].units)
             if (unit == w || unit == n) return std::pair{q, factor};
@@ -100,9 +81,8 @@ std::optional<double> parsed_time_factor(std::string_view text) {
 
 // A time unit word at k ("day", "hours", "yr"): its factor.
 std::optional<double> time_unit(const Declarations& d, std::span<const Token> t, std::size_t k) {
-    auto time = d.time;
     auto u = declared_unit(d, t, k);
-    if (u && time && u->first == *time) return u->second;
+    if (u && d.time && u->first == *d.time) return u->second;
     if (k < t.size() && t[k].kind == TokenKind::Word) return parsed_time_factor(t[k].text);
     return std::nullopt;
 }
@@ -192,9 +172,8 @@ void read_concentration(const Declarations& declared, std::span<const Token> t,
     }
     const bool per = at + 1 < t.size() && (t[at].lower == "per" || t[at].text == "/" ||
                                            t[at].lower == "each" || t[at].lower == "a");
-    const auto time = declared.time;
     const auto unit = declared_unit(declared, t, at + 1);
-    if (!per || !unit || (time && unit->first == *time)) return;
+    if (!per || !unit || (declared.time && unit->first == *declared.time)) return;
     const auto [quantity, factor] = *unit;
     if (auto r = quotient_quantity(declared, *q.quantity, declared.quantities[quantity].dim)) {
         q.quantity = r;
@@ -241,9 +220,8 @@ void read_for_each(const Declarations& declared, std::span<const Token> t, std::
         at += 1;
     if (at == k) return;
     std::optional<PerUnit> by = unit_it_is_per(declared, t, at);
-    auto time = declared.time;
     std::optional<std::size_t> r;
-    if (by && !(time && quantity_of_dim(declared, by->dim) == *time))
+    if (by && !(declared.time && quantity_of_dim(declared, by->dim) == *declared.time))
         r = quotient_quantity(declared, *q.quantity, by->dim);
     if (!r) return;
     q.quantity = r;
@@ -312,16 +290,9 @@ std::vector<StreamWord> word_stream(std::span<const Token> tokens) {
             continue;
         }
         if (t.kind != TokenKind::Word) continue;
-        std::string w = without_marks(t.lower);
-        std::size_t start = 0;
-        while (start <= w.size()) {
-            std::size_t dash = w.find('-', start);
-            std::string piece =
-                w.substr(start, dash == std::string::npos ? std::string::npos : dash - start);
+        const std::string w = without_apostrophes(t.lower);
+        for (std::string_view piece : hyphen_pieces(w))
             if (!piece.empty()) out.push_back({normalize_word(piece), k, false});
-            if (dash == std::string::npos) break;
-            start = dash + 1;
-        }
     }
     return out;
 }
@@ -333,19 +304,26 @@ bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase&
     return true;
 }
 
+namespace {
+
+// True when the phrase stands anywhere in the stream.
 bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase) {
     for (std::size_t at = 0; at < stream.size(); ++at)
         if (phrase_at(stream, at, phrase)) return true;
     return false;
 }
 
-namespace {
-
 // ---- [numbers by role] -----------------------------------------------------------------------
 
 bool is_expression_role(const Declarations& d, const RoleDecl& role) {
     return std::any_of(role.quantities.begin(), role.quantities.end(),
                        [&](std::size_t k) { return d.quantities[k].name == "expression"; });
+}
+
+bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t quantity) {
+    for (std::size_t k : role.quantities)
+        if (d.quantities[k].dim == d.quantities[quantity].dim) return true;
+    return false;
 }
 
 // The quantities a role takes.
@@ -360,16 +338,8 @@ bool role_takes(const Declarations& d, const RoleDecl& role, const NumberQuantit
     // A role that is never zero or negative takes no such number.
     if (role.positive && !(x > 0.0)) return false;
     if (q.percent) return percent;
-    if (!q.quantity) return true;  // a plain number fits any role
-    for (std::size_t k : role.quantities)
-        if (d.quantities[k].dim == d.quantities[*q.quantity].dim) return true;
-    return false;
-}
-
-bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t quantity) {
-    for (std::size_t k : role.quantities)
-        if (d.quantities[k].dim == d.quantities[quantity].dim) return true;
-    return false;
+    // A plain number fits any role.
+    return !q.quantity || role_has_quantity(d, role, *q.quantity);
 }
 
 // The stream positions around the number at token `position` (its unit's
@@ -462,10 +432,8 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
 // True when a decrease word stands anywhere in the question ("decay from
 // 5000 to 1000 at a rate of 6%": the rate is the decay's).
 bool decrease_said(std::span<const StreamWord> stream, const Declarations& d) {
-    for (std::size_t pos = 0; pos < stream.size(); ++pos)
-        for (const Phrase& p : d.decrease)
-            if (phrase_at(stream, pos, p)) return true;
-    return false;
+    return std::any_of(d.decrease.begin(), d.decrease.end(),
+                       [&](const Phrase& p) { return phrase_in(stream, p); });
 }
 
 void put_number(PlaceState& s, const pack::InputSpec& in, double x) {
@@ -531,14 +499,13 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
                     if (u.value().dim.e[b].num != 0) named[b] = true;
             piece.clear();
         };
-        for (char c : q.unit) {
+        for (char c : q.unit + " ") {
             if (std::isalpha(static_cast<unsigned char>(c))) {
                 piece += c;
             } else {
                 name_piece();
             }
         }
-        name_piece();
         bool shares = false;
         for (std::size_t b = 0; b < 8; ++b)
             if (named[b] && dim.e[b].num != 0 && b != 2) shares = true;
@@ -573,8 +540,7 @@ RoleValue role_value_of(const PlaceState& s, const NumberQuantity& q, double x, 
     if (q.time_factor > 0.0 && !r.si) {
         const double unit = question_time_unit(s);
         if (unit > 0.0 && unit != q.time_factor) {
-            auto time = d.time;
-            const bool is_time = time && q.quantity == time;
+            const bool is_time = d.time && q.quantity == d.time;
             v = is_time ? v * q.time_factor / unit : v * unit / q.time_factor;
             r.retimed = true;
         }
@@ -705,6 +671,13 @@ bool defines_function(const MathPiece& p, const UnknownLetters& unknowns) {
            !has(unknowns.letters, p.calls[0].letter) && !p.rhs.empty();
 }
 
+// A value given to a name ("beta = 8/3"): read as a stated value.
+bool gives_a_value(const MathPiece& p) {
+    if (!p.equals || !p.calls.empty() || p.differential()) return false;
+    const std::vector<std::string> names = math_names(p.lhs);
+    return names.size() == 1 && names[0] == p.lhs;
+}
+
 }  // namespace
 
 void read_written_math(PlaceState& s) {
@@ -713,11 +686,7 @@ void read_written_math(PlaceState& s) {
     s.math_read.assign(pieces.size(), false);
     s.math_token.assign(s.tokens().size(), false);
     for (const MathPiece& p : pieces) {
-        // A value given to a name ("beta = 8/3") is read as a stated value.
-        const std::vector<std::string> names = math_names(p.lhs);
-        if (p.equals && p.calls.empty() && !p.differential() && names.size() == 1 &&
-            names[0] == p.lhs)
-            continue;
+        if (gives_a_value(p)) continue;
         for (std::size_t t = p.start; t < p.end && t < s.math_token.size(); ++t)
             s.math_token[t] = true;
     }
@@ -741,8 +710,7 @@ void read_written_math(PlaceState& s) {
             std::all_of(p.calls[0].args.begin(), p.calls[0].args.end(), [](const std::string& a) {
                 return a.size() == 1 && std::isalpha(static_cast<unsigned char>(a[0]));
             });
-        const bool assignment = p.equals && p.calls.empty() && !p.differential() &&
-                                math_names(p.lhs).size() == 1 && p.lhs == math_names(p.lhs)[0];
+        const bool assignment = gives_a_value(p);
         // A named function whose right side is a term of the capability's
         // equations is left to the terms read later.
         const bool term = !read && defines_function(p, unknowns) &&
@@ -793,8 +761,7 @@ void read_written_math(PlaceState& s) {
     s.reading.derived = m.derived;
 }
 
-// ---- [points, intervals and indices]
-// ---------------------------------------------------------------
+// ---- [points, intervals and indices] ------------------------------------------------------------
 
 namespace {
 
@@ -821,12 +788,10 @@ std::optional<double> pi_multiple(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '*')
             t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::size_t at = t.find("pi");
-    std::size_t width = 2;
-    if (at == std::string::npos) {
-        at = t.find("\u03c0");
-        width = std::string_view("\u03c0").size();
-    }
+    // "π" is read as "pi".
+    if (const std::size_t sign = t.find("\u03c0"); sign != std::string::npos)
+        t.replace(sign, std::string_view("\u03c0").size(), "pi");
+    const std::size_t at = t.find("pi");
     if (at == std::string::npos) return std::nullopt;
     auto number = [](std::string_view n) -> std::optional<double> {
         if (n.empty()) return 1.0;
@@ -837,7 +802,7 @@ std::optional<double> pi_multiple(std::string_view text) {
         return x;
     };
     auto factor = number(std::string_view(t).substr(0, at));
-    std::string_view rest = std::string_view(t).substr(at + width);
+    std::string_view rest = std::string_view(t).substr(at + 2);
     std::optional<double> divisor = 1.0;
     if (!rest.empty()) {
         if (rest[0] != '/' || rest.size() == 1) return std::nullopt;
@@ -979,8 +944,7 @@ bool place_interval_ranges(PlaceState& s, const std::vector<std::vector<std::str
     }
     if (!std::all_of(side_read.begin(), side_read.end(), [](bool b) { return b; })) return false;
     for (const auto& [in, x] : bound) put_number(s, *in, x);
-    for (const auto& [from, to] : spans)
-        for (std::size_t m = from; m <= to; ++m) s.used[m] = true;
+    for (const auto& [from, to] : spans) use_tokens(s, from, to + 1);
     return true;
 }
 
@@ -1023,22 +987,16 @@ void place_interval_brackets(PlaceState& s, const std::vector<std::vector<std::s
         bool fits = true;
         std::size_t last = k;
         for (std::size_t g = 0; g < sides.size() && fits; ++g) {
-            std::size_t at = g == 0 ? k : last + 2;
-            if (g > 0) {
-                fits = at < t.size();
-                const Token& times = t[at - 1];
-                fits = fits && (times.lower == "x" || times.text == "*" || times.text == "\u00d7");
-            }
-            if (!fits || s.used[at]) {
-                fits = false;
-                break;
-            }
-            auto values = interval_at(s, sides.size() == 1, at, last);
+            const std::size_t at = g == 0 ? k : last + 2;
+            // The sides of a rectangle stand apart by a product sign.
+            if (g > 0) fits = at < t.size() && (t[at - 1].lower == "x" || t[at - 1].text == "*");
+            std::optional<std::vector<double>> values;
+            if (fits && !s.used[at]) values = interval_at(s, sides.size() == 1, at, last);
             fits = values && bind_items(s, sides[g], *values, bound);
         }
         if (!fits) continue;
         for (const auto& [in, x] : bound) put_number(s, *in, x);
-        for (std::size_t j = k; j <= last; ++j) s.used[j] = true;
+        use_tokens(s, k, last + 1);
         break;
     }
 }
@@ -1067,7 +1025,7 @@ void place_asked_index(PlaceState& s) {
                 !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 continue;
             put_number(s, *in, std::stod(rest));
-            for (std::size_t j = k; j < end; ++j) s.used[j] = true;
+            use_tokens(s, k, end);
             break;
         }
     }
@@ -1130,7 +1088,6 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
                                             std::span<const StreamWord> stream, std::size_t at,
                                             const ConditionShape& shape) {
     using Item = ConditionShape::Item;
-    const auto time_q = d.time;
     StatedCondition found;
     auto free_number = [&](std::size_t p) {
         return p < stream.size() && stream[p].number &&
@@ -1160,7 +1117,7 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
         case Item::Value: {
             if (!free_number(p)) return false;
             NumberQuantity q = number_quantity(d, tokens, stream[p].token);
-            if (time_q && q.quantity == time_q) return false;
+            if (d.time && q.quantity == d.time) return false;
             found.value = stream[p].token;
             std::size_t next = after_unit(p, q.tokens);
             if (i + 1 == shape.items.size()) return match(i + 1, next);
@@ -1180,7 +1137,7 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
             const bool after_t =
                 i > 0 && shape.items[i - 1].first == Item::Word &&
                 (shape.items[i - 1].second == "t" || shape.items[i - 1].second == "time");
-            if (!after_t && !(time_q && q.quantity == time_q)) return false;
+            if (!after_t && !(d.time && q.quantity == d.time)) return false;
             found.time = stream[p].token;
             return match(i + 1, after_unit(p, q.tokens));
         }
@@ -1242,15 +1199,14 @@ void place_stated_conditions(PlaceState& s) {
         return !c.filled && c.time != nullptr;
     });
     if (open_timed >= 2 && stated_list.size() == 1) return;
-    for (const StatedCondition& stated : stated_list) {
-        const StatedCondition* found = &stated;
-        NumberQuantity vq = number_quantity(d, t, found->value);
-        double value = role_value(s, vq, t[found->value].value, false);
-        double time = found->at;
+    for (const StatedCondition& found : stated_list) {
+        NumberQuantity vq = number_quantity(d, t, found.value);
+        double value = role_value(s, vq, t[found.value].value, false);
+        double time = found.at;
         NumberQuantity tq;
-        if (found->time) {
-            tq = number_quantity(d, t, *found->time);
-            time = role_value(s, tq, t[*found->time].value, false);
+        if (found.time) {
+            tq = number_quantity(d, t, *found.time);
+            time = role_value(s, tq, t[*found.time].value, false);
         }
         // A value at a fixed time goes to its condition; any other to the next
         // condition whose time is an input.
@@ -1267,8 +1223,8 @@ void place_stated_conditions(PlaceState& s) {
             put_number(s, *slot->time, time);
             s.timed_read = true;
         }
-        use_tokens(s, found->value, found->value + vq.tokens + 1);
-        if (found->time) use_tokens(s, *found->time, *found->time + tq.tokens + 1);
+        use_tokens(s, found.value, found.value + vq.tokens + 1);
+        if (found.time) use_tokens(s, *found.time, *found.time + tq.tokens + 1);
     }
 }
 
@@ -1297,10 +1253,8 @@ std::optional<LinkAt> link_at(const PlaceState& s, std::span<const StreamWord> s
     return LinkAt{phrase.before.empty() ? k : stream[at].token, k, q};
 }
 
-void use_link(PlaceState& s, const LinkAt& l, std::size_t words_after) {
-    std::size_t end = l.number + l.q.tokens + words_after;
-    use_tokens(s, l.first, end + 1);
-}
+// Marks the link phrase used, up to its number's unit.
+void use_link(PlaceState& s, const LinkAt& l) { use_tokens(s, l.first, l.number + l.q.tokens + 1); }
 
 }  // namespace
 
@@ -1338,7 +1292,7 @@ void place_assumed_values(PlaceState& s) {
             for (std::size_t at = 0; at < stream.size(); ++at) {
                 auto l = link_at(s, stream, at, phrase);
                 if (!l || t[l->number].value != assumed.value) continue;
-                use_link(s, *l, 0);
+                use_link(s, *l);
             }
 }
 
@@ -1430,16 +1384,15 @@ bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& 
     if (l->q.time_factor > 0.0) x = role_value(s, l->q, t[l->number].value, false);
     const LinkTerms terms = link_terms(s, in, link, *l, second_pass);
     if (terms.waiting) {
-        const std::size_t end = l->number + l->q.tokens;
-        use_tokens(s, l->first, end + 1);
-        s.waiting_links.emplace_back(l->first, end);
+        use_link(s, *l);
+        s.waiting_links.emplace_back(l->first, l->number + l->q.tokens);
         return true;
     }
     if (terms.missing) return false;
     auto v = link_value(link.value, x, terms.stated);
     if (!v || !std::isfinite(*v)) return false;
     put_number(s, spec, *v);
-    use_link(s, *l, 0);
+    use_link(s, *l);
     for (std::size_t at_number : terms.stated_at) {
         const std::size_t end = at_number + number_quantity(s.index.declared, t, at_number).tokens;
         use_tokens(s, at_number, end + 1);
@@ -1450,7 +1403,6 @@ bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& 
 }  // namespace
 
 void place_linked_values(PlaceState& s) {
-    if (s.decl == nullptr) return;
     const Declarations& d = s.index.declared;
     // The second pass, after the numbers by role: the numbers of links that
     // waited for an input are read again.
@@ -1465,16 +1417,16 @@ void place_linked_values(PlaceState& s) {
         if (spec == nullptr || !is_number_type(spec->input_type()) ||
             s.placed.count(in.symbol) != 0)
             continue;
-        bool placed = false;
-        for (std::size_t li : d.role_of(in).links) {
-            const LinkDecl& link = d.links[li];
-            for (const LinkPhrase& phrase : link.phrases) {
-                for (std::size_t at = 0; at < stream.size() && !placed; ++at)
-                    placed = place_link_at(s, *spec, in, link, phrase, stream, at, second_pass);
-                if (placed) break;
-            }
-            if (placed) break;
-        }
+        // The first link phrase said, at its first place, reads the input.
+        auto read_by = [&](const LinkDecl& link) {
+            for (const LinkPhrase& phrase : link.phrases)
+                for (std::size_t at = 0; at < stream.size(); ++at)
+                    if (place_link_at(s, *spec, in, link, phrase, stream, at, second_pass))
+                        return true;
+            return false;
+        };
+        for (std::size_t li : d.role_of(in).links)
+            if (read_by(d.links[li])) break;
     }
 }
 
@@ -1487,10 +1439,9 @@ namespace {
 // a time: a stated time of that result is the asked point.
 std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl& out) {
     const Declarations& d = s.index.declared;
-    auto time = d.time;
     const RoleDecl& role = d.role_of(out);
-    if (!time ||
-        std::find(role.quantities.begin(), role.quantities.end(), *time) == role.quantities.end())
+    if (!d.time ||
+        std::find(role.quantities.begin(), role.quantities.end(), *d.time) == role.quantities.end())
         return std::nullopt;
     for (const std::string& ask : s.decl->asks) {
         const std::size_t open = ask.find('('), close = ask.rfind(')');
@@ -1696,9 +1647,8 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
     // A number in words is no expression left over ("of order zero"); a
     // bare number is no time left over where the question writes its
     // times with a unit ("25% per hour ... when will there be 10000").
-    const auto time_q = d.time;
-    const bool untimed = time_q && !row.q.quantity &&
-                         role_has_quantity(d, d.role_of(in), *time_q) &&
+    const bool untimed = d.time && !row.q.quantity &&
+                         role_has_quantity(d, d.role_of(in), *d.time) &&
                          question_time_unit(s) > 0.0;
     // Nor is a number whose words plainly name another role of the model
     // ("grow to 5000" beside a lone initial amount).
@@ -1796,7 +1746,6 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
 }  // namespace
 
 void place_numbers_by_role(PlaceState& s) {
-    if (s.decl == nullptr) return;
     RoleTable table;
     table.stream = word_stream(s.tokens());
     role_rows(s, table);
@@ -1859,12 +1808,10 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
 }
 
 void place_declared_terms(PlaceState& s) {
-    if (s.decl == nullptr) return;
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
-        const bool free = tokens_free(s, term.start, term.end);
-        if (!free) continue;
+        if (!tokens_free(s, term.start, term.end)) continue;
         auto values = match_term(*s.decl, s.procedure, term.text);
         if (!values) continue;
         for (const MatchedValue& v : *values) {
@@ -1887,13 +1834,11 @@ void place_declared_terms(PlaceState& s) {
 }
 
 void note_unread_terms(PlaceState& s) {
-    if (s.decl == nullptr) return;
     std::vector<std::string> letters;
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
-        const bool free = tokens_free(s, term.start, term.end);
-        if (!free) continue;
+        if (!tokens_free(s, term.start, term.end)) continue;
         // Only a term in the letter of an unknown of the capability says
         // something its equations should have read.
         bool unknown_letter = false;
@@ -1919,7 +1864,6 @@ void note_unread_terms(PlaceState& s) {
 }
 
 void note_unread_expressions(PlaceState& s) {
-    if (s.decl == nullptr) return;
     // A written expression with a number in it that nothing took ("driven
     // by 10 cos(wt)" for a capability without a force) states a value this
     // reading leaves out.
@@ -1938,8 +1882,7 @@ void note_unread_expressions(PlaceState& s) {
             p.lhs.find('(') == std::string::npos || p.start >= s.tokens().size() ||
             s.tokens()[p.start].kind != TokenKind::Number)
             continue;
-        const bool free = tokens_free(s, p.start, p.end);
-        if (!free) continue;
+        if (!tokens_free(s, p.start, p.end)) continue;
         use_tokens(s, p.start, p.end);
         ++s.reading.unread;
         s.reading.doubts.push_back({DoubtKind::EquationUnread, p.written});
@@ -1947,7 +1890,6 @@ void note_unread_expressions(PlaceState& s) {
 }
 
 void place_expressions_by_role(PlaceState& s) {
-    if (s.decl == nullptr) return;
     const Declarations& d = s.index.declared;
     const std::vector<MathPiece>& pieces = s.question.math;
     std::vector<StreamWord> stream = word_stream(s.tokens());
@@ -1971,8 +1913,7 @@ void place_expressions_by_role(PlaceState& s) {
         if (!p.calls.empty() || p.differential() || p.transform != 0 || p.transform_mark) continue;
         if (p.equals && !has_letter(unknowns.letters, p.lhs)) continue;
         const std::string& text = p.equals ? p.rhs : p.lhs;
-        const bool free = tokens_free(s, p.start, p.end);
-        if (free && !math_names(text, true).empty()) {
+        if (tokens_free(s, p.start, p.end) && !math_names(text, true).empty()) {
             rows.push_back(k);
             texts.push_back(text);
         }
@@ -2005,7 +1946,6 @@ void place_expressions_by_role(PlaceState& s) {
 // ---- [implied values] --------------------------------------------------------------------------
 
 void place_implied_values(PlaceState& s) {
-    if (s.decl == nullptr) return;
     std::vector<StreamWord> stream = word_stream(s.tokens());
     for (const InputDecl& in : s.decl->inputs) {
         if (s.placed.count(in.symbol) != 0) continue;
@@ -2059,7 +1999,6 @@ void place_implied_values(PlaceState& s) {
 // ---- [asked points] -----------------------------------------------------------------------------
 
 void place_pending_points(PlaceState& s) {
-    if (s.decl == nullptr) return;
     for (const PendingPoint& pending : s.math.pending) {
         std::vector<std::pair<std::string, double>> known;
         std::vector<std::string> open;
@@ -2076,23 +2015,20 @@ void place_pending_points(PlaceState& s) {
                 ++s.reading.unread;
             continue;
         }
-        if (open.size() != 1) {
+        // The one input left open is solved for: a positive value, and a
+        // whole one of at least 1 for an integer input.
+        const pack::InputSpec* spec = open.size() == 1 ? spec_of(s.procedure, open[0]) : nullptr;
+        std::optional<double> v;
+        if (spec != nullptr) v = solve_declared(pending.expression, open[0], pending.value, known);
+        if (v && spec->input_type() == pack::InputType::Integer) {
+            const double whole = std::round(*v);
+            v = std::fabs(*v - whole) <= 1e-9 * std::max(1.0, whole) && whole >= 1.0
+                    ? std::optional(whole)
+                    : std::nullopt;
+        }
+        if (!v || !(*v > 0.0)) {
             ++s.reading.unread;
             continue;
-        }
-        const pack::InputSpec* spec = spec_of(s.procedure, open[0]);
-        auto v = solve_declared(pending.expression, open[0], pending.value, known);
-        if (spec == nullptr || !v || !(*v > 0.0)) {
-            ++s.reading.unread;
-            continue;
-        }
-        if (spec->input_type() == pack::InputType::Integer) {
-            double whole = std::round(*v);
-            if (std::fabs(*v - whole) > 1e-9 * std::max(1.0, whole) || whole < 1.0) {
-                ++s.reading.unread;
-                continue;
-            }
-            *v = whole;
         }
         put_number(s, *spec, *v);
     }

@@ -34,9 +34,6 @@ std::vector<StreamWord> word_stream(std::span<const Token> tokens);
 // True when the phrase's words stand in the stream from `at` on.
 bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase& phrase);
 
-// True when the phrase stands anywhere in the stream.
-bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase);
-
 // The quantity of a number read with its unit: the declared quantity (a
 // position in Declarations::quantities), the factor of its unit to SI and the
 // tokens after the number that the unit and a rate ("per day") take.
@@ -94,8 +91,8 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
                                        std::span<const Token> tokens,
                                        std::span<const MathPiece> pieces);
 
-// ---- The steps, in their order (each does nothing for a capability that
-// declares nothing) --------------------------------------------------------------------
+// ---- The steps, in their order: the first four do nothing for a capability
+// that declares nothing, the others are taken only for one that declares -----------------
 
 void read_written_math(PlaceState& state);          // equations, conditions, asked values
 void place_declared_shapes(PlaceState& state);      // points "(1, 3)", intervals "[0, 2]", "b_2"

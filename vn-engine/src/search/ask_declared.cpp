@@ -170,7 +170,6 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
     }
     c.asks = texts_of(v.get("asks"));
     c.free = texts_of(v.get("free"));
-    c.where = texts_of(v.get("where"));
     const std::string transform = text_of(v.get("transform"));
     c.transform = transform == "laplace"   ? TransformDecl::Laplace
                   : transform == "shift"   ? TransformDecl::Shift
@@ -179,11 +178,8 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
     c.interval = text_of(v.get("interval"));
     for (const json::Value& a : items_of(v.get("assumes"))) {
         AssumedDecl ad;
-        for (const std::string& text : texts_of(a.get("phrases"))) {
-            std::size_t at = text.find("{}");
-            if (at == std::string::npos) continue;
-            ad.phrases.push_back({phrase_of(text.substr(0, at)), phrase_of(text.substr(at + 2))});
-        }
+        // The phrases of an assumed value are link phrases, read as a link's.
+        ad.phrases = link_of(std::string(), a).phrases;
         ad.value = a.get("value").to_f64().value_or(0.0);
         c.assumes.push_back(std::move(ad));
     }
@@ -234,10 +230,8 @@ Phrase phrase_of(std::string_view text, bool with_numbers) {
             continue;
         }
         if (t.kind != TokenKind::Word) continue;
-        std::string w;
-        for (char c : t.lower)
-            if (c != '\'') w += c;
-        if (!w.empty()) out.push_back(normalize_word(w));
+        if (std::string w = without_apostrophes(t.lower); !w.empty())
+            out.push_back(normalize_word(w));
     }
     return out;
 }

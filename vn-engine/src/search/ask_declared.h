@@ -152,7 +152,6 @@ struct CapabilityDecl {
     std::vector<GivenDecl> given;
     std::vector<std::string> asks;
     std::vector<std::string> free;
-    std::vector<std::string> where;
     TransformDecl transform = TransformDecl::None;  // read once from "transform"
     std::string interval;                           // "[0, L]", "[0, a] x [0, b]" or empty
     std::vector<AssumedDecl> assumes;

@@ -36,11 +36,13 @@ const pack::KindSpec* find_kind(const pack::Pack& pack, const std::string& name)
     return it == pack.kinds.end() ? nullptr : &it->second;
 }
 
-// The integer reading of a number read with an `integer` reader, or none.
-std::optional<std::int64_t> integral(double v) {
-    if (!std::isfinite(v) || v != std::trunc(v) || std::fabs(v) > kMaxReadInteger)
-        return std::nullopt;
-    return static_cast<std::int64_t>(v);
+// A number read by a slot: an integer when the documented one is (none
+// when it is not whole or beyond 9e15), else a real; none when not finite.
+std::optional<engine::InputValue> slot_number(double v, bool integer) {
+    if (!std::isfinite(v)) return std::nullopt;
+    if (!integer) return engine::InputValue::real(v);
+    if (v != std::trunc(v) || std::fabs(v) > kMaxReadInteger) return std::nullopt;
+    return engine::InputValue::integer(static_cast<std::int64_t>(v));
 }
 
 // The inner text of a list token, between its outer brackets.
@@ -83,13 +85,8 @@ std::optional<engine::InputValue> read_slot(const SlotReader& reader, const Toke
                                             const Token& template_token) {
     using engine::InputValue;
     switch (reader.kind()) {
-    case SlotReader::Kind::Number: {
-        if (!std::isfinite(t.value)) return std::nullopt;
-        if (!std::get<SlotReader::Number>(reader.v).integer) return InputValue::real(t.value);
-        auto i = integral(t.value);
-        if (!i) return std::nullopt;
-        return InputValue::integer(*i);
-    }
+    case SlotReader::Kind::Number:
+        return slot_number(t.value, std::get<SlotReader::Number>(reader.v).integer);
     case SlotReader::Kind::Percent:
         return InputValue::real(t.value / 100.0);
     case SlotReader::Kind::Text: {
@@ -119,12 +116,7 @@ std::optional<engine::InputValue> read_slot(const SlotReader& reader, const Toke
         const auto& r = std::get<SlotReader::ListElement>(reader.v);
         auto list = read_number_list(t.text);
         if (!list || list->items().size() <= r.index) return std::nullopt;
-        double v = number_value(list->items()[r.index]);
-        if (!std::isfinite(v)) return std::nullopt;
-        if (!r.integer) return InputValue::real(v);
-        auto i = integral(v);
-        if (!i) return std::nullopt;
-        return InputValue::integer(*i);
+        return slot_number(number_value(list->items()[r.index]), r.integer);
     }
     case SlotReader::Kind::List:
     case SlotReader::Kind::ListText: {
@@ -350,29 +342,23 @@ class FormReader {
                std::vector<Token> core)
         : pack_(pack), key_(std::move(key)), inputs_(inputs), core_(std::move(core)) {
         relation_ = find_relation(pack_, key_);
+        // Step B: every value match, in position order, then input order.
+        for (std::size_t p = 0; p < core_.size(); ++p) {
+            const Token& t = core_[p];
+            if (t.kind != TokenKind::Number && t.kind != TokenKind::List) continue;
+            if (p > 0 && core_[p - 1].text == "^") continue;  // an exponent is never a slot
+            for (const json::Member& m : inputs_.members()) match_value(p, m.key, m.value);
+        }
     }
 
     bool formula() const { return relation_ != nullptr; }
     const std::vector<Token>& core() const { return core_; }
-
-    // Step B: every value match, in position order, then input order.
-    const std::vector<ValueMatch>& value_matches() {
-        if (!scanned_) {
-            scanned_ = true;
-            for (std::size_t p = 0; p < core_.size(); ++p) {
-                const Token& t = core_[p];
-                if (t.kind != TokenKind::Number && t.kind != TokenKind::List) continue;
-                if (p > 0 && core_[p - 1].text == "^") continue;  // an exponent is never a slot
-                for (const json::Member& m : inputs_.members()) match_value(p, m.key, m.value);
-            }
-        }
-        return matches_;
-    }
+    const std::vector<ValueMatch>& value_matches() const { return matches_; }
 
     // Step C, for a form without checks: the value matches that are
     // unambiguous (alone at their position and for their input, and on a
     // token that stands only once in the core).
-    SlotMap unambiguous_candidates() {
+    SlotMap unambiguous_candidates() const {
         const std::vector<ValueMatch>& matches = value_matches();
         SlotMap out;
         for (const ValueMatch& c : matches) {
@@ -494,7 +480,6 @@ class FormReader {
     std::vector<Token> core_;
     const pack::Relation* relation_ = nullptr;
     std::vector<ValueMatch> matches_;
-    bool scanned_ = false;
 };
 
 // Step D, for a form with checks: which value match states which input is
@@ -508,8 +493,9 @@ class FormReader {
 // one match that is confirmed and never rejected; with none or several it
 // has no slot. So a value that the question states twice, or that two inputs
 // share ("p = 1, q = 1"), still finds its slot when a check changes it.
-SlotMap confirmed_by_checks(FormReader& reader, const pack::Pack& pack, const std::string& key,
-                            const json::Value& inputs, const json::Value& checks) {
+SlotMap confirmed_by_checks(const FormReader& reader, const pack::Pack& pack,
+                            const std::string& key, const json::Value& inputs,
+                            const json::Value& checks) {
     const std::vector<ValueMatch>& matches = reader.value_matches();
     const std::vector<Token>& core = reader.core();
     std::vector<bool> confirmed(matches.size(), false), rejected(matches.size(), false);

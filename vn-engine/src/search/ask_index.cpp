@@ -63,17 +63,34 @@ std::vector<std::vector<std::string>> snippet_word_sets(const std::vector<std::s
     return out;
 }
 
+// Appends one field: the union of the content words of the texts, with the
+// weight (an empty word set when there are no texts).
+void build_word_field(std::vector<WordField>& fields, std::span<const std::string> texts,
+                      float weight) {
+    WordField f;
+    f.weight = weight;
+    for (const std::string& t : texts) {
+        std::vector<std::string> words = content_words(t);
+        f.words.insert(f.words.end(), std::make_move_iterator(words.begin()),
+                       std::make_move_iterator(words.end()));
+    }
+    sort_distinct(f.words);
+    fields.push_back(std::move(f));
+}
+
+// A field of one text.
+void text_field(std::vector<WordField>& fields, const std::string& text, float weight) {
+    build_word_field(fields, std::span(&text, 1), weight);
+}
+
 IndexEntry formula_entry(const pack::Relation& r) {
     IndexEntry e;
     std::vector<std::string> symbols;
     for (const pack::SymbolSpec& s : r.symbols)
         symbols.push_back(s.desc + " " + blanks_for_underscores(s.kind));
-    std::vector<std::string> one{r.name};
-    build_word_field(e.fields, one, 4.0f);
-    one = {blanks_for_underscores(r.key)};
-    build_word_field(e.fields, one, 3.5f);
-    one = {blanks_for_underscores(r.family)};
-    build_word_field(e.fields, one, 2.0f);
+    text_field(e.fields, r.name, 4.0f);
+    text_field(e.fields, blanks_for_underscores(r.key), 3.5f);
+    text_field(e.fields, blanks_for_underscores(r.family), 2.0f);
     build_word_field(e.fields, symbols, 1.5f);
     build_word_field(e.fields, r.examples, 1.0f);
     build_word_field(e.fields, r.assumptions, 0.7f);
@@ -94,17 +111,13 @@ IndexEntry procedure_entry(const pack::Procedure& p) {
     for (const pack::OutputSpec& out : p.outputs) meanings.push_back(out.meaning);
     examples = p.templates;
     examples.insert(examples.end(), p.questions.begin(), p.questions.end());
-    std::vector<std::string> one{p.name};
-    build_word_field(e.fields, one, 4.0f);
-    one = {blanks_for_underscores(p.key)};
-    build_word_field(e.fields, one, 3.5f);
+    text_field(e.fields, p.name, 4.0f);
+    text_field(e.fields, blanks_for_underscores(p.key), 3.5f);
     build_word_field(e.fields, p.keywords, 3.0f);
-    one = {blanks_for_underscores(p.topic)};
-    build_word_field(e.fields, one, 2.0f);
+    text_field(e.fields, blanks_for_underscores(p.topic), 2.0f);
     build_word_field(e.fields, meanings, 1.5f);
     build_word_field(e.fields, examples, 1.0f);
-    one = {p.method};
-    build_word_field(e.fields, one, 0.7f);
+    text_field(e.fields, p.method, 0.7f);
     e.key = p.key;
     e.name = p.name;
     e.topic = p.topic.empty() ? "other" : blanks_for_underscores(p.topic);
@@ -116,19 +129,6 @@ IndexEntry procedure_entry(const pack::Procedure& p) {
 }
 
 }  // namespace
-
-void build_word_field(std::vector<WordField>& fields, std::span<const std::string> texts,
-                      float weight) {
-    WordField f;
-    f.weight = weight;
-    for (const std::string& t : texts) {
-        std::vector<std::string> words = content_words(t);
-        f.words.insert(f.words.end(), std::make_move_iterator(words.begin()),
-                       std::make_move_iterator(words.end()));
-    }
-    sort_distinct(f.words);
-    fields.push_back(std::move(f));
-}
 
 SearchIndex build_index(const pack::Pack& pack) {
     SearchIndex ix;
@@ -200,8 +200,7 @@ SearchIndex build_index(const pack::Pack& pack) {
     return ix;
 }
 
-// ---- Fingerprint
-// ---------------------------------------------------------------------------------
+// ---- Fingerprint --------------------------------------------------------------------------------
 
 namespace {
 
@@ -261,21 +260,18 @@ std::uint64_t siphash(std::string_view bytes, std::uint64_t k0, std::uint64_t k1
 std::uint64_t pack_fingerprint(const pack::Pack& pack) {
     std::string b;
     b.reserve(64 + 48 * (pack.relations.size() + pack.procedures.size()));
-    const char ff = static_cast<char>(0xFF);
-    b += pack.model;
-    b += ff;
-    b += pack.version;
-    b += ff;
+    // Each text ends in the byte 0xFF, which no UTF-8 text holds.
+    auto text = [&](const std::string& t) {
+        b += t;
+        b += static_cast<char>(0xFF);
+    };
+    text(pack.model);
+    text(pack.version);
     append_u64le(b, pack.forms.size());
-    for (const pack::Relation& r : pack.relations) {
-        b += r.key;
-        b += ff;
-    }
+    for (const pack::Relation& r : pack.relations) text(r.key);
     for (const pack::Procedure& p : pack.procedures) {
-        b += p.key;
-        b += ff;
-        b += p.name;
-        b += ff;
+        text(p.key);
+        text(p.name);
         append_u64le(b, p.templates.size());
         append_u64le(b, p.inputs.size());
     }

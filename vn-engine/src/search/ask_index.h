@@ -110,17 +110,11 @@ struct SearchIndex {
 
 // --- Building --------------------------------------------------------------------------------
 
-// Appends one field: the union of the content words of the texts, with the
-// weight (an empty word set when there are no texts).
-void build_word_field(std::vector<WordField>& fields, std::span<const std::string> texts,
-                      float weight);
-
 // A new index of a pack. Never fails; forms that are not read are listed in
 // unread_forms.
 SearchIndex build_index(const pack::Pack& pack);
 
-// --- The shared index
-// -----------------------------------------------------------------------------
+// --- The shared index ----------------------------------------------------------------------------
 
 inline constexpr std::size_t kIndexCacheSize = 64;
 

@@ -67,6 +67,20 @@ std::optional<double> plain_number(SV text) {
     return v;
 }
 
+// The denominator a fraction word names after a count ("thirds": 3).
+std::optional<double> fraction_word_denominator(SV lower) { return lookup(kFractionWords, lower); }
+
+// A ten and a unit written with a hyphen ("twenty-five" is 25).
+std::optional<double> hyphenated_number_value(SV lower) {
+    std::size_t dash = lower.find('-');
+    if (dash == SV::npos) return std::nullopt;
+    auto tens = lookup(kNumberWords, lower.substr(0, dash));
+    auto unit = lookup(kNumberWords, lower.substr(dash + 1));
+    if (!tens || !unit || *tens < 20 || std::fmod(*tens, 10.0) != 0.0 || *unit < 1 || *unit > 9)
+        return std::nullopt;
+    return *tens + *unit;
+}
+
 // "three-quarters", "one-half", "two-thirds": a count and a fraction word.
 std::optional<double> hyphenated_fraction(SV w) {
     std::size_t dash = w.find('-');
@@ -83,16 +97,6 @@ std::optional<double> hyphenated_fraction(SV w) {
 
 std::optional<double> number_word_value(SV lower) { return lookup(kNumberWords, lower); }
 
-std::optional<double> hyphenated_number_value(SV lower) {
-    std::size_t dash = lower.find('-');
-    if (dash == SV::npos) return std::nullopt;
-    auto tens = number_word_value(lower.substr(0, dash));
-    auto unit = number_word_value(lower.substr(dash + 1));
-    if (!tens || !unit || *tens < 20 || std::fmod(*tens, 10.0) != 0.0 || *unit < 1 || *unit > 9)
-        return std::nullopt;
-    return *tens + *unit;
-}
-
 std::optional<std::uint64_t> ordinal_value(SV lower) {
     if (auto v = lookup(kOrdinalWords, lower)) return static_cast<std::uint64_t>(*v);
     if (lower.size() < 3) return std::nullopt;
@@ -106,8 +110,6 @@ std::optional<std::uint64_t> ordinal_value(SV lower) {
     }
     return v;
 }
-
-std::optional<double> fraction_word_denominator(SV lower) { return lookup(kFractionWords, lower); }
 
 std::optional<SpokenNumber> read_spoken_number(std::span<const SV> words, std::size_t i) {
     const std::size_t n = words.size();

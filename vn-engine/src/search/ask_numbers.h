@@ -23,19 +23,10 @@ namespace ask {
 // "single" (one).
 std::optional<double> number_word_value(std::string_view lower);
 
-// The value of a compound number word written with a hyphen: a ten and a
-// unit ("twenty-five" is 25, "ninety-nine" 99); none for anything else.
-std::optional<double> hyphenated_number_value(std::string_view lower);
-
 // The position an ordinal names: "first" to "twentieth", "1st", "2nd", "3rd",
 // "4th" and any digits with their ordinal ending ("11th", "21st"); none for
 // anything else. "top", "last" and the like are no ordinals here.
 std::optional<std::uint64_t> ordinal_value(std::string_view lower);
-
-// The denominator a fraction word names after a count: "half"/"halves" 2,
-// "third(s)" 3, "quarter(s)"/"fourth(s)" 4, "fifth(s)" 5 ... "tenth(s)" 10,
-// "hundredth(s)" 100, "thousandth(s)" 1000; none for anything else.
-std::optional<double> fraction_word_denominator(std::string_view lower);
 
 // A number said in words: its value and how many words it takes.
 struct SpokenNumber {

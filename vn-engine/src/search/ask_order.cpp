@@ -3,11 +3,6 @@
 
 namespace ask {
 
-bool reading_before(float score_a, std::string_view key_a, float score_b, std::string_view key_b) {
-    if (score_a != score_b) return score_a > score_b;
-    return key_a < key_b;
-}
-
 void order_quantity_candidates(std::vector<QuantityCandidate>& candidates) {
     std::stable_sort(
         candidates.begin(), candidates.end(),

@@ -13,16 +13,14 @@
 
 namespace ask {
 
-// Reading a before reading b: the higher score first, then the key ascending
-// byte by byte (a key that is a prefix of another first).
-bool reading_before(float score_a, std::string_view key_a, float score_b, std::string_view key_b);
-
-// Orders records that have `key` (text) and `score` (f32), keeping the order
-// of equal records.
+// Orders records that have `key` (text) and `score` (f32): the higher score
+// first, then the key ascending byte by byte (a key that is a prefix of
+// another first), keeping the order of equal records.
 template <class Reading>
 void order_readings(std::vector<Reading>& readings) {
     std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
-        return reading_before(a.score, a.key, b.score, b.key);
+        if (a.score != b.score) return a.score > b.score;
+        return a.key < b.key;
     });
 }
 

@@ -113,10 +113,7 @@ std::vector<std::vector<WordMatch>> match_query(const SearchIndex& index, std::s
     std::vector<std::string> words;
     for (const Token& t : tokenize(cut)) {
         if (t.kind != TokenKind::Word) continue;
-        std::string w;
-        for (char ch : t.lower)
-            if (ch != '\'') w += ch;
-        words.push_back(std::move(w));
+        words.push_back(without_apostrophes(t.lower));
         if (words.size() == kMaxQueryWords) break;
     }
     std::vector<std::vector<WordMatch>> lists;
@@ -195,10 +192,8 @@ std::vector<SearchHit> index_hits(const SearchIndex& index, std::string_view que
         const IndexEntry& e = index.entries[found[h].entry];
         const std::string* snippet = &e.default_snippet;
         for (std::size_t k = 0; k < e.snippet_texts.size() && k < e.snippet_words.size(); ++k) {
-            bool shares =
-                std::any_of(e.snippet_words[k].begin(), e.snippet_words[k].end(),
-                            [&](const std::string& w) { return best_weight.count(w) != 0; });
-            if (shares) {
+            if (std::any_of(e.snippet_words[k].begin(), e.snippet_words[k].end(),
+                            [&](const std::string& w) { return best_weight.count(w) != 0; })) {
                 snippet = &e.snippet_texts[k];
                 break;
             }

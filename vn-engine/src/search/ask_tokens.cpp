@@ -17,42 +17,26 @@ namespace {
 
 using Chars = std::vector<char32_t>;
 
+// Typographic characters and their plain forms: dashes and the minus sign,
+// curly quotes, the no-break space, product dots and signs, and "≤", "≥".
+struct Folding {
+    char32_t from;
+    std::string_view to;
+};
+constexpr Folding kFoldings[] = {
+    {0x2013, "-"},  {0x2014, "-"},  {0x2212, "-"},  {0x2018, "'"}, {0x2019, "'"},
+    {0x201C, "\""}, {0x201D, "\""}, {0x00A0, " "},  {0x00B7, "*"}, {0x00D7, "*"},
+    {0x22C5, "*"},  {0x2264, "<="}, {0x2265, ">="},
+};
+
 // Appends the folded form of one character.
 void fold(char32_t c, Chars& out) {
-    switch (c) {
-    case 0x2013:
-    case 0x2014:
-    case 0x2212:
-        out.push_back('-');
-        return;
-    case 0x2018:
-    case 0x2019:
-        out.push_back('\'');
-        return;
-    case 0x201C:
-    case 0x201D:
-        out.push_back('"');
-        return;
-    case 0x00A0:
-        out.push_back(' ');
-        return;
-    case 0x00B7:
-    case 0x00D7:
-    case 0x22C5:
-        out.push_back('*');
-        return;
-    case 0x2264:
-        out.push_back('<');
-        out.push_back('=');
-        return;
-    case 0x2265:
-        out.push_back('>');
-        out.push_back('=');
-        return;
-    default:
-        out.push_back(c);
-        return;
-    }
+    for (const Folding& f : kFoldings)
+        if (f.from == c) {
+            out.insert(out.end(), f.to.begin(), f.to.end());
+            return;
+        }
+    out.push_back(c);
 }
 
 std::string encode(const Chars& w, std::size_t from, std::size_t to) {
@@ -109,8 +93,7 @@ bool sign_may_start(const Chars& w, std::size_t j) {
     if (j == 0) return true;
     char32_t p = w[j - 1];
     if (utf8::is_white_space(p)) return true;
-    return p == '(' || p == '[' || p == '{' || p == ',' || p == '=' || p == ':' || p == ';' ||
-           p == '<' || p == '>';
+    return std::u32string_view(U"([{,=:;<>").find(p) != std::u32string_view::npos;
 }
 
 bool number_starts(const Chars& w, std::size_t j) {
@@ -145,6 +128,19 @@ std::size_t number_end(const Chars& w, std::size_t j) {
     return k;
 }
 
+// A character of the Unicode categories Nd, Nl and No.
+bool is_numeric(char32_t c) {
+    if (c < 0x80) return text::is_digit(c);
+    switch (u_charType(static_cast<UChar32>(c))) {
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_LETTER_NUMBER:
+    case U_OTHER_NUMBER:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::size_t word_end(const Chars& w, std::size_t j) {
     std::size_t n = w.size(), k = j + 1;
     while (k < n) {
@@ -167,18 +163,6 @@ bool is_letter(char32_t c) {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
-bool is_numeric(char32_t c) {
-    if (c < 0x80) return text::is_digit(c);
-    switch (u_charType(static_cast<UChar32>(c))) {
-    case U_DECIMAL_DIGIT_NUMBER:
-    case U_LETTER_NUMBER:
-    case U_OTHER_NUMBER:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool is_upper(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z';
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
@@ -191,6 +175,14 @@ std::string lower_text(std::string_view text) {
     std::string out(text);
     for (char& ch : out)
         if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return out;
+}
+
+std::string without_apostrophes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text)
+        if (ch != '\'') out += ch;
     return out;
 }
 

@@ -39,11 +39,13 @@ std::vector<Token> tokenize(std::string_view text);
 // The text lower-cased by the full Unicode mapping of the whole text.
 std::string lower_text(std::string_view text);
 
+// The text without its apostrophes ("what's" is "whats").
+std::string without_apostrophes(std::string_view text);
+
 // Character classes of the tokenizer: an ASCII letter or a character with the
-// Unicode Alphabetic property; a character of the categories Nd, Nl and No;
-// an ASCII capital or a character with the Unicode Uppercase property.
+// Unicode Alphabetic property; an ASCII capital or a character with the
+// Unicode Uppercase property.
 bool is_letter(char32_t c);
-bool is_numeric(char32_t c);
 bool is_upper(char32_t c);
 
 }  // namespace ask

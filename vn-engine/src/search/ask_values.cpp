@@ -107,6 +107,35 @@ std::optional<json::Value> text_as_list(const std::string& s) {
     return read_number_list("[" + s + "]");
 }
 
+// Strict equality: the same kind, number texts identical, arrays in order,
+// objects with the same members in any order.
+bool strictly_equal(const json::Value& a, const json::Value& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+    case json::Kind::Null:
+        return true;
+    case json::Kind::Bool:
+        return a.as_bool() == b.as_bool();
+    case json::Kind::Number:
+        return a.number_text() == b.number_text();
+    case json::Kind::String:
+        return a.as_string() == b.as_string();
+    case json::Kind::Array:
+        if (a.items().size() != b.items().size()) return false;
+        for (std::size_t k = 0; k < a.items().size(); ++k)
+            if (!strictly_equal(a.items()[k], b.items()[k])) return false;
+        return true;
+    case json::Kind::Object:
+        if (a.members().size() != b.members().size()) return false;
+        for (const json::Member& m : a.members()) {
+            const json::Value* other = b.find(m.key);
+            if (other == nullptr || !strictly_equal(m.value, *other)) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool close(double a, double b, double tolerance) {
@@ -259,26 +288,17 @@ std::optional<UnitReading> read_spaced_unit_after_number(std::span<const Token> 
 }
 
 bool same_dimension(const units::DimensionVector& a, const units::DimensionVector& b) {
-    for (std::size_t k = 0; k < a.e.size(); ++k)
-        if (a.e[k].num != b.e[k].num || a.e[k].den != b.e[k].den) return false;
-    return true;
+    return a == b;
 }
 
-bool is_dimensionless(const units::DimensionVector& d) {
-    for (const units::Exponent& x : d.e)
-        if (x.num != 0 || x.den != 1) return false;
-    return true;
-}
+bool is_dimensionless(const units::DimensionVector& d) { return d == units::DimensionVector{}; }
 
 std::optional<json::Value> read_number_list(std::string_view text) {
     std::string_view trimmed = utf8::trim_white_space(text);
     std::string bracketed;
     std::string_view use = text;
     if (trimmed.size() > 1 && trimmed.front() == '(' && trimmed.back() == ')') {
-        bracketed.reserve(trimmed.size());
-        bracketed += '[';
-        bracketed.append(trimmed.substr(1, trimmed.size() - 2));
-        bracketed += ']';
+        bracketed = "[" + std::string(trimmed.substr(1, trimmed.size() - 2)) + "]";
         use = bracketed;
     }
     // A number list holds no quotes, and its brackets nest at most three deep.
@@ -304,33 +324,6 @@ std::size_t list_depth(const json::Value& list) {
         v = &v->items().front();
     }
     return depth;
-}
-
-bool strictly_equal(const json::Value& a, const json::Value& b) {
-    if (a.kind() != b.kind()) return false;
-    switch (a.kind()) {
-    case json::Kind::Null:
-        return true;
-    case json::Kind::Bool:
-        return a.as_bool() == b.as_bool();
-    case json::Kind::Number:
-        return a.number_text() == b.number_text();
-    case json::Kind::String:
-        return a.as_string() == b.as_string();
-    case json::Kind::Array:
-        if (a.items().size() != b.items().size()) return false;
-        for (std::size_t k = 0; k < a.items().size(); ++k)
-            if (!strictly_equal(a.items()[k], b.items()[k])) return false;
-        return true;
-    case json::Kind::Object:
-        if (a.members().size() != b.members().size()) return false;
-        for (const json::Member& m : a.members()) {
-            const json::Value* other = b.find(m.key);
-            if (other == nullptr || !strictly_equal(m.value, *other)) return false;
-        }
-        return true;
-    }
-    return false;
 }
 
 bool values_agree(const json::Value& reading, const json::Value& expected, bool formula) {

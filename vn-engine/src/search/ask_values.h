@@ -106,8 +106,4 @@ std::size_t list_depth(const json::Value& list);
 // by item, and any other pair by strict equality.
 bool values_agree(const json::Value& reading, const json::Value& expected, bool formula);
 
-// Strict equality: the same kind, number texts identical, arrays in order,
-// objects with the same members in any order.
-bool strictly_equal(const json::Value& a, const json::Value& b);
-
 }  // namespace ask

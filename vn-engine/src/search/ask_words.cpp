@@ -36,10 +36,6 @@ constexpr Greek kGreek[] = {
     {0x03C9, "omega"}, {0x03B4, "delta"}, {0x0394, "delta"}, {0x03C0, "pi"},
 };
 
-bool ends_with(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 constexpr std::size_t kCompareChars = 40;
 
 // The first 40 characters of a word; returns how many there are.
@@ -54,7 +50,7 @@ std::size_t first_chars(std::string_view s, std::array<char32_t, kCompareChars>&
 // s+"i" or s+"ie" (prefixes of the plural that the singular does not share).
 bool begins_with(std::string_view v, std::string_view word) {
     if (v.size() > word.size() && v.substr(0, word.size()) == word) return true;
-    if (!ends_with(v, "y")) return false;
+    if (!v.ends_with("y")) return false;
     std::string_view stem = v.substr(0, v.size() - 1);
     if (utf8::count(stem) < 2 || word.substr(0, std::min(word.size(), stem.size())) != stem)
         return false;
@@ -82,13 +78,13 @@ std::string normalize_word(std::string_view word) {
     if (word == "times") return std::string(word);
     std::size_t n = utf8::count(word);
     if (n < 4) return std::string(word);
-    if (n > 4 && ends_with(word, "ies")) {
+    if (n > 4 && word.ends_with("ies")) {
         std::string out(word.substr(0, word.size() - 3));
         out += 'y';
         return out;
     }
-    if (ends_with(word, "s") && !ends_with(word, "ss") && !ends_with(word, "us") &&
-        !ends_with(word, "is")) {
+    if (word.ends_with("s") && !word.ends_with("ss") && !word.ends_with("us") &&
+        !word.ends_with("is")) {
         return std::string(word.substr(0, word.size() - 1));
     }
     return std::string(word);
@@ -98,10 +94,7 @@ std::vector<std::string> content_words(std::string_view text) {
     std::vector<std::string> out;
     for (const Token& t : tokenize(text)) {
         if (t.kind != TokenKind::Word) continue;
-        std::string w;
-        w.reserve(t.lower.size());
-        for (char ch : t.lower)
-            if (ch != '\'') w += ch;
+        const std::string w = without_apostrophes(t.lower);
         std::string n = normalize_word(w);
         if (!is_stop_word(w) && !is_stop_word(n)) out.push_back(std::move(n));
         if (w.find('-') == std::string::npos) continue;
