@@ -23,11 +23,6 @@ constexpr std::string_view kOperationWords[] = {
     "percent",    "percentage",  "fraction",   "proportion", "total",      "combined",
 };
 
-bool is_operation_word(std::string_view w) {
-    return std::find(std::begin(kOperationWords), std::end(kOperationWords), w) !=
-           std::end(kOperationWords);
-}
-
 bool is_doubted_operator(const Token& t) {
     return t.kind == TokenKind::Punct &&
            (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
@@ -105,7 +100,7 @@ PhraseWords asked_phrase(std::span<const Token> tokens) {
 bool is_command_verb(std::string_view w) {
     static constexpr std::string_view kVerbs[] = {
         "apply", "use", "solve", "run", "integrate", "classify", "perform", "approximate"};
-    return std::find(std::begin(kVerbs), std::end(kVerbs), w) != std::end(kVerbs);
+    return listed(kVerbs, w);
 }
 
 // The word as the question types it: the first word token of the asked
@@ -210,16 +205,13 @@ WordSet declared_words(const PlaceState& s) {
         "satisfies", "satisfy", "obeys",  "obey", "follows",  "follow",   "changes", "change",
         "evolves",   "evolve",  "varies", "vary", "governed", "modelled", "modeled", "described",
         "according", "as",      "by",     "is",   "are",      "to"};
-    auto governs = [&](std::string_view w) {
-        return std::find(std::begin(kGoverns), std::end(kGoverns), w) != std::end(kGoverns);
-    };
     std::span<const Token> t = s.tokens();
     for (std::size_t k = 0; k < s.question.math.size(); ++k) {
         const MathPiece& p = s.question.math[k];
         if (!p.differential() || k >= s.math_read.size() || !s.math_read[k]) continue;
         std::size_t i = p.start;
         bool verb = false;
-        while (i > 0 && t[i - 1].kind == TokenKind::Word && governs(t[i - 1].lower)) {
+        while (i > 0 && t[i - 1].kind == TokenKind::Word && listed(kGoverns, t[i - 1].lower)) {
             verb = true;
             --i;
         }
@@ -231,10 +223,6 @@ WordSet declared_words(const PlaceState& s) {
     }
     return out;
 }
-
-}  // namespace
-
-namespace {
 
 // The result asked in the written mathematics: "k = ?" or "k?" for an
 // output of that name; "y(4) = ?" read by the capability for its first result.
@@ -347,7 +335,7 @@ void check_foreign_words(PlaceState& s) {
         for (std::string_view piece : hyphen_pieces(t.lower)) {
             std::string p = normalize_word(without_apostrophes(piece));
             if (is_stop_word(p) || char_count(p) < 2 || chosen.count(p) != 0) continue;
-            if ((acronym || is_operation_word(p)) && !mentions(p)) {
+            if ((acronym || listed(kOperationWords, p)) && !mentions(p)) {
                 doubt(p);
                 return;
             }
