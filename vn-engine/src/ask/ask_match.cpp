@@ -147,17 +147,12 @@ Vars vars_of(std::string_view text) {
         word.clear();
     };
     for (char c : text) {
-        if (c == '(') {
-            flush();
-            inside = true;
-        } else if (c == ')') {
-            flush();
-            inside = false;
-        } else if (c == ',' || c == ' ') {
-            flush();
-        } else {
+        if (c != '(' && c != ')' && c != ',' && c != ' ') {
             word += c;
+            continue;
         }
+        flush();
+        if (c == '(' || c == ')') inside = c == '(';
     }
     flush();
     return v;
@@ -810,10 +805,8 @@ std::string spelled_products(const std::string& text, const std::vector<std::str
 // The value of a slot input from its expression.
 std::optional<MatchedValue> slot_value(const pack::Procedure& p, const InputDecl& in,
                                        const ExprRef& e, const std::string& written_text) {
-    MatchedValue v;
-    v.input = in.symbol;
-    const pack::InputSpec* spec = input_named(p, in.symbol);
-    if (spec == nullptr) return std::nullopt;
+    if (!is_input(p, in.symbol)) return std::nullopt;
+    MatchedValue v{.input = in.symbol};
     if (!in.order.empty()) {
         std::string var = in.of.empty() ? std::string("t") : in.of[0];
         auto coeffs = polynomial(e, var);
@@ -842,13 +835,11 @@ std::optional<json::Value> written_matrix(std::span<const MathPiece> pieces,
     const std::size_t close = rhs.rfind("]]");
     if (open == std::string::npos || close == std::string::npos || close < open)
         return std::nullopt;
-    auto blank = [](std::string_view t) {
-        return std::all_of(t.begin(), t.end(), [](char c) { return c == ' '; });
-    };
     std::string after = rhs.substr(close + 2);
     std::erase(after, ' ');
     if (!after.empty() && after.front() == '*') after.erase(0, 1);
-    if (!blank(std::string_view(rhs).substr(0, open)) || after != letter) return std::nullopt;
+    // Nothing but blanks before the matrix, and the letter after it.
+    if (rhs.find_first_not_of(' ') != open || after != letter) return std::nullopt;
     auto list = read_number_list(std::string_view(rhs).substr(open, close + 2 - open));
     if (!list || !list->is_array() || list->items().size() < 2) return std::nullopt;
     const std::size_t n = list->items().size();
@@ -1074,12 +1065,11 @@ std::optional<std::size_t> equation_for(const MatchWork& w,
         }
     for (std::size_t k = 0; k < w.eq_pieces.size(); ++k) {
         if (used[k]) continue;
-        if (alternative.size() > 1) {
-            bool same = false;
-            for (const std::string& n : math_names(w.pieces[w.eq_pieces[k]].lhs))
-                if (w.renames.name(n) == lead) same = true;
-            if (!same) continue;
-        }
+        const std::vector<std::string> names = math_names(w.pieces[w.eq_pieces[k]].lhs);
+        if (alternative.size() > 1 && std::none_of(names.begin(), names.end(), [&](const auto& n) {
+                return w.renames.name(n) == lead;
+            }))
+            continue;
         return k;
     }
     return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "ask/ask_grammar.h"
 #include "ask/ask_phrase.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "capability/units.h"
 #include "search/ask_numbers.h"
@@ -720,13 +721,6 @@ void write_piece(Writer& w, std::size_t start) {
     }
 }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    return s.substr(i);
-}
-
 MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t end,
                      std::vector<std::string>& unknowns, bool declared = false) {
     MathPiece piece;
@@ -750,12 +744,12 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
         }
     Writer l{t, eq, piece, unknowns, true, declared};
     write_piece(l, start);
-    piece.lhs = trimmed(l.out);
+    piece.lhs = std::string(text::trim(l.out));
     if (eq < stop) {
         piece.equals = true;
         Writer r{t, stop, piece, unknowns, true, declared};
         write_piece(r, eq + 1);
-        piece.rhs = trimmed(r.out);
+        piece.rhs = std::string(text::trim(r.out));
         if (piece.rhs.empty()) piece.asked = true;
     } else {
         // An unknown written alone at a point ("u(0.5, 0.3)", "find y(2)")
