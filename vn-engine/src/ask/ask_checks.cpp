@@ -506,10 +506,9 @@ void check_asked_quantity(PlaceState& s) {
     if (s.asked_in_math) return;
     if (s.asked.head.empty()) s.reading.doubts.push_back({DoubtKind::NoQuantitySaid});
     WordSet asked;
-    for (const std::string& w : s.asked.head)
-        if (!read_as_value(s, w)) add_content_word(asked, w);
-    for (const std::string& w : s.asked.qualifiers)
-        if (!read_as_value(s, w)) add_content_word(asked, w);
+    for (const auto* words : {&s.asked.head, &s.asked.qualifiers})
+        for (const std::string& w : *words)
+            if (!read_as_value(s, w)) add_content_word(asked, w);
     // The asked word is the symbol of an input, not of a result ("t?"): the
     // reading takes a value of what the question wants to know. Only where
     // the question asks outright (an asking verb, or a "?") and gives that

@@ -439,25 +439,16 @@ Tokens clock_times(const Declarations&, Tokens tokens) {
         return tokens[c.at].kind == TokenKind::Number;
     });
     if (clocks.size() < 2 || !written_time) return tokens;
-    Tokens out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < clocks.size(); ++i) {
-        const Clock& c = clocks[i];
-        for (; next < c.at; ++next) out.push_back(std::move(tokens[next]));
-        const bool space = tokens[c.at].space_before;
-        if (i == 0) {
-            out.push_back(word("the", space));
-            out.push_back(word("start", true));
-        } else {
-            double hours = c.hour - clocks[0].hour;
-            if (hours <= 0) hours += 24;
-            out.push_back(number(hours, space));
-            out.push_back(word("hours", true));
-        }
-        next = c.at + c.size;
-    }
-    for (; next < tokens.size(); ++next) out.push_back(std::move(tokens[next]));
-    return out;
+    std::size_t i = 0;
+    return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
+        if (i == clocks.size() || clocks[i].at != k) return std::nullopt;
+        const Clock& c = clocks[i++];
+        const bool space = tokens[k].space_before;
+        if (i == 1) return Read{c.size, {word("the", space), word("start", true)}};
+        double hours = c.hour - clocks[0].hour;
+        if (hours <= 0) hours += 24;
+        return Read{c.size, {number(hours, space), word("hours", true)}};
+    });
 }
 
 // The tokens of an arrow at k ("->", "→", "↦"); 0 when there is none.

@@ -119,6 +119,10 @@ ExprRef difference(const ExprRef& a, const ExprRef& b) {
     return pysym::expand(sym::expr_add_many({a, sym::expr_neg(b)}));
 }
 
+void add_once(std::vector<std::string>& list, const std::string& name) {
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+}
+
 // ---- [letters] -----------------------------------------------------------------------------
 
 // "y(t)" -> unknowns {y}, variables {t}; "u(x, t)" -> {u}, {x, t}; "x(t),
@@ -136,8 +140,7 @@ Vars vars_of(std::string_view text) {
     auto flush = [&] {
         if (word.empty()) return;
         if (inside) {
-            if (std::find(v.variables.begin(), v.variables.end(), word) == v.variables.end())
-                v.variables.push_back(word);
+            add_once(v.variables, word);
         } else if (word.size() >= 3 && word[1] == '_') {
             v.unknowns.push_back(word.substr(0, 1));
             v.map = true;
@@ -560,8 +563,7 @@ Solution solve_with_written(const std::vector<CoefficientEquation>& equations,
     std::vector<std::string> open;
     for (const CoefficientEquation& eq : equations)
         for (const std::string& n : symbols_of(eq.declared))
-            if (s.values.count(n) == 0 && std::find(open.begin(), open.end(), n) == open.end())
-                open.push_back(n);
+            if (s.values.count(n) == 0) add_once(open, n);
     constexpr std::size_t kMostOpen = 3;
     if (open.empty() || open.size() > kMostOpen) return s;
     auto is_written = [&](const ExprRef& e) {
@@ -718,12 +720,10 @@ std::string written_variable(std::span<const MathPiece> pieces, const std::vecto
     std::vector<std::string> seen;
     for (std::size_t k : eqs)
         for (const std::string* side : {&pieces[k].lhs, &pieces[k].rhs})
-            for (const std::string& n : math_names(*side, true)) {
-                if (n.size() != 1) continue;
-                if (std::find(unknowns.begin(), unknowns.end(), n) != unknowns.end()) continue;
-                if (n == "t" || n == "x" || n == "s")
-                    if (std::find(seen.begin(), seen.end(), n) == seen.end()) seen.push_back(n);
-            }
+            for (const std::string& n : math_names(*side, true))
+                if ((n == "t" || n == "x" || n == "s") &&
+                    std::find(unknowns.begin(), unknowns.end(), n) == unknowns.end())
+                    add_once(seen, n);
     return seen.size() == 1 ? seen[0] : std::string();
 }
 
@@ -939,21 +939,13 @@ std::vector<std::string> find_equations(MatchWork& w) {
         if (w.taken[k] || !pieces[k].differential() || at_points_only(pieces[k])) continue;
         if (!pieces[k].equals && pieces[k].calls.size() > 0) continue;
         w.eq_pieces.push_back(k);
-        for (const std::string& u : pieces[k].unknowns)
-            if (std::find(written_unknowns.begin(), written_unknowns.end(), u) ==
-                written_unknowns.end())
-                written_unknowns.push_back(u);
+        for (const std::string& u : pieces[k].unknowns) add_once(written_unknowns, u);
     }
     // A map's unknown is the letter of its "__next".
     if (w.vars.map)
         for (std::size_t k : w.eq_pieces)
             for (const std::string& n : math_names(pieces[k].lhs + " " + pieces[k].rhs))
-                if (n.ends_with("__next")) {
-                    std::string u = n.substr(0, n.size() - 6);
-                    if (std::find(written_unknowns.begin(), written_unknowns.end(), u) ==
-                        written_unknowns.end())
-                        written_unknowns.push_back(u);
-                }
+                if (n.ends_with("__next")) add_once(written_unknowns, n.substr(0, n.size() - 6));
     return written_unknowns;
 }
 

@@ -65,10 +65,8 @@ bool is_sentence_end(const Token& token) {
 }
 
 std::string without_apostrophes(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text)
-        if (ch != '\'') out += ch;
+    std::string out(text);
+    std::erase(out, '\'');
     return out;
 }
 
@@ -99,13 +97,8 @@ std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {
             if (tokens[i].kind == TokenKind::Punct && tokens[i].text == ":" &&
                 is_word(tokens[i + 1]))
                 start = i + 1;
-    std::size_t end = tokens.size();
-    for (std::size_t i = start + 1; i < tokens.size(); ++i) {
-        if (is_sentence_end(tokens[i])) {
-            end = i;
-            break;
-        }
-    }
+    std::size_t end = start + 1;
+    while (end < tokens.size() && !is_sentence_end(tokens[end])) ++end;
     return {start, end};
 }
 
