@@ -796,8 +796,11 @@ std::string spelled_products(const std::string& text, const std::vector<std::str
     };
     return renamed_names(text, [&](const std::string& n, bool call) {
         if (n.size() < 2 || call || !std::all_of(n.begin(), n.end(), variable)) return n;
-        std::string product(1, n[0]);
-        for (std::size_t k = 1; k < n.size(); ++k) (product += '*') += n[k];
+        std::string product;
+        for (char c : n) {
+            if (!product.empty()) product += '*';
+            product += c;
+        }
         return product;
     });
 }
@@ -1359,9 +1362,7 @@ void read_asked(MatchWork& w) {
                 auto x = wv ? number_of(*wv) : std::nullopt;
                 if (!x) {
                     fits = false;
-                    break;
-                }
-                if (is_input(w.procedure, dc.args[a])) {
+                } else if (is_input(w.procedure, dc.args[a])) {
                     vals.push_back({.input = dc.args[a], .number = *x});
                 } else if (auto dv = parse_text(dc.args[a]); dv && number_of(*dv)) {
                     fits = close_enough(*number_of(*dv), *x);
