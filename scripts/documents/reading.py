@@ -537,3 +537,21 @@ SPELLINGS = {
     "\u03c3": "sigma", "\u03c1": "rho", "\u03b2": "beta", "\u03b3": "gamma", "\u03b1": "alpha",
     "\u03bb": "lambda", "\u03c9": "omega",
 }
+
+# Words the checks of a question's wording read, by class (appended to WORDS):
+# "operation", words of arithmetic on quantities, doubted when the capability
+# names none of them ("the ratio of ..."); "command", verbs that say what
+# to do with a capability ("apply RK4 to ..."), not which quantity is asked;
+# "governs", words after which an equation follows whose unknown the words
+# before them name ("a deer population satisfies dP/dt = ...").
+WORDS.update({
+    "operation": ["divided", "divide", "ratio", "times", "plus", "minus", "multiplied", "multiply",
+                  "product", "squared", "square", "root", "twice", "double", "triple", "half",
+                  "adding", "add", "subtract", "subtracting", "difference", "quotient",
+                  "reciprocal", "inverse", "percent", "percentage", "fraction", "proportion",
+                  "total", "combined"],
+    "command": ["apply", "use", "solve", "run", "integrate", "classify", "perform", "approximate"],
+    "governs": ["satisfies", "satisfy", "obeys", "obey", "follows", "follow", "changes", "change",
+                "evolves", "evolve", "varies", "vary", "governed", "modelled", "modeled",
+                "described", "according", "as", "by", "is", "are", "to"],
+})

@@ -14,20 +14,6 @@ namespace ask {
 
 namespace {
 
-// The 30 words of arithmetic on quantities.
-constexpr std::string_view kOperationWords[] = {
-    "divided",    "divide",      "ratio",      "times",      "plus",       "minus",
-    "multiplied", "multiply",    "product",    "squared",    "square",     "root",
-    "twice",      "double",      "triple",     "half",       "adding",     "add",
-    "subtract",   "subtracting", "difference", "quotient",   "reciprocal", "inverse",
-    "percent",    "percentage",  "fraction",   "proportion", "total",      "combined",
-};
-
-bool is_operation_word(std::string_view w) {
-    return std::find(std::begin(kOperationWords), std::end(kOperationWords), w) !=
-           std::end(kOperationWords);
-}
-
 bool is_doubted_operator(const Token& t) {
     return t.kind == TokenKind::Punct &&
            (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
@@ -100,12 +86,10 @@ PhraseWords asked_phrase(std::span<const Token> tokens) {
     return phrase_words(tokens, start + skip, end);
 }
 
-// Verbs that say what to do with the capability ("apply RK4 to ...", "solve
-// ..."), not which quantity is meant.
-bool is_command_verb(std::string_view w) {
-    static constexpr std::string_view kVerbs[] = {
-        "apply", "use", "solve", "run", "integrate", "classify", "perform", "approximate"};
-    return std::find(std::begin(kVerbs), std::end(kVerbs), w) != std::end(kVerbs);
+// A verb that says what to do with the capability ("apply RK4 to ...",
+// "solve ..."), not which quantity is meant.
+bool is_command_verb(const PlaceState& s, std::string_view w) {
+    return s.index.declared.is(WordClass::Command, w);
 }
 
 // The word as the question types it: the first word token of the asked
@@ -206,20 +190,14 @@ WordSet declared_words(const PlaceState& s) {
     // "A deer population satisfies dP/dt = ...": the words before the verb
     // name the unknown of an equation this capability read, so they name
     // what it computes.
-    static constexpr std::string_view kGoverns[] = {
-        "satisfies", "satisfy", "obeys",  "obey", "follows",  "follow",   "changes", "change",
-        "evolves",   "evolve",  "varies", "vary", "governed", "modelled", "modeled", "described",
-        "according", "as",      "by",     "is",   "are",      "to"};
-    auto governs = [&](std::string_view w) {
-        return std::find(std::begin(kGoverns), std::end(kGoverns), w) != std::end(kGoverns);
-    };
     std::span<const Token> t = s.tokens();
     for (std::size_t k = 0; k < s.question.math.size(); ++k) {
         const MathPiece& p = s.question.math[k];
         if (!p.differential() || k >= s.math_read.size() || !s.math_read[k]) continue;
         std::size_t i = p.start;
         bool verb = false;
-        while (i > 0 && t[i - 1].kind == TokenKind::Word && governs(t[i - 1].lower)) {
+        while (i > 0 && t[i - 1].kind == TokenKind::Word &&
+               s.index.declared.is(WordClass::Governs, t[i - 1].lower)) {
             verb = true;
             --i;
         }
@@ -231,10 +209,6 @@ WordSet declared_words(const PlaceState& s) {
     }
     return out;
 }
-
-}  // namespace
-
-namespace {
 
 // The result asked in the written mathematics: "k = ?" or "k?" for an
 // output of that name; "y(4) = ?" read by the capability for its first result.
@@ -336,7 +310,7 @@ void check_foreign_words(PlaceState& s) {
         if (s.used[i]) continue;  // a value or the mathematics read
         if (t.kind == TokenKind::Word && chosen.count(t.lower) != 0) continue;  // a choice read
         if (i > 0 && tokens[i - 1].lower == "how" && is_how_word(t.lower)) continue;
-        if (is_command_verb(t.lower)) continue;
+        if (is_command_verb(s, t.lower)) continue;
         if (is_doubted_operator(t) && in_equation(tokens, i)) continue;
         if (is_doubted_operator(t)) {
             doubt(t.text);
@@ -347,7 +321,7 @@ void check_foreign_words(PlaceState& s) {
         for (std::string_view piece : hyphen_pieces(t.lower)) {
             std::string p = normalize_word(without_apostrophes(piece));
             if (is_stop_word(p) || char_count(p) < 2 || chosen.count(p) != 0) continue;
-            if ((acronym || is_operation_word(p)) && !mentions(p)) {
+            if ((acronym || s.index.declared.is(WordClass::Operation, p)) && !mentions(p)) {
                 doubt(p);
                 return;
             }
@@ -532,10 +506,9 @@ void check_asked_quantity(PlaceState& s) {
     if (s.asked_in_math) return;
     if (s.asked.head.empty()) s.reading.doubts.push_back({DoubtKind::NoQuantitySaid});
     WordSet asked;
-    for (const std::string& w : s.asked.head)
-        if (!read_as_value(s, w)) add_content_word(asked, w);
-    for (const std::string& w : s.asked.qualifiers)
-        if (!read_as_value(s, w)) add_content_word(asked, w);
+    for (const auto* words : {&s.asked.head, &s.asked.qualifiers})
+        for (const std::string& w : *words)
+            if (!read_as_value(s, w)) add_content_word(asked, w);
     // The asked word is the symbol of an input, not of a result ("t?"): the
     // reading takes a value of what the question wants to know. Only where
     // the question asks outright (an asking verb, or a "?") and gives that
@@ -624,7 +597,7 @@ void check_asked_words(PlaceState& s) {
         std::string n = normalize_word(h);
         if (excluded_word(n)) continue;
         if (how && is_how_word(h)) continue;
-        if (is_command_verb(h) || read_as_value(s, h)) continue;
+        if (is_command_verb(s, h) || read_as_value(s, h)) continue;
         if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
         if (char_count(n) < 3) {
             s.reading.doubts.push_back({DoubtKind::AskedAsSymbol, n});
@@ -652,7 +625,8 @@ void check_asked_words(PlaceState& s) {
             continue;
         for (const std::string& h : phrase_words(s.tokens(), i, start).head) {
             std::string n = normalize_word(h);
-            if (excluded_word(n) || char_count(n) < 3 || is_command_verb(h) || read_as_value(s, h))
+            if (excluded_word(n) || char_count(n) < 3 || is_command_verb(s, h) ||
+                read_as_value(s, h))
                 continue;
             if (!known(v, h, n)) {
                 s.reading.doubts.push_back({DoubtKind::AlsoAsked, n});

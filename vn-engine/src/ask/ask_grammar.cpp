@@ -36,6 +36,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/text.h"
 #include "base/utf8.h"
 #include "search/ask_numbers.h"
 #include "search/ask_words.h"
@@ -47,8 +48,11 @@ namespace {
 using Tokens = std::vector<Token>;
 
 // A word, its lower-case form read from its text.
-Token word(const std::string& s, bool sp) {
-    return {.text = s, .lower = lower_text(s), .space_before = sp, .kind = TokenKind::Word};
+Token word(std::string_view s, bool sp) {
+    return {.text = std::string(s),
+            .lower = lower_text(s),
+            .space_before = sp,
+            .kind = TokenKind::Word};
 }
 Token punct(const std::string& s, bool sp) {
     return {.text = s, .lower = s, .space_before = sp, .kind = TokenKind::Punct};
@@ -192,16 +196,6 @@ Tokens repetition(const Declarations& declared, Tokens tokens) {
     });
 }
 
-std::vector<std::string> hyphen_parts(const std::string& text) {
-    std::vector<std::string> parts;
-    for (std::size_t from = 0;;) {
-        const std::size_t dash = text.find('-', from);
-        parts.push_back(text.substr(from, dash == std::string::npos ? dash : dash - from));
-        if (dash == std::string::npos) return parts;
-        from = dash + 1;
-    }
-}
-
 // Only ASCII digits, or (with `letters`) ASCII letters and digits.
 bool ascii_only(std::string_view s, bool letters) {
     return std::all_of(s.begin(), s.end(), [letters](char c) {
@@ -216,7 +210,7 @@ bool ascii_only(std::string_view s, bool letters) {
 Tokens hyphens(const Declarations& declared, Tokens tokens) {
     return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
         const Token& t = tokens[k];
-        const std::vector<std::string> parts = hyphen_parts(t.text);
+        const std::vector<std::string_view> parts = text::hyphen_pieces(t.text);
         if (t.kind != TokenKind::Word || parts.size() < 2) return std::nullopt;
         if (parts.size() == 2 && !parts[0].empty()) {
             const std::string first = lower_text(parts[0]), unit = lower_text(parts[1]);
@@ -226,7 +220,7 @@ Tokens hyphens(const Declarations& declared, Tokens tokens) {
                 declared.declares_unit_word(unit))
                 return Read{1, {word(parts[0], t.space_before), word(parts[1], true)}};
         }
-        if (!std::all_of(parts.begin(), parts.end(), [](const std::string& p) {
+        if (!std::all_of(parts.begin(), parts.end(), [](std::string_view p) {
                 return !p.empty() && p.size() <= 2 && ascii_only(p, true);
             }))
             return std::nullopt;
@@ -234,8 +228,9 @@ Tokens hyphens(const Declarations& declared, Tokens tokens) {
         for (std::size_t i = 0; i < parts.size(); ++i) {
             if (i > 0) r.tokens.push_back(punct("-", false));
             const bool space = i == 0 && t.space_before;
-            r.tokens.push_back(ascii_only(parts[i], false) ? number(std::stod(parts[i]), space)
-                                                           : word(parts[i], space));
+            r.tokens.push_back(ascii_only(parts[i], false)
+                                   ? number(std::stod(std::string(parts[i])), space)
+                                   : word(parts[i], space));
         }
         return r;
     });
@@ -454,25 +449,16 @@ Tokens clock_times(const Declarations&, Tokens tokens) {
         return tokens[c.at].kind == TokenKind::Number;
     });
     if (clocks.size() < 2 || !written_time) return tokens;
-    Tokens out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < clocks.size(); ++i) {
-        const Clock& c = clocks[i];
-        for (; next < c.at; ++next) out.push_back(std::move(tokens[next]));
-        const bool space = tokens[c.at].space_before;
-        if (i == 0) {
-            out.push_back(word("the", space));
-            out.push_back(word("start", true));
-        } else {
-            double hours = c.hour - clocks[0].hour;
-            if (hours <= 0) hours += 24;
-            out.push_back(number(hours, space));
-            out.push_back(word("hours", true));
-        }
-        next = c.at + c.size;
-    }
-    for (; next < tokens.size(); ++next) out.push_back(std::move(tokens[next]));
-    return out;
+    std::size_t i = 0;
+    return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
+        if (i == clocks.size() || clocks[i].at != k) return std::nullopt;
+        const Clock& c = clocks[i++];
+        const bool space = tokens[k].space_before;
+        if (i == 1) return Read{c.size, {word("the", space), word("start", true)}};
+        double hours = c.hour - clocks[0].hour;
+        if (hours <= 0) hours += 24;
+        return Read{c.size, {number(hours, space), word("hours", true)}};
+    });
 }
 
 // The tokens of an arrow at k ("->", "→", "↦"); 0 when there is none.

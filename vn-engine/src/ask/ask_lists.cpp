@@ -35,13 +35,9 @@ std::vector<ListCandidate> find_written_lists(PlaceState& s) {
         if (t.kind == TokenKind::List && t.text.starts_with("(")) ++pairs;
 
     std::vector<ListCandidate> out;
-    std::size_t t = 0;
-    while (t < n) {
+    for (std::size_t t = 0; t < n; ++t) {
         const Token& tok = tokens[t];
-        if (s.used[t]) {
-            ++t;
-            continue;
-        }
+        if (s.used[t]) continue;
         if (tok.kind == TokenKind::List) {
             if (tok.text.starts_with("(") && pairs >= 2)
                 s.reading.doubts.push_back({DoubtKind::PairsUnread});
@@ -51,13 +47,9 @@ std::vector<ListCandidate> find_written_lists(PlaceState& s) {
                 s.reading.doubts.push_back({DoubtKind::ListNotNumbers});
             }
             s.used[t] = true;
-            ++t;
             continue;
         }
-        if (tok.kind != TokenKind::Number || !has_list_input) {
-            ++t;
-            continue;
-        }
+        if (tok.kind != TokenKind::Number || !has_list_input) continue;
         std::vector<std::size_t> run{t};
         std::size_t last = t;
         // Numbers separated by blanks alone ("grid 0 1 2 1 0") are a list
@@ -86,17 +78,14 @@ std::vector<ListCandidate> find_written_lists(PlaceState& s) {
             last = j;
             if (and_word) break;
         }
-        if (run.size() < 3) {
-            ++t;
-            continue;
-        }
+        if (run.size() < 3) continue;
         json::Value values = json::Value::array();
         for (std::size_t k : run) {
             values.push_back(json_number(tokens[k].value));
             s.used[k] = true;
         }
         out.push_back({t, std::move(values)});
-        t = last + 1;
+        t = last;  // the run is read
     }
     return out;
 }

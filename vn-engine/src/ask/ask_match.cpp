@@ -45,15 +45,23 @@ namespace {
 // that made them), and the store is emptied when it grows large.
 using ParsedTexts = std::unordered_map<std::string, std::optional<ExprRef>>;
 
+// The value kept for the key, made the first time it is asked for.
+template <class T, class Make>
+T kept_value(std::unordered_map<std::string, T>& kept, std::string key, Make make) {
+    if (auto it = kept.find(key); it != kept.end()) return it->second;
+    if (kept.size() > 4096) kept.clear();
+    T value = make();
+    kept.emplace(std::move(key), value);
+    return value;
+}
+
 std::optional<ExprRef> parse_kept(ParsedTexts& kept, const std::string& text, bool split) {
     if (text.empty()) return std::nullopt;
-    if (auto it = kept.find(text); it != kept.end()) return it->second;
-    if (kept.size() > 4096) kept.clear();
-    auto r = symparse::parse_expression(text, math_names(text, split));
-    std::optional<ExprRef> e;
-    if (r.ok()) e = r.value();
-    kept.emplace(text, e);
-    return e;
+    return kept_value(kept, text, [&]() -> std::optional<ExprRef> {
+        auto r = symparse::parse_expression(text, math_names(text, split));
+        if (!r.ok()) return std::nullopt;
+        return r.value();
+    });
 }
 
 std::optional<ExprRef> parse_text(const std::string& text) {
@@ -89,6 +97,13 @@ bool holds_any(const ExprRef& e, const std::set<std::string>& names) {
     return false;
 }
 
+// A name that is no input (an unknown, a variable) stands in it.
+bool holds_state(const ExprRef& e, const std::set<std::string>& params) {
+    for (const std::string& n : symbols_of(e))
+        if (params.count(n) == 0) return true;
+    return false;
+}
+
 sym::ExprList factors_of(const ExprRef& e) {
     if (e->is(sym::ExprKind::Mul)) return e->children();
     return {e};
@@ -102,6 +117,10 @@ sym::ExprList terms_of(const ExprRef& e) {
 
 ExprRef difference(const ExprRef& a, const ExprRef& b) {
     return pysym::expand(sym::expr_add_many({a, sym::expr_neg(b)}));
+}
+
+void add_once(std::vector<std::string>& list, const std::string& name) {
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
 
 // ---- [letters] -----------------------------------------------------------------------------
@@ -121,8 +140,7 @@ Vars vars_of(std::string_view text) {
     auto flush = [&] {
         if (word.empty()) return;
         if (inside) {
-            if (std::find(v.variables.begin(), v.variables.end(), word) == v.variables.end())
-                v.variables.push_back(word);
+            add_once(v.variables, word);
         } else if (word.size() >= 3 && word[1] == '_') {
             v.unknowns.push_back(word.substr(0, 1));
             v.map = true;
@@ -132,20 +150,29 @@ Vars vars_of(std::string_view text) {
         word.clear();
     };
     for (char c : text) {
-        if (c == '(') {
-            flush();
-            inside = true;
-        } else if (c == ')') {
-            flush();
-            inside = false;
-        } else if (c == ',' || c == ' ') {
-            flush();
-        } else {
+        if (c != '(' && c != ')' && c != ',' && c != ' ') {
             word += c;
+            continue;
         }
+        flush();
+        if (c == '(' || c == ')') inside = c == '(';
     }
     flush();
     return v;
+}
+
+// The inputs that stay letters to be solved for: the procedure's inputs and
+// the capability's free letters. An input named as a variable ("t", "x",
+// "y") is the variable in the equations; only asked values and conditions
+// give it a value.
+std::set<std::string> params_of(const CapabilityDecl& decl, const pack::Procedure& procedure,
+                                const Vars& vars) {
+    std::set<std::string> params;
+    for (const pack::InputSpec& in : procedure.inputs) params.insert(in.symbol);
+    for (const std::string& f : decl.free) params.insert(expression_letter(f));
+    for (const std::string& v : vars.variables) params.erase(v);
+    for (const std::string& v : vars.unknowns) params.erase(v);
+    return params;
 }
 
 // A written name of two letters or more that is no input's symbol but the one
@@ -190,26 +217,7 @@ struct Renames {
     }
     // The names of a normalised text renamed (numbers and functions kept).
     std::string text(std::string_view s) const {
-        std::string out;
-        std::size_t i = 0;
-        while (i < s.size()) {
-            unsigned char c = static_cast<unsigned char>(s[i]);
-            if (std::isalpha(c) || c == '_') {
-                std::size_t j = i;
-                while (j < s.size() &&
-                       (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_'))
-                    ++j;
-                out += name(std::string(s.substr(i, j - i)));
-                i = j;
-            } else if (std::isdigit(c) || c == '.') {
-                while (i < s.size() &&
-                       (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
-                    out += s[i++];
-            } else {
-                out += s[i++];
-            }
-        }
-        return out;
+        return renamed_names(s, [&](const std::string& n, bool) { return name(n); });
     }
 };
 
@@ -311,7 +319,8 @@ struct Unifier {
     // the written number; the others pair with written factors one to one.
     bool unify_product(const ExprRef& d, const ExprRef& w) {
         sym::ExprList dc, ds, wc, ws;
-        for (const ExprRef& f : factors_of(d)) (holds_state_d(f) ? ds : dc).push_back(f);
+        for (const ExprRef& f : factors_of(d))
+            (holds_state(f, sides.params) ? ds : dc).push_back(f);
         for (const ExprRef& f : factors_of(w)) (is_constant(f) ? wc : ws).push_back(f);
         if (ds.size() != ws.size()) return false;
         if (!pair_factors(ds, ws)) return false;
@@ -325,31 +334,35 @@ struct Unifier {
     }
 
     bool unify_sum(const ExprRef& d, const ExprRef& w) {
-        sym::ExprList dt = terms_of(d), wt = terms_of(w);
+        sym::ExprList wt = terms_of(w);
         std::vector<bool> taken(wt.size(), false);
-        for (const ExprRef& term : dt) {
-            bool found = false;
-            for (std::size_t j = 0; j < wt.size() && !found; ++j) {
-                if (taken[j]) continue;
-                Unifier trial{sides, equations};
-                if (trial.unify_term(term, wt[j])) {
-                    equations = std::move(trial.equations);
-                    taken[j] = true;
-                    found = true;
-                }
-            }
+        for (const ExprRef& term : terms_of(d)) {
+            if (take_one(term, wt, taken, true)) continue;
             // A declared term of inputs only ("t - c" against "t") is 0.
-            if (!found) {
-                if (!holds_param(term) || holds_state_d(term)) return false;
-                equations.push_back({term, sym::zero(), false});
-            }
+            if (!holds_param(term) || holds_state(term, sides.params)) return false;
+            equations.push_back({term, sym::zero(), false});
         }
         return std::all_of(taken.begin(), taken.end(), [](bool b) { return b; });
     }
 
+    // The first written term (or factor) not yet taken that the declared one
+    // unifies with is taken, with the equations that gives.
+    bool take_one(const ExprRef& d, const sym::ExprList& ws, std::vector<bool>& taken, bool term) {
+        for (std::size_t j = 0; j < ws.size(); ++j) {
+            if (taken[j]) continue;
+            Unifier trial{sides, equations};
+            if (term ? trial.unify_term(d, ws[j]) : trial.unify(d, ws[j])) {
+                equations = std::move(trial.equations);
+                taken[j] = true;
+                return true;
+            }
+        }
+        return false;
+    }
+
     // A term of a sum: coefficient and shape.
     bool unify_term(const ExprRef& d, const ExprRef& w) {
-        if (!holds_state_d(d)) {
+        if (!holds_state(d, sides.params)) {
             if (!is_constant(w)) return false;
             equations.push_back({d, w, false});
             return true;
@@ -357,47 +370,21 @@ struct Unifier {
         return unify(d, w);
     }
 
-    bool holds_state_d(const ExprRef& e) const {
-        for (const std::string& n : symbols_of(e))
-            if (sides.params.count(n) == 0) return true;
-        return false;
-    }
-
     bool pair_factors(const sym::ExprList& ds, const sym::ExprList& ws) {
         std::vector<bool> taken(ws.size(), false);
-        for (const ExprRef& f : ds) {
-            bool found = false;
-            for (std::size_t j = 0; j < ws.size() && !found; ++j) {
-                if (taken[j]) continue;
-                Unifier trial{sides, equations};
-                if (trial.unify(f, ws[j])) {
-                    equations = std::move(trial.equations);
-                    taken[j] = true;
-                    found = true;
-                }
-            }
-            if (!found) return false;
-        }
-        return true;
+        return std::all_of(ds.begin(), ds.end(),
+                           [&](const ExprRef& f) { return take_one(f, ws, taken, false); });
     }
 };
 
 // ---- [equations] ---------------------------------------------------------------------------
 
 // The coefficient and the shape of a term: the factors without state (inputs,
-// numbers) and the others.
-std::pair<ExprRef, ExprRef> split_term(const ExprRef& term, const std::set<std::string>& params,
-                                       bool declared) {
-    // A written term may write an input by its name ("y'' + lambda y = 0"):
-    // that name is a coefficient on both sides.
-    (void)declared;
+// numbers) and the others. A written term may write an input by its name
+// ("y'' + lambda y = 0"): that name is a coefficient on both sides.
+std::pair<ExprRef, ExprRef> split_term(const ExprRef& term, const std::set<std::string>& params) {
     sym::ExprList coef, shape;
-    for (const ExprRef& f : factors_of(term)) {
-        bool state = false;
-        for (const std::string& n : symbols_of(f))
-            if (params.count(n) == 0) state = true;
-        (state ? shape : coef).push_back(f);
-    }
+    for (const ExprRef& f : factors_of(term)) (holds_state(f, params) ? shape : coef).push_back(f);
     return {sym::expr_mul_many(coef), sym::expr_mul_many(shape)};
 }
 
@@ -416,7 +403,7 @@ TermPairing pair_terms(const ExprRef& declared, const ExprRef& written, const Si
     sym::ExprList dterms = terms_of(declared), wterms = terms_of(written);
     std::vector<bool> taken(wterms.size(), false);
     std::vector<std::pair<ExprRef, ExprRef>> wsplit;
-    for (const ExprRef& t : wterms) wsplit.push_back(split_term(t, sides.params, false));
+    for (const ExprRef& t : wterms) wsplit.push_back(split_term(t, sides.params));
     struct DTerm {
         ExprRef coef, shape;
         bool pattern;
@@ -425,7 +412,7 @@ TermPairing pair_terms(const ExprRef& declared, const ExprRef& written, const Si
     std::vector<DTerm> ds;
     Unifier probe{sides, {}};
     for (const ExprRef& t : dterms) {
-        auto [c, s] = split_term(t, sides.params, true);
+        auto [c, s] = split_term(t, sides.params);
         if (holds_any(s, sides.slots)) {
             if (!s->is(sym::ExprKind::Symbol) || out.slot_coef) return out;  // a slot stands alone
             out.slot_coef = c;
@@ -535,10 +522,7 @@ Solution solve(const std::vector<CoefficientEquation>& equations) {
             std::vector<std::string> open = symbols_of(lhs);
             if (open.empty()) {
                 auto a = number_of(lhs), b = number_of(rhs);
-                if (!a || !b || !close_enough(*a, *b)) {
-                    s.ok = false;
-                    return s;
-                }
+                if (!a || !b || !close_enough(*a, *b)) return Solution{.ok = false};
                 done[k] = true;
                 continue;
             }
@@ -549,20 +533,14 @@ Solution solve(const std::vector<CoefficientEquation>& equations) {
             if (!c || !r || !power || *c == 0.0) continue;
             ExprRef value;
             if (*r == 0.0) {
-                if (*power <= 0.0) {
-                    s.ok = false;
-                    return s;
-                }
+                if (*power <= 0.0) return Solution{.ok = false};
                 value = sym::zero();
             } else if (*power == 1.0) {
                 value = sym::expr_div(rhs, m->first);
             } else {
                 ExprRef base = sym::expr_div(rhs, m->first);
                 auto b = number_of(base);
-                if (!b || (*b < 0.0 && std::fmod(*power, 2.0) == 0.0)) {
-                    s.ok = false;
-                    return s;
-                }
+                if (!b || (*b < 0.0 && std::fmod(*power, 2.0) == 0.0)) return Solution{.ok = false};
                 value = sym::expr_pow(base, sym::expr_div(sym::one(), m->second));
             }
             s.values[open[0]] = value;
@@ -585,8 +563,7 @@ Solution solve_with_written(const std::vector<CoefficientEquation>& equations,
     std::vector<std::string> open;
     for (const CoefficientEquation& eq : equations)
         for (const std::string& n : symbols_of(eq.declared))
-            if (s.values.count(n) == 0 && std::find(open.begin(), open.end(), n) == open.end())
-                open.push_back(n);
+            if (s.values.count(n) == 0) add_once(open, n);
     constexpr std::size_t kMostOpen = 3;
     if (open.empty() || open.size() > kMostOpen) return s;
     auto is_written = [&](const ExprRef& e) {
@@ -666,12 +643,7 @@ std::optional<Declared> read_declared_piece(std::string_view text) {
 // A declared piece, read once per thread.
 std::optional<Declared> declared_piece(std::string_view text) {
     thread_local std::unordered_map<std::string, std::optional<Declared>> kept;
-    std::string key(text);
-    if (auto it = kept.find(key); it != kept.end()) return it->second;
-    if (kept.size() > 4096) kept.clear();
-    auto d = read_declared_piece(text);
-    kept.emplace(std::move(key), d);
-    return d;
+    return kept_value(kept, std::string(text), [&] { return read_declared_piece(text); });
 }
 
 std::optional<ExprRef> read_written_expr(const MathPiece& p, const Renames& renames) {
@@ -696,11 +668,7 @@ std::optional<ExprRef> written_expr(const MathPiece& p, const Renames& renames) 
         key += '>';
         key += to;
     }
-    if (auto it = kept.find(key); it != kept.end()) return it->second;
-    if (kept.size() > 4096) kept.clear();
-    auto e = read_written_expr(p, renames);
-    kept.emplace(std::move(key), e);
-    return e;
+    return kept_value(kept, std::move(key), [&] { return read_written_expr(p, renames); });
 }
 
 // A piece whose every derivative is taken at a point ("x'(0) = 0",
@@ -723,15 +691,25 @@ bool at_points_only(const MathPiece& p) {
     return true;
 }
 
-bool is_input(const pack::Procedure& p, std::string_view name) {
-    return std::any_of(p.inputs.begin(), p.inputs.end(),
-                       [&](const pack::InputSpec& in) { return in.symbol == name; });
-}
-
 const pack::InputSpec* input_named(const pack::Procedure& p, std::string_view name) {
     for (const pack::InputSpec& in : p.inputs)
         if (in.symbol == name) return &in;
     return nullptr;
+}
+
+bool is_input(const pack::Procedure& p, std::string_view name) {
+    return input_named(p, name) != nullptr;
+}
+
+// The capability's input of a type (its last, when several), or empty.
+std::string input_of_type(const CapabilityDecl& decl, const pack::Procedure& p,
+                          pack::InputType type) {
+    std::string found;
+    for (const InputDecl& in : decl.inputs) {
+        const pack::InputSpec* s = input_named(p, in.symbol);
+        if (s != nullptr && s->input_type() == type) found = in.symbol;
+    }
+    return found;
 }
 
 // The variable a written equation runs in, when it writes one of t, x, s.
@@ -742,18 +720,12 @@ std::string written_variable(std::span<const MathPiece> pieces, const std::vecto
     std::vector<std::string> seen;
     for (std::size_t k : eqs)
         for (const std::string* side : {&pieces[k].lhs, &pieces[k].rhs})
-            for (const std::string& n : math_names(*side, true)) {
-                if (n.size() != 1) continue;
-                if (std::find(unknowns.begin(), unknowns.end(), n) != unknowns.end()) continue;
-                if (n == "t" || n == "x" || n == "s")
-                    if (std::find(seen.begin(), seen.end(), n) == seen.end()) seen.push_back(n);
-            }
+            for (const std::string& n : math_names(*side, true))
+                if ((n == "t" || n == "x" || n == "s") &&
+                    std::find(unknowns.begin(), unknowns.end(), n) == unknowns.end())
+                    add_once(seen, n);
     return seen.size() == 1 ? seen[0] : std::string();
 }
-
-// A slot's text: the written right-hand side as written when the declared
-// equation is "D = {f}" and the written one "D = ...", else the expression.
-std::string expression_text(const ExprRef& e) { return sym::expr_to_string(e); }
 
 bool only_variables(const ExprRef& e, const std::vector<std::string>& allowed) {
     for (const std::string& n : symbols_of(e))
@@ -822,37 +794,22 @@ std::string spelled_products(const std::string& text, const std::vector<std::str
         return std::any_of(of.begin(), of.end(),
                            [&](const std::string& v) { return v.size() == 1 && v[0] == c; });
     };
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!std::isalpha(c)) {
-            out += text[i++];
-            continue;
+    return renamed_names(text, [&](const std::string& n, bool call) {
+        if (n.size() < 2 || call || !std::all_of(n.begin(), n.end(), variable)) return n;
+        std::string product;
+        for (char c : n) {
+            if (!product.empty()) product += '*';
+            product += c;
         }
-        std::size_t j = i;
-        while (j < text.size() &&
-               (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
-            ++j;
-        const bool call = j < text.size() && text[j] == '(';
-        bool all = j - i > 1 && !call;
-        for (std::size_t k = i; k < j && all; ++k) all = variable(text[k]);
-        for (std::size_t k = i; k < j; ++k) {
-            if (all && k > i) out += '*';
-            out += text[k];
-        }
-        i = j;
-    }
-    return out;
+        return product;
+    });
 }
 
 // The value of a slot input from its expression.
 std::optional<MatchedValue> slot_value(const pack::Procedure& p, const InputDecl& in,
                                        const ExprRef& e, const std::string& written_text) {
-    MatchedValue v;
-    v.input = in.symbol;
-    const pack::InputSpec* spec = input_named(p, in.symbol);
-    if (spec == nullptr) return std::nullopt;
+    if (!is_input(p, in.symbol)) return std::nullopt;
+    MatchedValue v{.input = in.symbol};
     if (!in.order.empty()) {
         std::string var = in.of.empty() ? std::string("t") : in.of[0];
         auto coeffs = polynomial(e, var);
@@ -862,7 +819,7 @@ std::optional<MatchedValue> slot_value(const pack::Procedure& p, const InputDecl
         return v;
     }
     if (!in.of.empty() && !only_variables(e, in.of)) return std::nullopt;
-    v.text = written_text.empty() ? expression_text(e) : spelled_products(written_text, in.of);
+    v.text = written_text.empty() ? sym::expr_to_string(e) : spelled_products(written_text, in.of);
     return v;
 }
 
@@ -881,13 +838,11 @@ std::optional<json::Value> written_matrix(std::span<const MathPiece> pieces,
     const std::size_t close = rhs.rfind("]]");
     if (open == std::string::npos || close == std::string::npos || close < open)
         return std::nullopt;
-    auto blank = [](std::string_view t) {
-        return std::all_of(t.begin(), t.end(), [](char c) { return c == ' '; });
-    };
     std::string after = rhs.substr(close + 2);
     std::erase(after, ' ');
     if (!after.empty() && after.front() == '*') after.erase(0, 1);
-    if (!blank(std::string_view(rhs).substr(0, open)) || after != letter) return std::nullopt;
+    // Nothing but blanks before the matrix, and the letter after it.
+    if (rhs.find_first_not_of(' ') != open || after != letter) return std::nullopt;
     auto list = read_number_list(std::string_view(rhs).substr(open, close + 2 - open));
     if (!list || !list->is_array() || list->items().size() < 2) return std::nullopt;
     const std::size_t n = list->items().size();
@@ -902,15 +857,21 @@ std::optional<json::Value> written_matrix(std::span<const MathPiece> pieces,
 struct MatchWork {
     MatchWork(const CapabilityDecl& d, const pack::Procedure& p, std::span<const MathPiece> written,
               const std::vector<bool>& t)
-        : decl(d), procedure(p), pieces(written), taken(t), vars(vars_of(d.vars)) {}
+        : decl(d),
+          procedure(p),
+          pieces(written),
+          taken(t),
+          vars(vars_of(d.vars)),
+          params(params_of(d, p, vars)),
+          matrix(input_of_type(d, p, pack::InputType::Matrix)) {}
 
     const CapabilityDecl& decl;
     const pack::Procedure& procedure;
     std::span<const MathPiece> pieces;
     const std::vector<bool>& taken;
     const Vars vars;
-    std::set<std::string> params;
-    bool matrix_system = false;
+    const std::set<std::string> params;
+    const std::string matrix;  // a matrix input: the equations are a linear system
     std::vector<std::size_t> eq_pieces;
     Renames renames;
     Sides sides;
@@ -928,6 +889,10 @@ struct MatchWork {
     }
     const InputDecl* input_decl_of_slot(const std::string& slot) const {
         return decl.input(slot.substr(6));
+    }
+    void mark_read(std::size_t k) {
+        best.pieces.push_back(k);
+        read_pieces.push_back(k);
     }
 };
 
@@ -968,17 +933,6 @@ std::span<const MathPiece> with_forcing(const CapabilityDecl& decl,
     return opened;
 }
 
-// The inputs that stay letters to be solved for: the procedure's inputs and
-// the capability's free letters. An input named as a variable ("t", "x",
-// "y") is the variable in the equations; only asked values and conditions
-// give it a value.
-void find_params(MatchWork& w) {
-    for (const pack::InputSpec& in : w.procedure.inputs) w.params.insert(in.symbol);
-    for (const std::string& f : w.decl.free) w.params.insert(expression_letter(f));
-    for (const std::string& v : w.vars.variables) w.params.erase(v);
-    for (const std::string& v : w.vars.unknowns) w.params.erase(v);
-}
-
 // The written equations: pieces with a derivative and "=". Returns the
 // written unknowns in the order they first appear.
 std::vector<std::string> find_equations(MatchWork& w) {
@@ -988,21 +942,13 @@ std::vector<std::string> find_equations(MatchWork& w) {
         if (w.taken[k] || !pieces[k].differential() || at_points_only(pieces[k])) continue;
         if (!pieces[k].equals && pieces[k].calls.size() > 0) continue;
         w.eq_pieces.push_back(k);
-        for (const std::string& u : pieces[k].unknowns)
-            if (std::find(written_unknowns.begin(), written_unknowns.end(), u) ==
-                written_unknowns.end())
-                written_unknowns.push_back(u);
+        for (const std::string& u : pieces[k].unknowns) add_once(written_unknowns, u);
     }
     // A map's unknown is the letter of its "__next".
     if (w.vars.map)
         for (std::size_t k : w.eq_pieces)
             for (const std::string& n : math_names(pieces[k].lhs + " " + pieces[k].rhs))
-                if (n.ends_with("__next")) {
-                    std::string u = n.substr(0, n.size() - 6);
-                    if (std::find(written_unknowns.begin(), written_unknowns.end(), u) ==
-                        written_unknowns.end())
-                        written_unknowns.push_back(u);
-                }
+                if (n.ends_with("__next")) add_once(written_unknowns, n.substr(0, n.size() - 6));
     return written_unknowns;
 }
 
@@ -1010,12 +956,7 @@ std::vector<std::string> find_equations(MatchWork& w) {
 // variable to the declared one. A matrix system keeps its letters until its
 // equations are read. The sides of every later pairing follow from them.
 void find_letters(MatchWork& w, const std::vector<std::string>& written_unknowns) {
-    w.matrix_system =
-        std::any_of(w.decl.inputs.begin(), w.decl.inputs.end(), [&](const InputDecl& in) {
-            const pack::InputSpec* s = input_named(w.procedure, in.symbol);
-            return s != nullptr && s->input_type() == pack::InputType::Matrix;
-        });
-    if (!written_unknowns.empty() && !w.matrix_system) {
+    if (!written_unknowns.empty() && w.matrix.empty()) {
         if (written_unknowns.size() == w.vars.unknowns.size())
             for (std::size_t k = 0; k < written_unknowns.size(); ++k)
                 if (written_unknowns[k] != w.vars.unknowns[k])
@@ -1061,17 +1002,9 @@ bool written_as_declared(const MatchWork& w, const ExprRef& declared, std::vecto
 // then become x, y, z in order for its conditions.
 bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
     const std::span<const MathPiece> pieces = w.pieces;
-    std::string matrix;
-    for (const InputDecl& in : w.decl.inputs) {
-        const pack::InputSpec* s = input_named(w.procedure, in.symbol);
-        if (s != nullptr && s->input_type() == pack::InputType::Matrix) matrix = in.symbol;
-    }
     // "x' = [[0, 1], [-2, -3]] x": the matrix written in place.
     if (auto written = written_matrix(pieces, w.eq_pieces)) {
-        MatchedValue v;
-        v.input = matrix;
-        v.list = std::move(*written);
-        add_value(m, std::move(v));
+        add_value(m, {.input = w.matrix, .list = std::move(*written)});
         std::fill(used.begin(), used.end(), true);
         ++m.equations;
         return true;
@@ -1092,7 +1025,7 @@ bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
         if (!r) return false;
         std::vector<double> row(order.size(), 0.0);
         for (const ExprRef& term : terms_of(pysym::expand(*r))) {
-            auto [c, shape] = split_term(term, {}, false);
+            auto [c, shape] = split_term(term, {});
             auto cv = number_of(c);
             auto at = shape->is(sym::ExprKind::Symbol)
                           ? std::find(order.begin(), order.end(), shape->name())
@@ -1102,10 +1035,7 @@ bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
         }
         rows.push_back(number_list(row));
     }
-    MatchedValue v;
-    v.input = matrix;
-    v.list = std::move(rows);
-    add_value(m, std::move(v));
+    add_value(m, {.input = w.matrix, .list = std::move(rows)});
     for (std::size_t k = 0; k < w.eq_pieces.size(); ++k) used[k] = true;
     ++m.equations;
     // The system's letters, in order, for its conditions.
@@ -1130,12 +1060,11 @@ std::optional<std::size_t> equation_for(const MatchWork& w,
         }
     for (std::size_t k = 0; k < w.eq_pieces.size(); ++k) {
         if (used[k]) continue;
-        if (alternative.size() > 1) {
-            bool same = false;
-            for (const std::string& n : math_names(w.pieces[w.eq_pieces[k]].lhs))
-                if (w.renames.name(n) == lead) same = true;
-            if (!same) continue;
-        }
+        const std::vector<std::string> names = math_names(w.pieces[w.eq_pieces[k]].lhs);
+        if (alternative.size() > 1 && std::none_of(names.begin(), names.end(), [&](const auto& n) {
+                return w.renames.name(n) == lead;
+            }))
+            continue;
         return k;
     }
     return std::nullopt;
@@ -1146,7 +1075,7 @@ std::optional<std::size_t> equation_for(const MatchWork& w,
 bool read_slot_rest(MatchWork& w, const Declared& d, const MathPiece& wp,
                     const TermPairing& pairing, const Solution& sol, MathMatch& m) {
     if (pairing.slot.empty()) {
-        for (const ExprRef& t : pairing.unpaired) m.dropped.push_back(expression_text(t));
+        for (const ExprRef& t : pairing.unpaired) m.dropped.push_back(sym::expr_to_string(t));
         return true;
     }
     const InputDecl* in = w.input_decl_of_slot(pairing.slot);
@@ -1154,9 +1083,8 @@ bool read_slot_rest(MatchWork& w, const Declared& d, const MathPiece& wp,
     if (in == nullptr || !c || *c == 0.0) return false;
     // Nothing written for the expression: a term left out.
     if (pairing.unpaired.empty()) ++m.zero_terms;
-    ExprRef rest = sym::expr_div(sym::expr_mul(sol.scale, sym::expr_add_many(pairing.unpaired)),
-                                 *pairing.slot_coef);
-    rest = pysym::expand(rest);
+    const ExprRef rest = pysym::expand(sym::expr_div(
+        sym::expr_mul(sol.scale, sym::expr_add_many(pairing.unpaired)), *pairing.slot_coef));
     // The right-hand side as written when the declared one is the slot alone.
     std::string as_written;
     auto dl = parse_text(d.piece.lhs);
@@ -1206,14 +1134,11 @@ bool read_one_equation(MatchWork& w, const std::vector<std::string>& alternative
     m.zero_terms += pairing.zero_terms;
     if (!sol.scale_fixed && pairing.slot.empty()) ++m.scale_assumed;
     if (!read_slot_rest(w, d, wp, pairing, sol, m)) return false;
-    for (const auto& [name, value] : sol.values) {
-        if (w.free_symbol(name)) {
+    for (const auto& [name, value] : sol.values)
+        if (w.free_symbol(name))
             m.unused.push_back(name);
-            continue;
-        }
-        if (!is_input(w.procedure, name)) continue;
-        add_value(m, matched_number(name, value));
-    }
+        else if (is_input(w.procedure, name))
+            add_value(m, matched_number(name, value));
     ++m.equations;
     return true;
 }
@@ -1229,7 +1154,7 @@ bool read_alternative(MatchWork& w, const std::vector<std::string>& alternative,
             ++m.equations;
             continue;
         }
-        if (w.matrix_system && text.find("*x") != std::string::npos) {
+        if (!w.matrix.empty() && text.find("*x") != std::string::npos) {
             if (!read_matrix_equation(w, m, used)) return false;
             continue;
         }
@@ -1272,20 +1197,24 @@ struct GroupRead {
 bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Declared& d,
                            GroupRead& g) {
     const std::span<const MathPiece> pieces = w.pieces;
-    const std::string rhs = d.piece.rhs;
     const MathCall& dc = d.piece.calls[0];
+    // The call of a piece "x(0) = ..." at the declared point, or none.
+    auto value_at_point = [&](std::size_t k) -> const MathCall* {
+        if (w.piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals) return nullptr;
+        const MathCall& wc = pieces[k].calls[0];
+        if (wc.order != 0 || wc.args != dc.args || pieces[k].lhs != wc.name) return nullptr;
+        return &wc;
+    };
     std::vector<double> values;
     std::vector<std::size_t> used_pieces;
-    for (const std::string& letter : {std::string("x"), std::string("y"), std::string("z")}) {
+    for (const char* letter : {"x", "y", "z"}) {
         bool found = false;
         for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
-            if (w.piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals) continue;
-            const MathCall& wc = pieces[k].calls[0];
-            if (w.renames.name(wc.letter) != letter || wc.order != 0 || wc.args != dc.args)
-                continue;
+            const MathCall* wc = value_at_point(k);
+            if (wc == nullptr || w.renames.name(wc->letter) != letter) continue;
             auto r = parse_written(pieces[k].rhs);
             auto v = r ? number_of(*r) : std::nullopt;
-            if (!v || pieces[k].lhs != wc.name) continue;
+            if (!v) continue;
             values.push_back(*v);
             used_pieces.push_back(k);
             found = true;
@@ -1295,30 +1224,25 @@ bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Dec
     // "x(0) = [3, 1]": the vector written whole.
     if (values.size() < 2)
         for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (w.piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals) continue;
-            const MathCall& wc = pieces[k].calls[0];
-            if (wc.order != 0 || wc.args != dc.args || pieces[k].lhs != wc.name) continue;
-            auto list = read_number_list(pieces[k].rhs);
+            auto list = value_at_point(k) ? read_number_list(pieces[k].rhs) : std::nullopt;
             if (!list || !list->is_array() || list->items().size() < 2) continue;
-            MatchedValue v;
-            v.input = rhs;
-            v.list = std::move(*list);
-            g.values.push_back(std::move(v));
+            g.values.push_back({.input = d.piece.rhs, .list = std::move(*list)});
             g.pieces.push_back(k);
-            values.clear();
-            values.push_back(0.0);  // found: not "missing"
-            break;
+            return true;
         }
     if (values.size() >= 2) {
-        MatchedValue v;
-        v.input = rhs;
-        v.list = number_list(values);
-        g.values.push_back(std::move(v));
+        g.values.push_back({.input = d.piece.rhs, .list = number_list(values)});
         g.pieces.insert(g.pieces.end(), used_pieces.begin(), used_pieces.end());
-    } else if (values.empty() && group.whole) {
-        return false;
     }
-    return true;
+    return !values.empty() || !group.whole;
+}
+
+// The solved values of inputs (a free letter's value is what the capability
+// computes, no input of it).
+void add_solved_inputs(const MatchWork& w, const Solution& sol, GroupRead& g) {
+    for (const auto& [name, value] : sol.values)
+        if (is_input(w.procedure, name) && !w.free_symbol(name))
+            g.values.push_back(matched_number(name, value));
 }
 
 // A written condition for one declared condition: a slot on the right takes
@@ -1353,9 +1277,7 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
             auto v = slot_value(w.procedure, *in, *r, w.renames.text(wp.rhs));
             if (!v) continue;
             g.values.push_back(std::move(*v));
-            for (const auto& [name, value] : sol.values)
-                if (is_input(w.procedure, name) && !w.free_symbol(name))
-                    g.values.push_back(matched_number(name, value));
+            add_solved_inputs(w, sol, g);
             g.pieces.push_back(k);
             return true;
         }
@@ -1378,9 +1300,7 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
         if (!pairing.ok || !pairing.unpaired.empty()) continue;
         Solution sol = solve(pairing.equations);
         if (!sol.ok) continue;
-        for (const auto& [name, value] : sol.values)
-            if (is_input(w.procedure, name) && !w.free_symbol(name))
-                g.values.push_back(matched_number(name, value));
+        add_solved_inputs(w, sol, g);
         g.pieces.push_back(k);
         return true;
     }
@@ -1411,16 +1331,9 @@ void read_conditions(MatchWork& w) {
         }
         if (!group_ok) continue;
         for (MatchedValue& v : g.values) add_value(w.best, std::move(v));
-        for (const auto& [input, value] : group.sets) {
-            MatchedValue v;
-            v.input = input;
-            v.text = value;
-            add_value(w.best, std::move(v));
-        }
-        for (std::size_t k : g.pieces) {
-            w.best.pieces.push_back(k);
-            w.read_pieces.push_back(k);
-        }
+        for (const auto& [input, value] : group.sets)
+            add_value(w.best, {.input = input, .text = value});
+        for (std::size_t k : g.pieces) w.mark_read(k);
     }
 }
 
@@ -1449,13 +1362,8 @@ void read_asked(MatchWork& w) {
                 auto x = wv ? number_of(*wv) : std::nullopt;
                 if (!x) {
                     fits = false;
-                    break;
-                }
-                if (is_input(w.procedure, dc.args[a])) {
-                    MatchedValue v;
-                    v.input = dc.args[a];
-                    v.number = *x;
-                    vals.push_back(std::move(v));
+                } else if (is_input(w.procedure, dc.args[a])) {
+                    vals.push_back({.input = dc.args[a], .number = *x});
                 } else if (auto dv = parse_text(dc.args[a]); dv && number_of(*dv)) {
                     fits = close_enough(*number_of(*dv), *x);
                 } else {
@@ -1465,8 +1373,7 @@ void read_asked(MatchWork& w) {
             if (!fits) continue;
             for (MatchedValue& v : vals) add_value(w.best, std::move(v));
             for (PendingPoint& p : pend) w.best.pending.push_back(std::move(p));
-            w.best.pieces.push_back(k);
-            w.read_pieces.push_back(k);
+            w.mark_read(k);
             break;
         }
     }
@@ -1477,59 +1384,49 @@ void read_asked(MatchWork& w) {
 // no asked value was written and the variable is no input.
 void read_asked_by_variable(MatchWork& w) {
     const std::span<const MathPiece> pieces = w.pieces;
-    if (w.best.pending.empty())
-        for (const std::string& text : w.decl.asks) {
-            auto d = declared_piece(text);
-            if (!d || d->piece.calls.size() != 1 || d->piece.calls[0].args.size() != 1) continue;
-            const std::string& arg = d->piece.calls[0].args[0];
-            // A fixed point ("y(0)") is asked only where it is written.
-            if (is_input(w.procedure, arg) || w.vars.variables.size() != 1 ||
-                math_names(arg).empty())
-                continue;
-            const std::string& variable = w.vars.variables[0];
-            if (is_input(w.procedure, variable)) continue;
-            std::optional<std::size_t> last;
-            for (std::size_t k = 0; k < pieces.size(); ++k)
-                if (!w.piece_read(k) && pieces[k].equals && pieces[k].calls.empty() &&
-                    pieces[k].lhs == variable)
-                    last = k;
-            if (!last) continue;
-            auto r = parse_written(pieces[*last].rhs);
-            auto x = r ? number_of(*r) : std::nullopt;
-            if (!x) continue;
-            w.best.pending.push_back({arg, *x, *last});
-            w.best.pieces.push_back(*last);
-            w.read_pieces.push_back(*last);
-            // "At t = 0 the water is at 80 °C ... at t = 3": one earlier time
-            // of the same variable is where the given condition stands, its
-            // time input ("y(t0) = y0").
-            std::optional<std::size_t> earlier;
-            std::size_t times = 0;
-            for (std::size_t k = 0; k < *last; ++k)
-                if (!w.piece_read(k) && pieces[k].equals && pieces[k].calls.empty() &&
-                    pieces[k].lhs == variable) {
-                    earlier = k;
-                    ++times;
-                }
-            std::optional<std::string> start;
-            for (const GivenDecl& g : w.decl.given)
-                for (const std::string& condition : g.given)
-                    if (auto gd = declared_piece(condition);
-                        gd && gd->piece.calls.size() == 1 && gd->piece.calls[0].args.size() == 1 &&
-                        is_input(w.procedure, gd->piece.calls[0].args[0]))
-                        start = gd->piece.calls[0].args[0];
-            auto e = earlier && times == 1 ? parse_written(pieces[*earlier].rhs) : std::nullopt;
-            auto t0 = e ? number_of(*e) : std::nullopt;
-            if (start && t0 && *t0 < *x) {
-                MatchedValue mv;
-                mv.input = *start;
-                mv.number = *t0;
-                add_value(w.best, std::move(mv));
-                w.best.pieces.push_back(*earlier);
-                w.read_pieces.push_back(*earlier);
-            }
+    if (!w.best.pending.empty() || w.vars.variables.size() != 1) return;
+    const std::string& variable = w.vars.variables[0];
+    if (is_input(w.procedure, variable)) return;
+    std::optional<std::string> asked;
+    for (const std::string& text : w.decl.asks) {
+        auto d = declared_piece(text);
+        if (!d || d->piece.calls.size() != 1 || d->piece.calls[0].args.size() != 1) continue;
+        const std::string& arg = d->piece.calls[0].args[0];
+        // A fixed point ("y(0)") is asked only where it is written.
+        if (!is_input(w.procedure, arg) && !math_names(arg).empty()) {
+            asked = arg;
             break;
         }
+    }
+    // The pieces "t = ..." not read yet, in question order: the last is the
+    // asked point.
+    std::vector<std::size_t> times;
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        if (!w.piece_read(k) && pieces[k].equals && pieces[k].calls.empty() &&
+            pieces[k].lhs == variable)
+            times.push_back(k);
+    if (!asked || times.empty()) return;
+    auto r = parse_written(pieces[times.back()].rhs);
+    auto x = r ? number_of(*r) : std::nullopt;
+    if (!x) return;
+    w.best.pending.push_back({*asked, *x, times.back()});
+    w.mark_read(times.back());
+    // "At t = 0 the water is at 80 °C ... at t = 3": one earlier time of the
+    // same variable is where the given condition stands, its time input
+    // ("y(t0) = y0").
+    std::optional<std::string> start;
+    for (const GivenDecl& g : w.decl.given)
+        for (const std::string& condition : g.given)
+            if (auto gd = declared_piece(condition);
+                gd && gd->piece.calls.size() == 1 && gd->piece.calls[0].args.size() == 1 &&
+                is_input(w.procedure, gd->piece.calls[0].args[0]))
+                start = gd->piece.calls[0].args[0];
+    auto e = times.size() == 2 ? parse_written(pieces[times[0]].rhs) : std::nullopt;
+    auto t0 = e ? number_of(*e) : std::nullopt;
+    if (start && t0 && *t0 < *x) {
+        add_value(w.best, {.input = *start, .number = *t0});
+        w.mark_read(times[0]);
+    }
 }
 
 // "at x = 2" for an equation written in x that the capability writes in t.
@@ -1545,12 +1442,8 @@ void read_renamed_points(MatchWork& w) {
             auto r = parse_written(pieces[k].rhs);
             auto v = r ? number_of(*r) : std::nullopt;
             if (!v) continue;
-            MatchedValue mv;
-            mv.input = to;
-            mv.number = *v;
-            add_value(w.best, std::move(mv));
-            w.best.pieces.push_back(k);
-            w.read_pieces.push_back(k);
+            add_value(w.best, {.input = to, .number = *v});
+            w.mark_read(k);
         }
     }
 }
@@ -1588,8 +1481,7 @@ void read_definition(MatchWork& w, std::vector<const InputDecl*>& open_slots, st
     if (!v) return;
     add_value(w.best, std::move(*v));
     open_slots.erase(it);
-    w.best.pieces.push_back(k);
-    w.read_pieces.push_back(k);
+    w.mark_read(k);
 }
 
 // f(t - c) u(t - c) for a shift: the step gives c, f is the rest moved back.
@@ -1618,25 +1510,10 @@ void read_shifted(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::
     const std::vector<std::string> f_names = symbols_of(f);
     const bool named = std::find(f_names.begin(), f_names.end(), slot) != f_names.end();
     if (!named && !only_variables(f, {"t"})) return;
-    if (!named) {
-        MatchedValue mv;
-        mv.input = slot;
-        mv.text = expression_text(pysym::expand(f));
-        add_value(w.best, std::move(mv));
-    }
-    if (const InputDecl* delay = [&]() -> const InputDecl* {
-            for (const InputDecl& in : w.decl.inputs)
-                if (in.symbol == "c") return &in;
-            return nullptr;
-        }()) {
-        MatchedValue dv;
-        dv.input = delay->symbol;
-        dv.number = *cv;
-        add_value(w.best, std::move(dv));
-    }
+    if (!named) add_value(w.best, {.input = slot, .text = sym::expr_to_string(pysym::expand(f))});
+    if (w.decl.input("c") != nullptr) add_value(w.best, {.input = "c", .number = *cv});
     if (!named) open_slots.erase(open_slots.begin());
-    w.best.pieces.push_back(k);
-    w.read_pieces.push_back(k);
+    w.mark_read(k);
 }
 
 // A bare expression, transformed or not, for the first open expression
@@ -1646,44 +1523,36 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
     const MathPiece& wp = w.pieces[k];
     auto e = parse_written(wp.lhs);
     if (!e) return;
-    std::vector<std::string> names = symbols_of(*e);
+    const TransformDecl takes = w.decl.transform;
     // A transform this capability does not take is the question's, not its.
-    if (w.decl.transform == TransformDecl::None && transform != 0) return;
-    if (w.decl.transform == TransformDecl::Inverse && transform == 1) {
+    if (takes == TransformDecl::None && transform != 0) return;
+    const bool forward = takes == TransformDecl::Laplace || takes == TransformDecl::Shift;
+    if ((takes == TransformDecl::Inverse && transform == 1) || (forward && transform == -1)) {
         w.best.dropped.push_back(wp.written);
         return;
     }
-    if ((w.decl.transform == TransformDecl::Laplace || w.decl.transform == TransformDecl::Shift) &&
-        transform == -1) {
-        w.best.dropped.push_back(wp.written);
+    if (takes == TransformDecl::Shift) {
+        read_shifted(w, open_slots, k, *e);
         return;
     }
-    ExprRef expr = *e;
-    std::string written = wp.lhs;
-    bool has_step = false;
-    for (const std::string& n : names)
-        if (n.starts_with("step__") || n.starts_with("delta__")) has_step = true;
-    if (w.decl.transform == TransformDecl::Shift) {
-        read_shifted(w, open_slots, k, expr);
-        return;
-    }
-    if (has_step) {
+    const std::vector<std::string> names = symbols_of(*e);
+    if (std::any_of(names.begin(), names.end(), [](const std::string& n) {
+            return n.starts_with("step__") || n.starts_with("delta__");
+        })) {
         // A step or an impulse inside what is transformed: another capability.
-        if (transform != 0 || w.decl.transform == TransformDecl::Laplace)
-            w.best.dropped.push_back(wp.written);
+        if (transform != 0 || takes == TransformDecl::Laplace) w.best.dropped.push_back(wp.written);
         return;
     }
     // The first open input whose variables hold the expression's (plain
     // expressions of other capabilities are placed by their words later).
-    if (names.empty() || (w.decl.transform == TransformDecl::None && transform == 0)) return;
+    if (names.empty() || (takes == TransformDecl::None && transform == 0)) return;
     for (auto it = open_slots.begin(); it != open_slots.end(); ++it) {
-        if (!only_variables(expr, (*it)->of)) continue;
-        auto v = slot_value(w.procedure, **it, expr, written);
+        if (!only_variables(*e, (*it)->of)) continue;
+        auto v = slot_value(w.procedure, **it, *e, wp.lhs);
         if (!v) continue;
         add_value(w.best, std::move(*v));
         open_slots.erase(it);
-        w.best.pieces.push_back(k);
-        w.read_pieces.push_back(k);
+        w.mark_read(k);
         break;
     }
 }
@@ -1736,26 +1605,24 @@ void read_expression_inputs(MatchWork& w) {
 void read_polynomials(MatchWork& w) {
     const std::span<const MathPiece> pieces = w.pieces;
     for (const InputDecl& in : w.decl.inputs) {
-        const pack::InputSpec* s = input_named(w.procedure, in.symbol);
-        if (s == nullptr || in.order.empty() || w.best.value_of(in.symbol)) continue;
+        if (!is_input(w.procedure, in.symbol) || in.order.empty() || w.best.value_of(in.symbol))
+            continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             if (w.piece_read(k) || pieces[k].differential() || !pieces[k].calls.empty()) continue;
             auto e = parse_written(pieces[k].lhs);
             if (!e) continue;
-            ExprRef expr = *e;
             if (pieces[k].equals) {
                 auto r = parse_written(pieces[k].rhs);
                 auto rv = r ? number_of(*r) : std::nullopt;
                 if (!rv || *rv != 0.0) continue;  // "... = 0" only
             }
             std::string var = in.of.empty() ? std::string("s") : in.of[0];
-            auto names = symbols_of(expr);
+            auto names = symbols_of(*e);
             if (names.size() != 1 || names[0] != var) continue;
-            auto v = slot_value(w.procedure, in, expr, "");
+            auto v = slot_value(w.procedure, in, *e, "");
             if (!v || v->list.items().size() < 2) continue;
             add_value(w.best, std::move(*v));
-            w.best.pieces.push_back(k);
-            w.read_pieces.push_back(k);
+            w.mark_read(k);
             break;
         }
     }
@@ -1771,7 +1638,6 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                          const std::vector<bool>& taken) {
     std::vector<MathPiece> opened;
     MatchWork w(decl, procedure, with_forcing(decl, question_pieces, opened), taken);
-    find_params(w);
     find_letters(w, find_equations(w));
     read_equations(w);
     read_conditions(w);
@@ -1792,29 +1658,21 @@ namespace {
 // the written coefficient sizes the declared one, whose sign is the
 // equation's. None when the shapes differ or a value is not a number.
 std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& procedure,
-                                                     const Sides& sides,
-                                                     const std::set<std::string>& params,
-                                                     const ExprRef& term, const ExprRef& wshape,
-                                                     const ExprRef& wcoef) {
-    auto [c, shape] = split_term(term, params, true);
+                                                     const Sides& sides, const ExprRef& term,
+                                                     const ExprRef& wshape, const ExprRef& wcoef) {
+    const std::set<std::string>& params = sides.params;
+    auto [c, shape] = split_term(term, params);
     if (!holds_any(c, params)) return std::nullopt;
-    bool has_state = false;
-    for (const std::string& n : symbols_of(shape))
-        if (params.count(n) == 0) has_state = true;
-    if (!has_state) return std::nullopt;
+    if (!holds_state(shape, params)) return std::nullopt;
     Unifier u{sides, {}};
     if (!sym::expr_equal(shape, wshape) && !u.unify(shape, wshape)) return std::nullopt;
     // The written term gives the size of the declared one: its
     // sign is the equation's.
-    ExprRef coef = c;
-    if (auto sign = number_of(sym::expr_mul_many([&] {
-            sym::ExprList nums;
-            for (const ExprRef& f : factors_of(c))
-                if (is_constant(f)) nums.push_back(f);
-            return nums;
-        }()));
-        sign && *sign < 0.0)
-        coef = sym::expr_neg(c);
+    sym::ExprList numbers;
+    for (const ExprRef& f : factors_of(c))
+        if (is_constant(f)) numbers.push_back(f);
+    const auto sign = number_of(sym::expr_mul_many(numbers));
+    const ExprRef coef = sign && *sign < 0.0 ? sym::expr_neg(c) : c;
     std::vector<CoefficientEquation> eqs = u.equations;
     eqs.push_back({coef, wcoef, false});
     Solution sol = solve(eqs);
@@ -1838,6 +1696,25 @@ std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& proc
     return values;
 }
 
+// Every term of the capability's declared equations, alternatives in turn.
+sym::ExprList declared_terms(const CapabilityDecl& decl) {
+    sym::ExprList out;
+    for (const std::vector<std::string>& alternative : decl.equations)
+        for (const std::string& text : alternative)
+            if (auto d = declared_piece(text))
+                for (const ExprRef& term : terms_of(d->expr)) out.push_back(term);
+    return out;
+}
+
+bool same_numbers(const std::vector<MatchedValue>& a, const std::vector<MatchedValue>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].input != b[i].input || !a[i].number || !b[i].number ||
+            !close_enough(*a[i].number, *b[i].number))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
@@ -1845,11 +1722,7 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
                                                     const std::string& written) {
     const Vars vars = vars_of(decl.vars);
     if (vars.map || decl.equations.empty()) return std::nullopt;
-    std::set<std::string> params;
-    for (const pack::InputSpec& in : procedure.inputs) params.insert(in.symbol);
-    for (const std::string& f : decl.free) params.insert(expression_letter(f));
-    for (const std::string& v : vars.variables) params.erase(v);
-    for (const std::string& v : vars.unknowns) params.erase(v);
+    std::set<std::string> params = params_of(decl, procedure, vars);
     auto w = parse_written(written);
     if (!w || is_constant(*w)) return std::nullopt;
     // A written letter that is no input's symbol but the one word an input
@@ -1870,51 +1743,32 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
             std::find(vars.unknowns.begin(), vars.unknowns.end(), n) != vars.unknowns.end() ||
             std::find(vars.variables.begin(), vars.variables.end(), n) != vars.variables.end();
         if (!known && params.count(n) == 0) return std::nullopt;
-        if (params.count(n) != 0) params.erase(n);
+        params.erase(n);
         if (known) state.insert(n);
     }
     if (state.empty()) return std::nullopt;
     // A term written with the inputs' own letters ("the drag force is cv²")
     // is a declared term as it stands: it names the form, not a value.
-    for (const std::vector<std::string>& alternative : decl.equations)
-        for (const std::string& text : alternative)
-            if (auto d = declared_piece(text))
-                for (const ExprRef& term : terms_of(d->expr)) {
-                    const bool named = std::any_of(
-                        procedure.inputs.begin(), procedure.inputs.end(),
+    const sym::ExprList terms = declared_terms(decl);
+    for (const ExprRef& term : terms) {
+        const bool named =
+            std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
                         [&](const pack::InputSpec& in) { return holds_any(term, {in.symbol}); });
-                    if (named &&
-                        (sym::expr_equal(term, *w) || sym::expr_equal(sym::expr_neg(term), *w)))
-                        return std::vector<MatchedValue>{};
-                }
+        if (named && (sym::expr_equal(term, *w) || sym::expr_equal(sym::expr_neg(term), *w)))
+            return std::vector<MatchedValue>{};
+    }
     Sides sides;
     sides.params = params;
-    auto [wcoef, wshape] = split_term(*w, params, false);
+    auto [wcoef, wshape] = split_term(*w, params);
     if (!number_of(wcoef)) return std::nullopt;
+    // The values of the one declared term that fits, or of several that agree.
     std::optional<std::vector<MatchedValue>> found;
-    bool several = false;
-    for (const std::vector<std::string>& alternative : decl.equations) {
-        for (const std::string& text : alternative) {
-            auto d = declared_piece(text);
-            if (!d) continue;
-            for (const ExprRef& term : terms_of(d->expr)) {
-                auto got = term_values(procedure, sides, params, term, wshape, wcoef);
-                if (!got) continue;
-                std::vector<MatchedValue> values = std::move(*got);
-                auto same = [&](const std::vector<MatchedValue>& a) {
-                    if (a.size() != values.size()) return false;
-                    for (std::size_t i = 0; i < a.size(); ++i)
-                        if (a[i].input != values[i].input || !a[i].number || !values[i].number ||
-                            !close_enough(*a[i].number, *values[i].number))
-                            return false;
-                    return true;
-                };
-                if (found && !same(*found)) several = true;
-                if (!found) found = std::move(values);
-            }
-        }
+    for (const ExprRef& term : terms) {
+        auto got = term_values(procedure, sides, term, wshape, wcoef);
+        if (!got) continue;
+        if (found && !same_numbers(*found, *got)) return std::nullopt;
+        if (!found) found = std::move(got);
     }
-    if (several) return std::nullopt;
     return found;
 }
 

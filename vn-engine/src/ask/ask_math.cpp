@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "ask/ask_grammar.h"
+#include "ask/ask_phrase.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "capability/units.h"
 #include "search/ask_numbers.h"
@@ -34,11 +36,6 @@ constexpr std::string_view kShortWords[] = {
     "is", "at", "of", "on", "to", "in", "by", "or",  "an",  "as",  "if",  "it",
     "up", "so", "no", "we", "be", "do", "my", "me",  "us",  "go",  "he",  "am",
     "hi", "ok", "vs", "eq", "de", "ic", "bc", "eqn", "ode", "pde", "ivp", "bvp"};
-
-template <std::size_t N>
-bool listed(const std::string_view (&list)[N], std::string_view w) {
-    return std::find(std::begin(list), std::end(list), w) != std::end(list);
-}
 
 bool is_function_word(std::string_view w) { return listed(kFunctions, w); }
 
@@ -252,10 +249,10 @@ struct Writer {
     MathPiece& piece;
     std::vector<std::string>& unknowns;  // the question's unknowns (both passes)
     bool final_pass;
-    std::string out;
+    bool declared = false;  // a capability's own text: any coordinates in a call
+    std::string out = {};
     bool last_operand = false;  // the text so far ends with an operand
     bool last_function = false;
-    bool declared = false;  // a capability's own text: any coordinates in a call
 
     void emit(const std::string& text, bool operand, bool space_before, bool function = false) {
         if (operand && last_operand && space_before && !last_function) out += "*";
@@ -271,6 +268,15 @@ struct Writer {
         if (!final_pass) return;
         add_unknown(piece.unknowns, letter);
         if (!variable.empty()) piece.independent = variable;
+    }
+    // A value at a point: on the last pass its call is kept aside, under a
+    // name of its own.
+    void call(const std::string& letter, int order, const std::string& partial,
+              const std::vector<std::string>& args, const std::string& base, bool space) {
+        if (!final_pass) return emit(base + "__c", true, space);
+        std::string name = base + "__c" + std::to_string(piece.calls.size());
+        piece.calls.push_back({letter, order, partial, args, name});
+        emit(name, true, space);
     }
 };
 
@@ -368,8 +374,9 @@ bool is_variable_letter(std::string_view a) { return a == "t" || a == "x" || a =
 // A call of a letter at k: the letter (or a Greek name) written right before
 // its coordinates.
 bool is_call_letter(const Token& t) {
-    return t.kind == TokenKind::Word &&
-           ((ascii_letters(t.text) && t.text.size() <= 2) || indexed_letter(t.text));
+    return (t.kind == TokenKind::Word &&
+            ((ascii_letters(t.text) && t.text.size() <= 2) || indexed_letter(t.text))) ||
+           greek_name(t.text) || t.lower == "theta" || t.lower == "phi";
 }
 
 void write_piece(Writer& w, std::size_t start);
@@ -400,7 +407,7 @@ bool write_transform(Writer& w, std::size_t& k, bool space) {
         if (i < w.end && (t[i].text == "{" || t[i].text == "(" || t[i].text == "[")) {
             if (auto close = closing(t, i, w.end)) {
                 if (w.final_pass) w.piece.transform = sign;
-                Writer inner{t, *close, w.piece, w.unknowns, w.final_pass, {}, false, false};
+                Writer inner{t, *close, w.piece, w.unknowns, w.final_pass};
                 write_piece(inner, i + 1);
                 w.emit("(" + inner.out + ")", true, space);
                 k = *close + 1;
@@ -511,14 +518,7 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
         std::string name = base + "__" + sub;
         if (k + 1 < w.end && !t[k + 1].space_before) {
             if (auto args = call_args(t, k + 1, w.end, w.declared)) {
-                if (w.final_pass) {
-                    std::string cname = name + "__c" + std::to_string(w.piece.calls.size());
-                    w.piece.calls.push_back({base, 0, sub, args->first, cname});
-                    name = cname;
-                } else {
-                    name += "__c";
-                }
-                w.emit(name, true, space);
+                w.call(base, 0, sub, args->first, name, space);
                 k = args->second;
                 return true;
             }
@@ -542,7 +542,7 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
         ++order;
         ++i;
     }
-    const bool letter = is_call_letter(tok) || greek_name(tok.text) || lw == "theta" || lw == "phi";
+    const bool letter = is_call_letter(tok);
     // "xy'" and "ty''": the letters before the unknown are factors.
     if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
         !listed(kGreekLetters, lw)) {
@@ -563,15 +563,10 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
             if (auto args = call_args(t, i, w.end, w.declared)) {
                 // y'(t) is the derivative itself (a question's variable, not
                 // a point such as L).
-                if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0])) {
+                if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0]))
                     w.emit(d, true, space);
-                } else if (w.final_pass) {
-                    std::string cname = d + "__c" + std::to_string(w.piece.calls.size());
-                    w.piece.calls.push_back({name, order, "", args->first, cname});
-                    w.emit(cname, true, space);
-                } else {
-                    w.emit(d + "__c", true, space);
-                }
+                else
+                    w.call(name, order, "", args->first, d, space);
                 k = args->second;
                 return true;
             }
@@ -588,7 +583,7 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
-    const bool letter = is_call_letter(tok) || greek_name(tok.text) || lw == "theta" || lw == "phi";
+    const bool letter = is_call_letter(tok);
     // Steps and impulses: "u(t - 1)", "delta(t)", "δ(t)".
     const bool impulse = lw == "delta" || greek_name(tok.text) == "delta";
     const bool step =
@@ -631,13 +626,7 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
                 return true;
             }
             if (unknown || plain || letters || args->first.size() > 1) {
-                if (w.final_pass) {
-                    std::string cname = name + "__c" + std::to_string(w.piece.calls.size());
-                    w.piece.calls.push_back({name, 0, "", args->first, cname});
-                    w.emit(cname, true, space);
-                } else {
-                    w.emit(name + "__c", true, space);
-                }
+                w.call(name, 0, "", args->first, name, space);
                 k = args->second;
                 return true;
             }
@@ -678,76 +667,45 @@ void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
     if (is_function_word(lw)) {
         if (w.last_operand && space) w.out += "*";
         w.emit(lw == "ln" ? std::string("log") : lw, false, space, true);
-        ++k;
-        return;
+    } else {
+        w.emit(letter_name(tok), true, space);
     }
-    w.emit(letter_name(tok), true, space);
     ++k;
-    return;
 }
 
 // A number, a list or a mark.
 void write_mark(Writer& w, std::size_t& k, bool space) {
-    const Token& tok = w.t[k];
+    const Token& tok = w.t[k++];
     if (tok.kind == TokenKind::Number) {
         if (w.final_pass) w.piece.numbers.push_back(tok.value);
         // "-3" after an operand is a subtraction.
-        std::string text = tok.text;
-        if (w.last_operand && (text[0] == '-' || text[0] == '+')) {
+        if (w.last_operand && (tok.text[0] == '-' || tok.text[0] == '+')) {
             w.out += ' ';
-            w.out += text[0];
+            w.out += tok.text[0];
             w.last_operand = false;
-            text = text.substr(1);
-            w.emit(text, true, true);
+            w.emit(tok.text.substr(1), true, true);
         } else {
-            w.emit(text, true, space);
+            w.emit(tok.text, true, space);
         }
-        ++k;
-        return;
-    }
-    if (tok.kind == TokenKind::List) {
+    } else if (tok.kind == TokenKind::List) {
         w.emit(tok.text, true, space);
-        ++k;
-        return;
-    }
-    // Punctuation.
-    if (tok.text == "{" || tok.text == "[") {
+    } else if (tok.text == "{" || tok.text == "[") {
         w.emit("(", false, space);
-        w.last_operand = false;
-        ++k;
-        return;
-    }
-    if (tok.text == "}" || tok.text == "]") {
+    } else if (tok.text == "}" || tok.text == "]") {
         w.emit(")", true, space);
-        w.last_operand = true;
-        w.last_function = false;
-        ++k;
-        return;
-    }
-    if (tok.text == "(") {
-        const bool after_function = w.last_function;
-        if (w.last_operand && !after_function && space) w.out += "*";
+    } else if (tok.text == "(") {
+        if (w.last_operand && !w.last_function && space) w.out += "*";
         if (!w.out.empty() && space) w.out += ' ';
         w.out += "(";
         w.last_operand = false;
         w.last_function = false;
-        ++k;
-        return;
-    }
-    if (tok.text == ")") {
+    } else if (tok.text == ")") {
         w.out += ")";
         w.last_operand = true;
         w.last_function = false;
-        ++k;
-        return;
+    } else if (tok.text != "'") {  // a stray prime is dropped
+        w.emit(tok.text, false, space);
     }
-    if (tok.text == "'") {  // a stray prime
-        ++k;
-        return;
-    }
-    w.emit(tok.text, false, space);
-    w.last_operand = false;
-    ++k;
 }
 
 void write_piece(Writer& w, std::size_t start) {
@@ -761,13 +719,6 @@ void write_piece(Writer& w, std::size_t start) {
             write_function_or_letter(w, k, space);
         }
     }
-}
-
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    return s.substr(i);
 }
 
 MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t end,
@@ -791,21 +742,16 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
             eq = k;
             break;
         }
-    MathPiece scratch;
-    std::vector<std::string> none;
+    Writer l{t, eq, piece, unknowns, true, declared};
+    write_piece(l, start);
+    piece.lhs = std::string(text::trim(l.out));
     if (eq < stop) {
         piece.equals = true;
-        Writer l{t, eq, piece, unknowns, true, {}, false, false, declared};
-        write_piece(l, start);
-        piece.lhs = trimmed(l.out);
-        Writer r{t, stop, piece, unknowns, true, {}, false, false, declared};
+        Writer r{t, stop, piece, unknowns, true, declared};
         write_piece(r, eq + 1);
-        piece.rhs = trimmed(r.out);
+        piece.rhs = std::string(text::trim(r.out));
         if (piece.rhs.empty()) piece.asked = true;
     } else {
-        Writer l{t, stop, piece, unknowns, true, {}, false, false, declared};
-        write_piece(l, start);
-        piece.lhs = trimmed(l.out);
         // An unknown written alone at a point ("u(0.5, 0.3)", "find y(2)")
         // is the value asked.
         if (piece.calls.size() == 1 && piece.lhs == piece.calls[0].name &&
@@ -864,7 +810,7 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
     std::vector<std::string> unknowns;
     for (const auto& [start, end] : spans) {
         MathPiece scratch;
-        Writer w{tokens, end, scratch, unknowns, false, {}, false, false};
+        Writer w{tokens, end, scratch, unknowns, false};
         write_piece(w, start);
     }
     std::vector<MathPiece> out;
@@ -915,15 +861,8 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
         // the words.
         std::size_t piece_start = start;
         while (piece_start + 2 < piece_end && tokens[piece_start].text == "(" &&
+               closing(tokens, piece_start, piece_end) == piece_end - 1 &&
                tokens[piece_end - 1].text == ")") {
-            int depth = 0;
-            bool whole = true;
-            for (std::size_t k = piece_start; k < piece_end && whole; ++k) {
-                if (tokens[k].text == "(") ++depth;
-                if (tokens[k].text == ")") --depth;
-                if (depth == 0 && k + 1 < piece_end) whole = false;
-            }
-            if (!whole) break;
             ++piece_start;
             --piece_end;
         }
@@ -942,38 +881,16 @@ std::vector<std::string> math_names(std::string_view text, bool split) {
     auto add = [&](std::string name) {
         if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
     };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (std::isalpha(c) || c == '_') {
-            std::size_t j = i;
-            while (j < text.size() &&
-                   (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
-                ++j;
-            std::string name(text.substr(i, j - i));
-            if (is_function_word(name) || name == "e" || name == "pi" || name == "E") {
-                i = j;
-                continue;
-            }
-            const bool plain = std::all_of(name.begin(), name.end(), [](char ch) {
-                return std::isalpha(static_cast<unsigned char>(ch)) != 0;
-            });
-            if (split && plain && name.size() > 1 && !listed(kGreekLetters, name) &&
-                name != expression_letter("lambda")) {
-                for (char ch : name) add(std::string(1, ch));
-            } else {
-                add(std::move(name));
-            }
-            i = j;
-        } else if (std::isdigit(c) || c == '.') {
-            // A number with the letters glued to it ("2t") stays a number here.
-            while (i < text.size() &&
-                   (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
-                ++i;
+    renamed_names(text, [&](const std::string& name, bool) {
+        if (is_function_word(name) || name == "e" || name == "pi" || name == "E") return name;
+        if (split && ascii_letters(name) && name.size() > 1 && !listed(kGreekLetters, name) &&
+            name != expression_letter("lambda")) {
+            for (char ch : name) add(std::string(1, ch));
         } else {
-            ++i;
+            add(name);
         }
-    }
+        return name;
+    });
     return out;
 }
 
@@ -982,7 +899,7 @@ MathPiece read_declared_math(std::string_view text) {
     std::vector<std::string> unknowns;
     // The unknowns first, as for a question.
     MathPiece scratch;
-    Writer w{tokens, tokens.size(), scratch, unknowns, false, {}, false, false, true};
+    Writer w{tokens, tokens.size(), scratch, unknowns, false, true};
     write_piece(w, 0);
     return make_piece(tokens, 0, tokens.size(), unknowns, true);
 }

@@ -15,6 +15,7 @@
 // layer for the letters of the capability it reads them for.
 #pragma once
 
+#include <cctype>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -71,6 +72,27 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
 // that reader's language, so the letter is read as "lamda"; every other
 // name stays as it is.
 std::string expression_letter(std::string_view name);
+
+// The text with each name of it (a letter or "_" followed by letters, digits
+// and "_") replaced by what `rename` gives for it, told whether a bracket
+// follows the name; the rest as written.
+template <class Rename>
+std::string renamed_names(std::string_view text, Rename rename) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!std::isalpha(static_cast<unsigned char>(text[i])) && text[i] != '_') {
+            out += text[i++];
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() &&
+               (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
+            ++j;
+        out += rename(std::string(text.substr(i, j - i)), j < text.size() && text[j] == '(');
+        i = j;
+    }
+    return out;
+}
 
 // The names of a normalised text (symbols of the expression reader), each
 // once, in order; function names, e and pi left out. With `split`, a run of

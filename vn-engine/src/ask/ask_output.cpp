@@ -44,12 +44,9 @@ std::optional<std::string> clause_fallback(const pack::Procedure& procedure,
         counts.push_back({count, out.symbol});
     }
     if (counts.empty()) return std::nullopt;
-    if (counts.size() == 1) {
-        if (counts[0].count > 0) return counts[0].name;
-        return std::nullopt;
-    }
-    order_output_candidates(counts);
-    if (counts[0].count > 0 && counts[0].count > counts[1].count) return counts[0].name;
+    if (counts.size() > 1) order_output_candidates(counts);
+    if (counts[0].count > 0 && (counts.size() == 1 || counts[0].count > counts[1].count))
+        return counts[0].name;
     return std::nullopt;
 }
 
@@ -177,31 +174,26 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
     }
     if (scores.empty()) return name_fallback(procedure, head);
 
-    // The single best score; else the single best that adds no unasked word.
+    // The single best score; else the single best that adds no unasked word;
+    // else the single best whose symbol is the head word ("find y" between y
+    // and y_steady).
     std::uint64_t best = 0;
     for (const OutputScore& s : scores) best = std::max(best, s.score);
-    const OutputScore* only = nullptr;
-    std::size_t at_best = 0, plain = 0;
-    const OutputScore* only_plain = nullptr;
-    for (const OutputScore& s : scores) {
-        if (s.score != best) continue;
-        ++at_best;
-        only = &s;
-        if (s.extra == 0) {
-            ++plain;
-            only_plain = &s;
+    auto single = [&](auto test) -> const std::string* {
+        const std::string* found = nullptr;
+        for (const OutputScore& s : scores) {
+            if (s.score != best || !test(s)) continue;
+            if (found != nullptr) return nullptr;
+            found = s.symbol;
         }
-    }
-    if (at_best == 1) return *only->symbol;
-    if (plain == 1) return *only_plain->symbol;
-    // The head word is the symbol of one of them ("find y" between y and y_steady).
-    const OutputScore* named = nullptr;
-    for (const OutputScore& s : scores)
-        if (s.score == best && lower_text(*s.symbol) == head) {
-            if (named) return std::nullopt;
-            named = &s;
-        }
-    if (named) return *named->symbol;
+        return found;
+    };
+    if (const std::string* one = single([](const OutputScore&) { return true; })) return *one;
+    if (const std::string* one = single([](const OutputScore& s) { return s.extra == 0; }))
+        return *one;
+    if (const std::string* one =
+            single([&](const OutputScore& s) { return lower_text(*s.symbol) == head; }))
+        return *one;
     return std::nullopt;
 }
 

@@ -1,26 +1,26 @@
 // Word classes, the asked clause and noun phrases.
 #include "ask/ask_phrase.h"
 
-#include <algorithm>
-
 #include "base/utf8.h"
 #include "search/ask_words.h"
 
 namespace ask {
 
+namespace {
+
 // clang-format off
-const std::array<std::string_view, 26> COLLECTION_WORDS = {
+constexpr std::string_view kCollectionWords[] = {
     "set", "data", "list", "item", "value", "given", "score", "point", "these", "those",
     "above", "below", "entry", "group", "sample", "number", "series", "result", "figure",
     "record", "dataset", "reading", "following", "collection", "observation", "measurement",
 };
 
-const std::array<std::string_view, 14> ASKING_VERBS = {
+constexpr std::string_view kAskingVerbs[] = {
     "how", "what", "find", "give", "which", "state", "obtain", "compute", "express", "predict",
     "estimate", "evaluate", "calculate", "determine",
 };
 
-const std::array<std::string_view, 50> QUESTION_OPENERS = {
+constexpr std::string_view kQuestionOpeners[] = {
     "verify", "check", "show", "prove", "decide", "test", "confirm", "is", "are", "does", "do",
     "can", "will", "would", "should", "could", "if", "given", "suppose", "assume", "consider",
     "let", "use", "using", "with", "for", "in", "a", "an", "there", "we", "i", "you", "they",
@@ -28,7 +28,7 @@ const std::array<std::string_view, 50> QUESTION_OPENERS = {
     "at", "after", "when", "two", "three",
 };
 
-const std::array<std::string_view, 55> PHRASE_BOUNDARY_WORDS = {
+constexpr std::string_view kPhraseBoundaryWords[] = {
     "given", "with", "when", "if", "where", "using", "that", "which", "whose", "assuming", "for",
     "from", "of", "in", "at", "to", "by", "on", "after", "before", "under", "between", "while",
     "as", "than", "and", "or", "is", "are", "was", "were", "be", "will", "does", "do", "would",
@@ -36,40 +36,28 @@ const std::array<std::string_view, 55> PHRASE_BOUNDARY_WORDS = {
     "among", "within", "per", "versus", "vs", "into", "onto", "through",
 };
 
-const std::array<std::string_view, 29> LEADING_FILLERS = {
+constexpr std::string_view kLeadingFillers[] = {
     "a", "is", "an", "be", "are", "was", "the", "its", "new", "were", "this", "that", "will",
     "much", "many", "their", "these", "would", "value", "exact", "total", "values", "needed",
     "required", "expected", "resulting", "numerical", "approximate", "corresponding",
 };
 
-const std::array<std::string_view, 5> LINKING_WORDS = {"of", "in", "for", "about", "around"};
+constexpr std::string_view kLinkingWords[] = {"of", "in", "for", "about", "around"};
 
-const std::array<std::string_view, 10> QUALIFIER_FILLERS = {
+constexpr std::string_view kQualifierFillers[] = {
     "a", "an", "of", "the", "its", "for", "this", "each", "these", "their",
 };
 // clang-format on
-
-namespace {
-
-template <std::size_t N>
-bool in_list(const std::array<std::string_view, N>& list, std::string_view word) {
-    return std::find(list.begin(), list.end(), word) != list.end();
-}
 
 bool is_word(const Token& t) { return t.kind == TokenKind::Word; }
 
 }  // namespace
 
-bool is_collection_word(std::string_view word) { return in_list(COLLECTION_WORDS, word); }
+bool is_collection_word(std::string_view word) { return listed(kCollectionWords, word); }
 // "what's" and "whats" ask as "what" does.
 bool is_asking_verb(std::string_view word) {
-    return in_list(ASKING_VERBS, word) || word == "what's" || word == "whats";
+    return listed(kAskingVerbs, word) || word == "what's" || word == "whats";
 }
-bool is_question_opener(std::string_view word) { return in_list(QUESTION_OPENERS, word); }
-bool is_phrase_boundary(std::string_view word) { return in_list(PHRASE_BOUNDARY_WORDS, word); }
-bool is_leading_filler(std::string_view word) { return in_list(LEADING_FILLERS, word); }
-bool is_linking_word(std::string_view word) { return in_list(LINKING_WORDS, word); }
-bool is_qualifier_filler(std::string_view word) { return in_list(QUALIFIER_FILLERS, word); }
 
 bool is_sentence_end(const Token& token) {
     return token.kind == TokenKind::Punct &&
@@ -103,13 +91,8 @@ std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {
             if (tokens[i].kind == TokenKind::Punct && tokens[i].text == ":" &&
                 is_word(tokens[i + 1]))
                 start = i + 1;
-    std::size_t end = tokens.size();
-    for (std::size_t i = start + 1; i < tokens.size(); ++i) {
-        if (is_sentence_end(tokens[i])) {
-            end = i;
-            break;
-        }
-    }
+    std::size_t end = start + 1;
+    while (end < tokens.size() && !is_sentence_end(tokens[end])) ++end;
     return {start, end};
 }
 
@@ -129,26 +112,26 @@ PhraseWords phrase_words(std::span<const Token> tokens, std::size_t from, std::s
         }
         std::string w = without_apostrophes(t.lower);
         if (out.head.empty()) {
-            if (is_leading_filler(w)) {
+            if (listed(kLeadingFillers, w)) {
                 ++i;
                 continue;
             }
-        } else if (is_phrase_boundary(w)) {
+        } else if (listed(kPhraseBoundaryWords, w)) {
             break;
         }
         out.head.push_back(std::move(w));
         ++i;
         if (out.head.size() == kMaxHeadWords) break;
     }
-    if (i < end && is_word(tokens[i]) && is_linking_word(tokens[i].lower)) {
+    if (i < end && is_word(tokens[i]) && listed(kLinkingWords, tokens[i].lower)) {
         ++i;
         while (i < end && out.qualifiers.size() < kMaxQualifierWords && is_word(tokens[i])) {
             std::string w = without_apostrophes(tokens[i].lower);
-            if (is_qualifier_filler(w)) {
+            if (listed(kQualifierFillers, w)) {
                 ++i;
                 continue;
             }
-            if (is_phrase_boundary(w)) break;
+            if (listed(kPhraseBoundaryWords, w)) break;
             out.qualifiers.push_back(std::move(w));
             ++i;
         }
@@ -162,7 +145,7 @@ std::vector<std::string> asked_words(std::span<const Token> tokens) {
     const Token& first = tokens[start];
     if (is_word(first) && is_asking_verb(first.lower))
         return phrase_words(tokens, start + 1, end).head;
-    if (!is_word(first) || is_question_opener(first.lower)) return {};
+    if (!is_word(first) || listed(kQuestionOpeners, first.lower)) return {};
     return phrase_words(tokens, start, end).head;
 }
 

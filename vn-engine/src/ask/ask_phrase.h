@@ -5,7 +5,7 @@
 // against inputs and outputs relies on. Pure functions over constant tables.
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -26,22 +26,16 @@ using WordSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
 // --- Word classes ------------------------------------------------------------------
 
-extern const std::array<std::string_view, 26> COLLECTION_WORDS;
-extern const std::array<std::string_view, 14> ASKING_VERBS;
-extern const std::array<std::string_view, 50> QUESTION_OPENERS;
-extern const std::array<std::string_view, 55> PHRASE_BOUNDARY_WORDS;
-extern const std::array<std::string_view, 29> LEADING_FILLERS;
-extern const std::array<std::string_view, 5> LINKING_WORDS;
-extern const std::array<std::string_view, 10> QUALIFIER_FILLERS;
+// The word is in the list.
+template <std::size_t N>
+bool listed(const std::string_view (&list)[N], std::string_view word) {
+    return std::find(std::begin(list), std::end(list), word) != std::end(list);
+}
 
-// Exact membership in the lists above.
+// Exact membership in the lists of collection words ("data", "value") and
+// asking verbs ("find", "what").
 bool is_collection_word(std::string_view word);
 bool is_asking_verb(std::string_view word);
-bool is_question_opener(std::string_view word);
-bool is_phrase_boundary(std::string_view word);
-bool is_leading_filler(std::string_view word);
-bool is_linking_word(std::string_view word);
-bool is_qualifier_filler(std::string_view word);
 
 // A punctuation token ".", "?", "!" or ";".
 bool is_sentence_end(const Token& token);

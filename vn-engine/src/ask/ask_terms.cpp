@@ -11,24 +11,26 @@ namespace ask {
 
 namespace {
 
-std::string text_or_empty(const json::Value& obj, std::string_view key) {
-    const json::Value* v = obj.is_object() ? obj.find(key) : nullptr;
-    return v != nullptr && v->is_string() ? v->as_string() : std::string();
+const json::Value* find_member(const json::Value& obj, std::string_view key) {
+    return obj.is_object() ? obj.find(key) : nullptr;
 }
 
-std::vector<std::string> texts(const json::Value& terms, std::string_view key) {
-    std::vector<std::string> out;
-    const json::Value* v = terms.is_object() ? terms.find(key) : nullptr;
-    if (v == nullptr || !v->is_array()) return out;
-    for (const json::Value& item : v->items())
-        if (item.is_string()) out.push_back(item.as_string());
-    return out;
+std::string text_or(const json::Value& obj, std::string_view key, std::string otherwise = {}) {
+    const json::Value* v = find_member(obj, key);
+    return v != nullptr && v->is_string() ? v->as_string() : otherwise;
 }
 
 const std::vector<json::Value>& items(const json::Value& terms, std::string_view key) {
     static const std::vector<json::Value> kNone;
-    const json::Value* v = terms.is_object() ? terms.find(key) : nullptr;
+    const json::Value* v = find_member(terms, key);
     return v != nullptr && v->is_array() ? v->items() : kNone;
+}
+
+std::vector<std::string> texts(const json::Value& terms, std::string_view key) {
+    std::vector<std::string> out;
+    for (const json::Value& item : items(terms, key))
+        if (item.is_string()) out.push_back(item.as_string());
+    return out;
 }
 
 Doubt not_read(std::string_view entry) { return {DoubtKind::WordingUnread, std::string(entry)}; }
@@ -50,29 +52,20 @@ WordingTables read_wording_tables(const json::Value& terms) {
     t.sign = texts(terms, "sign");
     t.refine = texts(terms, "refine");
     for (const json::Value& c : items(terms, "context"))
-        t.context.push_back({text_or_empty(c, "phrase"), text_or_empty(c, "tag")});
-    if (const json::Value* k = terms.is_object() ? terms.find("kind_tags") : nullptr;
-        k != nullptr && k->is_object()) {
+        t.context.push_back({text_or(c, "phrase"), text_or(c, "tag")});
+    if (const json::Value* k = find_member(terms, "kind_tags"); k != nullptr && k->is_object())
         for (const json::Member& m : k->members())
             t.kind_tags.emplace_back(m.key,
                                      m.value.is_string() ? m.value.as_string() : std::string());
-    }
     for (const json::Value& r : items(terms, "role_default_tags"))
         t.role_default_tags.push_back(r.is_string() ? r.as_string() : std::string());
     for (const json::Value& i : items(terms, "implied")) {
-        ImpliedTerm term;
-        term.phrase = text_or_empty(i, "phrase");
-        term.kind = text_or_empty(i, "kind");
-        term.role = text_or_empty(i, "role");
-        if (const json::Value* role = i.is_object() ? i.find("role") : nullptr;
-            role == nullptr || !role->is_string())
-            term.role = "plain";
-        term.value = std::numeric_limits<double>::quiet_NaN();
-        if (const json::Value* v = i.is_object() ? i.find("value") : nullptr;
-            v != nullptr && v->is_number())
-            term.value = number_value(*v);
-        term.unit = text_or_empty(i, "unit");
-        t.implied.push_back(std::move(term));
+        const json::Value* value = find_member(i, "value");
+        t.implied.push_back({text_or(i, "phrase"), text_or(i, "kind"), text_or(i, "role", "plain"),
+                             value != nullptr && value->is_number()
+                                 ? number_value(*value)
+                                 : std::numeric_limits<double>::quiet_NaN(),
+                             text_or(i, "unit")});
     }
     return t;
 }
@@ -94,17 +87,13 @@ Wording read_wording_phase(const pack::Pack& pack, const WordingTables& tables,
     for (const ContextTerm& c : tables.context)
         if (phrase_occurs(c.phrase, w.words)) w.tags.insert(c.tag);
 
-    for (std::size_t i = 0; i < tokens.size();) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (t.kind == TokenKind::List) {
             w.notes.push_back({DoubtKind::ListOfValues});
-            ++i;
             continue;
         }
-        if (t.kind != TokenKind::Number || (i > 0 && tokens[i - 1].text == "^")) {
-            ++i;
-            continue;
-        }
+        if (t.kind != TokenKind::Number || (i > 0 && tokens[i - 1].text == "^")) continue;
         StatedQuantity q;
         q.text = t.text;
         std::size_t used = 0;
@@ -115,7 +104,7 @@ Wording read_wording_phase(const pack::Pack& pack, const WordingTables& tables,
         }
         q.context = context_words(tokens, i, used);
         w.quantities.push_back(std::move(q));
-        i += used + 1;
+        i += used;
     }
 
     for (const auto& [kind, tag] : tables.kind_tags) {

@@ -299,7 +299,8 @@ void read_word_classes(const json::Value& table, Declarations& d) {
         {"relative", WordClass::Relative},       {"asked noun", WordClass::AskedNoun},
         {"clause verb", WordClass::ClauseVerb},  {"condition", WordClass::Condition},
         {"absence", WordClass::Absence},         {"kind of", WordClass::KindOf},
-        {"asked in", WordClass::AskedIn},
+        {"asked in", WordClass::AskedIn},        {"operation", WordClass::Operation},
+        {"command", WordClass::Command},         {"governs", WordClass::Governs},
     };
     static_assert(std::size(kNames) == kWordClasses);
     for (const json::Member& m : members_of(table.get("words")))

@@ -137,8 +137,11 @@ enum class WordClass : std::uint8_t {
     Absence,      // "no": "no damping" says a quantity is absent
     KindOf,       // "kind", "sort": a kind of something is asked, not a thing
     AskedIn,      // "how many": a unit after it is the unit the answer is asked in
+    Operation,    // "ratio", "percent": arithmetic the capability must name
+    Command,      // "apply", "solve": what to do with the capability, no quantity
+    Governs,      // "satisfies": the words before it name an equation's unknown
 };
-inline constexpr std::size_t kWordClasses = 9;
+inline constexpr std::size_t kWordClasses = 12;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
