@@ -691,12 +691,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     }
     read_candidates(engine, ix, candidates, words, wording_doubts, readings);
 
-    std::vector<RankTier> tiers = rank_readings(readings);
-    if (std::optional<std::size_t> moved = prefer_whole_question(engine, tokens, readings)) {
-        tiers.erase(tiers.begin() + static_cast<std::ptrdiff_t>(*moved));
-        tiers.insert(tiers.begin(), RankTier::NameFit);
-    }
-    if (debug == "2") std::cerr << records_trace(readings, tiers) << std::flush;
+    const Ranking ranking = rank_readings(readings, pack.procedures, tokens);
+    if (debug == "2") std::cerr << records_trace(ranking) << std::flush;
     add_negation_doubts(ix, tokens, readings);
     if (!pack.relations.empty() &&
         std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {

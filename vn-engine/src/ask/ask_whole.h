@@ -1,8 +1,6 @@
-// Two decisions taken on the whole question rather than on one reading:
-// which of several readings that placed every stated value fits the
-// question best (by the words of the capability's name and the asked
-// result), and whether the question is about something this model does not
-// do at all (then the not-read card is shown, never an unrelated capability).
+// A decision taken on the whole question rather than on one reading: whether
+// the question is about something this model does not do at all (then the
+// not-read card is shown, never an unrelated capability).
 #pragma once
 
 #include <optional>
@@ -15,20 +13,6 @@
 #include "search/ask_tokens.h"
 
 namespace ask {
-
-// Among the readings that placed every stated value and doubt only words
-// (within a factor 2 of the best score), the one whose capability's name the
-// question says most (then: whose asked result the words name, then the
-// larger share of its name said) goes first, with the best score; ahead of
-// a best reading that did not place everything only when its score x 1.5
-// is above the best one's. Each other
-// such reading that fits worse gets a doubt naming a word of its own name the
-// question does not say, so that it no longer competes as a complete
-// reading. Nothing moves when the first of them already fits best. Returns
-// the place the reading moved first came from, if one moved.
-std::optional<std::size_t> prefer_whole_question(const engine::Engine& engine,
-                                                 std::span<const Token> tokens,
-                                                 std::vector<Reading>& readings);
 
 // True when the question is about something this model does not do: the
 // best reading placed nothing the question states and no reading is
