@@ -121,25 +121,12 @@ bool fits_better(const NameFit& a, const NameFit& b) {
 }  // namespace
 
 std::string_view tier_name(RankTier tier) {
-    switch (tier) {
-    case RankTier::Score:
-        return "score";
-    case RankTier::CompleteFirst:
-        return "complete first";
-    case RankTier::PlacesEvery:
-        return "places every value";
-    case RankTier::NotComputed:
-        return "not computed";
-    case RankTier::ReadsEquation:
-        return "reads the equation";
-    case RankTier::WholeEquation:
-        return "whole equation";
-    case RankTier::Structure:
-        return "structure";
-    case RankTier::NameFit:
-        return "name fit";
-    }
-    return "score";
+    static constexpr std::string_view kNames[] = {
+        "score",        "complete first",     "places every value",
+        "not computed", "reads the equation", "whole equation",
+        "structure",    "name fit",
+    };
+    return kNames[static_cast<std::size_t>(tier)];
 }
 
 namespace {

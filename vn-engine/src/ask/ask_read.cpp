@@ -58,12 +58,9 @@ bool longer_than(std::string_view text, std::size_t limit) {
 
 // The texts in brackets, each as a JSON string, separated by ", ".
 std::string quoted_list(std::span<const std::string> texts) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += json::quote(texts[i]);
-    }
-    return out + "]";
+    std::vector<std::string> quoted;
+    for (const std::string& t : texts) quoted.push_back(json::quote(t));
+    return "[" + joined(quoted, ", ") + "]";
 }
 
 // The result of a reading whose outcome becomes "AMBIGUOUS" with a message:
@@ -296,35 +293,34 @@ bool states_values(std::span<const Token> tokens) {
     return false;
 }
 
-// True when the capability (any capability for an empty key) declares the
-// normalised word among its cue phrases or its inputs' cue phrases.
-bool declares_word(const SearchIndex& index, std::string_view key, std::string_view word) {
-    const Declarations& d = index.declared;
-    auto holds = [&](const CapabilityDecl& c) {
-        for (const Phrase& p : c.cues)
-            if (std::find(p.begin(), p.end(), word) != p.end()) return true;
-        for (const InputDecl& in : c.inputs)
-            for (const CuePhrase& p : in.cues)
-                if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
-        return false;
-    };
-    if (!key.empty()) {
-        const CapabilityDecl* c = d.capability(key);
-        return c != nullptr && holds(*c);
-    }
-    for (const auto& [k, c] : d.capabilities)
-        if (holds(c)) return true;
+// True when a cue phrase of an input of the capability holds the normalised
+// word ("damping" for a capability with a damping input).
+bool input_cues_hold(const CapabilityDecl& c, std::string_view word) {
+    for (const InputDecl& in : c.inputs)
+        for (const CuePhrase& p : in.cues)
+            if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
     return false;
 }
 
-// True when a cue phrase of an input of the capability `key` holds the
-// normalised word ("damping" for a capability with a damping input).
 bool input_cue_word(const SearchIndex& index, std::string_view key, std::string_view word) {
     const CapabilityDecl* c = index.declared.capability(key);
-    if (c == nullptr) return false;
-    for (const InputDecl& in : c->inputs)
-        for (const CuePhrase& p : in.cues)
-            if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
+    return c != nullptr && input_cues_hold(*c, word);
+}
+
+// True when the capability (any capability for an empty key) declares the
+// normalised word among its cue phrases or its inputs' cue phrases.
+bool declares_word(const SearchIndex& index, std::string_view key, std::string_view word) {
+    auto holds = [&](const CapabilityDecl& c) {
+        for (const Phrase& p : c.cues)
+            if (std::find(p.begin(), p.end(), word) != p.end()) return true;
+        return input_cues_hold(c, word);
+    };
+    if (!key.empty()) {
+        const CapabilityDecl* c = index.declared.capability(key);
+        return c != nullptr && holds(*c);
+    }
+    for (const auto& [k, c] : index.declared.capabilities)
+        if (holds(c)) return true;
     return false;
 }
 
@@ -635,11 +631,10 @@ bool question_outside_model(const SearchIndex& index, std::span<const Token> tok
 }
 
 // A question about something else: the best reading placed none of the
-// question's values and either no reading is complete while the question
-// states values (a capability that takes nothing the question states is not
-// offered), or most of the question's words are foreign to its capability
-// and no other reading placed values without a foreign word; or the
-// question is outside the model by question_outside_model.
+// question's values, most of the question's words are foreign to its
+// capability and no other reading placed values without a foreign word; or
+// the question is outside the model by question_outside_model (which also
+// refuses a question stating values of which no reading placed any).
 bool about_something_else(const SearchIndex& ix, std::span<const Token> tokens,
                           std::span<const Token> core, std::span<const Reading> readings,
                           float best_cues) {
@@ -647,12 +642,8 @@ bool about_something_else(const SearchIndex& ix, std::span<const Token> tokens,
     auto fits_question = [](const Reading& r) {
         return r.complete() || (!r.inputs.empty() && !r.has_doubt(DoubtKind::ForeignWord));
     };
-    const bool none_complete = std::none_of(readings.begin(), readings.end(),
-                                            [](const Reading& r) { return r.complete(); });
-    if (readings[0].inputs.empty() &&
-        ((none_complete && states_values(tokens)) ||
-         (mostly_foreign(ix, readings[0].key, core) &&
-          std::none_of(readings.begin(), readings.end(), fits_question))))
+    if (readings[0].inputs.empty() && mostly_foreign(ix, readings[0].key, core) &&
+        std::none_of(readings.begin(), readings.end(), fits_question))
         return true;
     return question_outside_model(ix, tokens, core, readings, best_cues);
 }
