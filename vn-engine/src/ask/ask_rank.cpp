@@ -11,7 +11,6 @@
 #include "ask/ask_context.h"
 #include "ask/ask_inputs.h"
 #include "ask/ask_phrase.h"
-#include "base/text.h"
 #include "search/ask_order.h"
 #include "search/ask_words.h"
 
@@ -51,18 +50,13 @@ ReadingRecord record_of(const Reading& r) {
 
 namespace {
 
-// The question's words, normalised; a hyphenated word also by its pieces.
+// The question's words, normalised; a hyphenated word both by its pieces
+// and whole.
 WordSet whole_question_words(std::span<const Token> tokens) {
     WordSet out;
     for (const std::string& w : token_words(tokens)) out.insert(normalize_word(w));
-    for (const Token& t : tokens) {
-        if (t.kind != TokenKind::Word) continue;
-        std::string w = without_apostrophes(t.lower);
-        out.insert(normalize_word(w));
-        if (w.find('-') == std::string::npos) continue;
-        for (std::string_view piece : hyphen_pieces(w))
-            if (!piece.empty()) out.insert(normalize_word(piece));
-    }
+    for (const Token& t : tokens)
+        if (t.kind == TokenKind::Word) out.insert(normalize_word(without_apostrophes(t.lower)));
     return out;
 }
 
