@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "search/ask_tokens.h"
+
 namespace {
 namespace VN_FILE_ID {
 
@@ -27,6 +29,17 @@ constexpr ReadingRecord kNeedsOne{
 // A complete reading of the same equation.
 constexpr ReadingRecord kWhole{
     .score = 6.0f, .complete = true, .placed = 3, .equations = 1, .pieces = 1};
+
+// A reading that placed every value, of a capability whose name the question
+// says `said` words of, taking `unwritten` values not written as numbers.
+ReadingRecord named(float score, std::size_t said, std::size_t unwritten = 0) {
+    ReadingRecord x;
+    x.score = score;
+    x.placed = 2;
+    x.placed_everything = true;
+    x.fit = ask::NameFit{.said = said, .share = said * 500, .unwritten = unwritten};
+    return x;
+}
 
 TEST(AskRank, TheComparatorPutsAChallengerAheadByTheFirstTierThatHolds) {
     const PairCase cases[] = {
@@ -123,6 +136,42 @@ TEST(AskRank, TheComparatorPutsAChallengerAheadByTheFirstTierThatHolds) {
         {"a better structure from more than twice below does not pass",
          ReadingRecord{.score = 4.0f, .complete = true, .placed = 2, .equations = 1},
          ReadingRecord{.score = 10.0f, .complete = true, .placed = 2}, false, RankTier::Score},
+        {"of two readings placing everything, more words of the capability's name said",
+         named(6.0f, 2), named(10.0f, 1), true, RankTier::NameFit},
+        {"... but not from more than twice below", named(4.0f, 2), named(10.0f, 1), false,
+         RankTier::Score},
+        {"... nor reading less of the written mathematics", named(6.0f, 2),
+         [] {
+             ReadingRecord x = named(10.0f, 1);
+             x.equations = 1;
+             return x;
+         }(),
+         false, RankTier::Score},
+        {"as many name words said: the one taking the numbers as written", named(6.0f, 1, 0),
+         named(10.0f, 1, 3), true, RankTier::NameFit},
+        {"... which fewer name words said does not make up for", named(6.0f, 1, 0),
+         named(10.0f, 2, 3), false, RankTier::Score},
+        {"... then the asked result named",
+         [] {
+             ReadingRecord x = named(6.0f, 1);
+             x.fit->result_named = true;
+             return x;
+         }(),
+         named(10.0f, 1), true, RankTier::NameFit},
+        {"the same fit: the score stands", named(9.0f, 1), named(10.0f, 1), false, RankTier::Score},
+        {"a leader that left a value unplaced is passed from within 1.5 times", named(7.0f, 0),
+         ReadingRecord{.score = 10.0f, .placed = 1, .unplaced = 1, .fit = ask::NameFit{.said = 3}},
+         true, RankTier::NameFit},
+        {"... not from further below", named(6.0f, 0),
+         ReadingRecord{.score = 10.0f, .placed = 1, .unplaced = 1, .fit = ask::NameFit{.said = 3}},
+         false, RankTier::Score},
+        {"a reading of no capability name (a formula) does not take part",
+         [] {
+             ReadingRecord x = named(9.0f, 0);
+             x.fit.reset();
+             return x;
+         }(),
+         named(10.0f, 0, 2), false, RankTier::Score},
     };
     for (const PairCase& c : cases) {
         const ask::RankVerdict v = ask::compare_records(c.challenger, c.leader);
@@ -164,7 +213,7 @@ TEST(AskRank, TheEarliestTierDecidesTheFirstPlaceWhateverTheOrder) {
     convection.target = "lambda_n";
 
     std::vector<ask::Reading> readings{general, convection, heat};
-    const std::vector<RankTier> tiers = ask::rank_readings(readings);
+    const std::vector<RankTier> tiers = ask::rank_readings(readings).tiers;
     ASSERT_EQ(readings.size(), 3u);
     EXPECT_EQ(readings[0].key, "robin_eigenvalues");
     EXPECT_EQ(ask::tier_name(tiers[0]), ask::tier_name(RankTier::CompleteFirst));
@@ -185,13 +234,96 @@ TEST(AskRank, CompleteReadingsAreRankedByTheMathematicsTheyRead) {
     ask::Reading far = reading("d_far_below", 2.0f);
     far.equations = 3;
     std::vector<ask::Reading> readings{far, one, none, two};
-    const std::vector<RankTier> tiers = ask::rank_readings(readings);
+    const std::vector<RankTier> tiers = ask::rank_readings(readings).tiers;
     std::vector<std::string> keys;
     for (const ask::Reading& r : readings) keys.push_back(r.key);
     EXPECT_EQ(keys, (std::vector<std::string>{"c_two_equations", "a_words", "b_one_equation",
                                               "d_far_below"}));
     EXPECT_EQ(ask::tier_name(tiers[0]), ask::tier_name(RankTier::Structure));
     EXPECT_EQ(ask::tier_name(tiers[3]), ask::tier_name(RankTier::Score));
+}
+
+pack::Procedure procedure(std::string key, std::string name) {
+    pack::Procedure p;
+    p.key = std::move(key);
+    p.name = std::move(name);
+    return p;
+}
+
+ask::Reading placed(std::string key, float score, std::vector<double> values) {
+    ask::Reading r;
+    r.key = std::move(key);
+    r.score = score;
+    for (double v : values) r.inputs.push_back({"x" + std::to_string(r.inputs.size()), {v}});
+    return r;
+}
+
+// The name fit, asked once the other tiers settled the first place, over
+// readings that placed every value: which one stands first, by which tier,
+// and the doubt naming a word of its own name that the question does not say
+// (the first in alphabetical order) on the reading that no longer competes.
+TEST(AskRank, TheNameFitHasTheLastSayAmongReadingsThatPlacedEverything) {
+    const std::vector<pack::Procedure> procedures{
+        procedure("logistic", "Logistic equation"), procedure("bernoulli", "Bernoulli equation"),
+        procedure("linear_drag", "Linear drag"), procedure("quadratic_drag", "Quadratic drag"),
+        procedure("newton_cooling", "Newton cooling")};
+    struct Case {
+        const char* why;
+        const char* question;
+        std::vector<ask::Reading> readings;
+        const char* first;
+        RankTier tier;
+        const char* doubted;  // "" for none
+        ask::Doubt doubt;
+    };
+    const Case cases[] = {
+        {"as many name words said: the reading taking the numbers as written goes first, and "
+         "the one working them out is doubted by its own unsaid name word",
+         "solve the equation y' = 0.8y(1 - y/250)",
+         {placed("bernoulli", 10.0f, {-0.8, -0.0032, 2.0}), placed("logistic", 8.0f, {0.8, 250.0})},
+         "logistic",
+         RankTier::NameFit,
+         "bernoulli",
+         {ask::DoubtKind::SiblingUnsaid, "bernoulli", "Logistic equation"}},
+        {"more of its name said: it goes first and the other is doubted",
+         "a hot drink cools by newton's law from 90 in a room at 20",
+         {placed("logistic", 10.0f, {90.0, 20.0}), placed("newton_cooling", 6.0f, {90.0, 20.0})},
+         "newton_cooling",
+         RankTier::NameFit,
+         "logistic",
+         {ask::DoubtKind::SiblingUnsaid, "equation", "Newton cooling"}},
+        {"the words tell two readings apart no better than the reverse: the first keeps the "
+         "doubt of its unsaid name word and nothing moves",
+         "a ball of mass 2 falls with drag coefficient 0.5",
+         {placed("linear_drag", 10.0f, {2.0, 0.5}), placed("quadratic_drag", 9.0f, {2.0, 0.5})},
+         "linear_drag",
+         RankTier::Score,
+         "linear_drag",
+         {ask::DoubtKind::SiblingUnsaid, "linear", "Quadratic drag"}},
+        {"from more than twice below, the name does not count",
+         "a hot drink cools by newton's law from 90 in a room at 20",
+         {placed("logistic", 10.0f, {90.0, 20.0}), placed("newton_cooling", 4.0f, {90.0, 20.0})},
+         "logistic",
+         RankTier::Score,
+         "",
+         {ask::DoubtKind::SiblingUnsaid}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ask::Reading> readings = c.readings;
+        const std::vector<ask::Token> tokens = ask::tokenize(c.question);
+        const ask::Ranking ranking = ask::rank_readings(readings, procedures, tokens);
+        ASSERT_EQ(readings.size(), c.readings.size()) << c.why;
+        EXPECT_EQ(readings[0].key, c.first) << c.why;
+        EXPECT_EQ(ask::tier_name(ranking.tiers[0]), ask::tier_name(c.tier)) << c.why;
+        EXPECT_FLOAT_EQ(readings[0].score, 10.0f) << c.why;
+        for (const ask::Reading& r : readings) {
+            if (r.key == std::string(c.doubted)) {
+                EXPECT_EQ(r.doubts, std::vector<ask::Doubt>{c.doubt}) << c.why;
+            } else {
+                EXPECT_TRUE(r.doubts.empty()) << c.why << ": " << r.key;
+            }
+        }
+    }
 }
 
 ReadingRecord rec(const char* key, float score, bool complete, const char* target = "y") {

@@ -22,11 +22,9 @@ std::string identity(const DocumentedForm& form) {
     return "!" + std::string(form.outcome ? engine::outcome_text(*form.outcome) : "");
 }
 
-bool same_target(const DocumentedForm& a, const DocumentedForm& b) { return a.target == b.target; }
-
 bool agree(const FormMatch& a, const FormMatch& b, bool outcome) {
     return a.form->key == b.form->key && (!outcome || a.form->outcome == b.form->outcome) &&
-           same_target(*a.form, *b.form) && same_inputs(a.inputs, b.inputs);
+           a.form->target == b.form->target && same_inputs(a.inputs, b.inputs);
 }
 
 bool exact_wording(const DocumentedForm& form, std::span<const Token> core) {
@@ -72,7 +70,7 @@ bool same_inputs(std::span<const engine::NamedInput> a, std::span<const engine::
 bool all_matches_agree(std::span<const FormMatch> matches, const DocumentedForm& form,
                        std::span<const engine::NamedInput> inputs) {
     return std::all_of(matches.begin(), matches.end(), [&](const FormMatch& m) {
-        return m.form->key == form.key && same_target(*m.form, form) &&
+        return m.form->key == form.key && m.form->target == form.target &&
                same_inputs(m.inputs, inputs);
     });
 }
@@ -130,10 +128,7 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
     }
 
     // One identity read the same way by every match.
-    if (ids.size() == 1 && std::all_of(matches.begin(), matches.end(), [&](const FormMatch& m) {
-            return same_target(*m.form, *matches[0].form) &&
-                   same_inputs(m.inputs, matches[0].inputs);
-        })) {
+    if (ids.size() == 1 && all_matches_agree(matches, *matches[0].form, matches[0].inputs)) {
         const DocumentedForm& f = *matches[0].form;
         if (!f.key.empty()) return form_result(engine, matches[0], tokens);
         return not_answered(f.outcome.value_or(engine::Outcome::UnrecognizedFormat));

@@ -5,9 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <tuple>
 #include <utility>
 
+#include "ask/ask_context.h"
+#include "ask/ask_inputs.h"
+#include "ask/ask_phrase.h"
 #include "search/ask_order.h"
+#include "search/ask_words.h"
 
 namespace ask {
 
@@ -35,29 +40,87 @@ ReadingRecord record_of(const Reading& r) {
     x.key = r.key;
     x.target = r.target;
     x.result_unnamed = r.result_unnamed;
+    x.placed_everything =
+        r.unread == 0 && r.needs.empty() && !r.inputs.empty() &&
+        std::all_of(r.doubts.begin(), r.doubts.end(), [](const Doubt& d) {
+            return is_word_doubt(d) || is_wording_doubt(d) || is_unread_form_doubt(d);
+        });
     return x;
 }
 
-std::string_view tier_name(RankTier tier) {
-    switch (tier) {
-    case RankTier::Score:
-        return "score";
-    case RankTier::CompleteFirst:
-        return "complete first";
-    case RankTier::PlacesEvery:
-        return "places every value";
-    case RankTier::NotComputed:
-        return "not computed";
-    case RankTier::ReadsEquation:
-        return "reads the equation";
-    case RankTier::WholeEquation:
-        return "whole equation";
-    case RankTier::Structure:
-        return "structure";
-    case RankTier::NameFit:
-        return "name fit";
+namespace {
+
+// The question's words, normalised; a hyphenated word both by its pieces
+// and whole.
+WordSet whole_question_words(std::span<const Token> tokens) {
+    WordSet out;
+    for (const std::string& w : token_words(tokens)) out.insert(normalize_word(w));
+    for (const Token& t : tokens)
+        if (t.kind == TokenKind::Word) out.insert(normalize_word(without_apostrophes(t.lower)));
+    return out;
+}
+
+// How many of a reading's numeric inputs take a value the question does not
+// write as a number.
+std::size_t unwritten_values(const Reading& r, std::span<const Token> tokens) {
+    std::size_t out = 0;
+    for (const engine::NamedInput& in : r.inputs) {
+        std::optional<double> x;
+        if (const double* d = std::get_if<double>(&in.value.v)) x = *d;
+        if (const std::int64_t* n = std::get_if<std::int64_t>(&in.value.v))
+            x = static_cast<double>(*n);
+        if (!x) continue;
+        const bool written = std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) {
+            return t.kind == TokenKind::Number &&
+                   std::fabs(t.value - *x) <= 1e-12 * std::max(1.0, std::fabs(*x));
+        });
+        if (!written) ++out;
     }
-    return "score";
+    return out;
+}
+
+NameFit name_fit_of(const pack::Procedure& p, const Reading& r, const WordSet& question,
+                    std::span<const Token> tokens) {
+    NameFit fit;
+    fit.name = p.name;
+    std::vector<LabelWord> words = label_words(p.name);
+    WordSet distinct;
+    for (const LabelWord& l : words) distinct.insert(l.word);
+    for (const std::string& w : distinct) fit.said += question.count(w);
+    fit.result_named = r.target.has_value() && !r.has_doubt(DoubtKind::NoResultNamed);
+    if (!distinct.empty()) fit.share = fit.said * 1000 / distinct.size();
+    fit.unwritten = unwritten_values(r, tokens);
+    std::stable_sort(words.begin(), words.end(), label_word_before);
+    for (LabelWord& l : words) {
+        if (question.count(l.word) == 0) fit.unsaid.push_back(l.word);
+        fit.words.push_back(std::move(l.word));
+    }
+    return fit;
+}
+
+// The first word of the loser's name (in label-word order) that the
+// question does not say and the winner's name does not hold.
+std::optional<std::string> unsaid_name_word(const NameFit& loser, const NameFit& winner) {
+    for (const std::string& w : loser.unsaid)
+        if (std::find(winner.words.begin(), winner.words.end(), w) == winner.words.end()) return w;
+    return std::nullopt;
+}
+
+// More of the capability's name said, then the asked result named, then a
+// larger share of the name said.
+bool fits_better(const NameFit& a, const NameFit& b) {
+    return std::tie(a.said, a.result_named, a.share) > std::tie(b.said, b.result_named, b.share);
+}
+
+}  // namespace
+
+std::string_view tier_name(RankTier tier) {
+    static constexpr std::string_view kNames[] = {
+        "score",        "complete first",     "places every value",
+        "not computed", "reads the equation", "whole equation",
+        "structure",    "name fit",
+    };
+    return kNames[static_cast<std::size_t>(tier)];
 }
 
 namespace {
@@ -131,6 +194,23 @@ bool better_structure(const ReadingRecord& x, const ReadingRecord& leader) {
            near(x, leader, kSameQuantityMargin);
 }
 
+// "0.8N(1 - N/250)": the logistic equation (r = 0.8, K = 250), which takes
+// the numbers as written, not the Bernoulli equation that works them out; a
+// leader with a value unplaced, a need or a doubt not about words only from
+// within the complete-over-better margin. A leader that placed everything
+// without a capability name of its own (a formula reading) is passed.
+bool better_name_fit(const ReadingRecord& x, const ReadingRecord& leader) {
+    if (!x.fit || !x.placed_everything || !near(x, leader, kSameQuantityMargin)) return false;
+    if (!leader.placed_everything) return x.score * kCompleteOverBetterMargin > leader.score;
+    if (!leader.fit) return true;
+    if (int m = compare_structure(x, leader); m != 0) return m > 0;
+    const NameFit& a = *x.fit;
+    const NameFit& b = *leader.fit;
+    if (a.said != b.said) return a.said > b.said;
+    if (a.unwritten != b.unwritten) return a.unwritten < b.unwritten;
+    return std::tie(a.result_named, a.share) > std::tie(b.result_named, b.share);
+}
+
 }  // namespace
 
 int compare_structure(const ReadingRecord& a, const ReadingRecord& b) {
@@ -156,24 +236,26 @@ int compare_structure(const ReadingRecord& a, const ReadingRecord& b) {
     return 0;
 }
 
-RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord& leader) {
+RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord& leader,
+                            RankTier first, RankTier last) {
     using Rule = bool (*)(const ReadingRecord&, const ReadingRecord&);
     static constexpr std::pair<RankTier, Rule> kTiers[] = {
         {RankTier::CompleteFirst, complete_first}, {RankTier::PlacesEvery, places_every},
         {RankTier::NotComputed, not_computed},     {RankTier::ReadsEquation, reads_equation},
         {RankTier::WholeEquation, whole_equation}, {RankTier::Structure, better_structure},
+        {RankTier::NameFit, better_name_fit},
     };
     for (const auto& [tier, rule] : kTiers)
-        if (rule(challenger, leader)) return {true, tier};
+        if (tier >= first && tier <= last && rule(challenger, leader)) return {true, tier};
     return {};
 }
 
 namespace {
 
 // Of the readings at places after `at` in `order` that may lead, the one
-// the comparator puts ahead of the reading at `at`: the one of the first
-// tier, then the one reading more of the written mathematics, then the
-// earlier one. Its place and tier.
+// the comparator puts ahead of the reading at `at` by a tier before the name
+// fit: the one of the first tier, then the one reading more of the written
+// mathematics, then the earlier one. Its place and tier.
 std::optional<std::pair<std::size_t, RankTier>> next_leader(std::span<const ReadingRecord> records,
                                                             std::span<const std::size_t> order,
                                                             std::size_t at,
@@ -181,7 +263,8 @@ std::optional<std::pair<std::size_t, RankTier>> next_leader(std::span<const Read
     std::optional<std::pair<std::size_t, RankTier>> best;
     for (std::size_t p = at + 1; p < order.size(); ++p) {
         if (!may_lead[order[p]]) continue;
-        const RankVerdict v = compare_records(records[order[p]], records[order[at]]);
+        const RankVerdict v = compare_records(records[order[p]], records[order[at]],
+                                              RankTier::CompleteFirst, RankTier::Structure);
         if (!v.ahead) continue;
         if (!best || v.tier < best->second ||
             (v.tier == best->second &&
@@ -191,13 +274,118 @@ std::optional<std::pair<std::size_t, RankTier>> next_leader(std::span<const Read
     return best;
 }
 
+// The reading at place `p` goes ahead of the one at `at` by `tier` and takes
+// its score when higher.
+void move_ahead(std::vector<ReadingRecord>& records, std::vector<std::size_t>& order,
+                std::vector<RankTier>& tiers, std::size_t at, std::size_t p, RankTier tier) {
+    ReadingRecord& moved = records[order[p]];
+    moved.score = std::max(moved.score, records[order[at]].score);
+    tiers[order[p]] = tier;
+    std::rotate(order.begin() + static_cast<std::ptrdiff_t>(at),
+                order.begin() + static_cast<std::ptrdiff_t>(p),
+                order.begin() + static_cast<std::ptrdiff_t>(p + 1));
+}
+
+// The places, in order, of the readings the name fit tells apart: those that
+// placed everything within the same-quantity margin of the first score and
+// read no less of the written mathematics than any other of them, of a
+// procedure.
+std::vector<std::size_t> name_fit_pool(std::span<const ReadingRecord> records,
+                                       std::span<const std::size_t> order) {
+    const ReadingRecord& first = records[order[0]];
+    auto within = [&](const ReadingRecord& x) {
+        return x.placed_everything && near(x, first, kSameQuantityMargin);
+    };
+    const ReadingRecord* most = nullptr;
+    for (std::size_t k : order)
+        if (within(records[k]) && (most == nullptr || compare_structure(records[k], *most) > 0))
+            most = &records[k];
+    std::vector<std::size_t> pool;
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        const ReadingRecord& x = records[order[p]];
+        if (within(x) && x.fit && compare_structure(*most, x) <= 0) pool.push_back(p);
+    }
+    return pool;
+}
+
+// The place of the best-fitting reading of the pool: the first that fits the
+// name best, unless one reading as fully named takes the question's numbers
+// as written more than every other ("0.8N(1 - N/250)": r = 0.8, K = 250)
+// where the others work values out (p = -0.8, q = -0.0032, n = 2).
+std::size_t best_fitting(std::span<const ReadingRecord> records, std::span<const std::size_t> order,
+                         std::span<const std::size_t> pool) {
+    auto fit = [&](std::size_t p) -> const NameFit& { return *records[order[p]].fit; };
+    std::size_t best = pool[0];
+    for (std::size_t p : pool)
+        if (fits_better(fit(p), fit(best))) best = p;
+    std::size_t plainest = best;
+    bool alone = true;
+    for (std::size_t p : pool) {
+        if (p == plainest || fit(p).said != fit(best).said) continue;
+        if (fit(p).unwritten < fit(plainest).unwritten) {
+            plainest = p;
+            alone = true;
+        } else if (fit(p).unwritten == fit(plainest).unwritten) {
+            alone = false;
+        }
+    }
+    return alone ? plainest : best;
+}
+
+// The name fit, asked once the other tiers settled the first place: the
+// best-fitting reading of the pool challenges the first one. A reading as
+// fully named as the best one that works its values out gets a doubt naming
+// a word of its own name the question does not say; when the best one has
+// such a word against another as fully named ("linear" against "quadratic"),
+// the words tell the two apart no better than the reverse: the best one keeps
+// that doubt and nothing moves. When the best one goes ahead, each reading of
+// the pool fitting worse gets that doubt, so that it no longer competes.
+void settle_by_name(std::vector<ReadingRecord>& records, std::vector<std::size_t>& order,
+                    std::vector<RankTier>& tiers, std::vector<Reading>& readings) {
+    if (order.size() < 2) return;
+    const std::vector<std::size_t> pool = name_fit_pool(records, order);
+    if (pool.empty()) return;
+    const std::size_t best = best_fitting(records, order, pool);
+    const ReadingRecord& winner = records[order[best]];
+    auto doubt = [&](std::size_t loser, const ReadingRecord& over) {
+        if (auto word = unsaid_name_word(*records[order[loser]].fit, *over.fit))
+            readings[order[loser]].doubts.push_back(
+                {DoubtKind::SiblingUnsaid, *word, over.fit->name});
+    };
+    for (std::size_t p : pool) {
+        const ReadingRecord& x = records[order[p]];
+        if (p == best || x.fit->said != winner.fit->said) continue;
+        if (x.fit->unwritten > winner.fit->unwritten) {
+            doubt(p, winner);
+            continue;
+        }
+        if (unsaid_name_word(*winner.fit, *x.fit)) {
+            doubt(best, x);
+            return;
+        }
+    }
+    if (best == 0 || !compare_records(winner, records[order[0]], RankTier::NameFit).ahead) return;
+    for (std::size_t p : pool)
+        if (p != best && fits_better(*winner.fit, *records[order[p]].fit)) doubt(p, winner);
+    move_ahead(records, order, tiers, 0, best, RankTier::NameFit);
+}
+
 }  // namespace
 
-std::vector<RankTier> rank_readings(std::vector<Reading>& readings) {
+Ranking rank_readings(std::vector<Reading>& readings, std::span<const pack::Procedure> procedures,
+                      std::span<const Token> tokens) {
     order_readings(readings);
     const std::size_t n = readings.size();
+    const WordSet question = whole_question_words(tokens);
     std::vector<ReadingRecord> records;
-    for (const Reading& r : readings) records.push_back(record_of(r));
+    for (const Reading& r : readings) {
+        records.push_back(record_of(r));
+        for (const pack::Procedure& p : procedures)
+            if (p.key == r.key) {
+                records.back().fit = name_fit_of(p, r, question, tokens);
+                break;
+            }
+    }
     std::vector<RankTier> tiers(n, RankTier::Score);
     std::vector<std::size_t> order(n);
     for (std::size_t k = 0; k < n; ++k) order[k] = k;
@@ -215,24 +403,20 @@ std::vector<RankTier> rank_readings(std::vector<Reading>& readings) {
             may_lead[order[at]] = false;
             auto next = next_leader(records, order, at, may_lead);
             if (!next) break;
-            const auto [p, tier] = *next;
-            ReadingRecord& moved = records[order[p]];
-            moved.score = std::max(moved.score, records[order[at]].score);
-            tiers[order[p]] = tier;
-            std::rotate(order.begin() + static_cast<std::ptrdiff_t>(at),
-                        order.begin() + static_cast<std::ptrdiff_t>(p),
-                        order.begin() + static_cast<std::ptrdiff_t>(p + 1));
+            move_ahead(records, order, tiers, at, next->first, next->second);
         }
     }
+    settle_by_name(records, order, tiers, readings);
+    Ranking ranking;
     std::vector<Reading> ranked;
-    std::vector<RankTier> ranked_tiers;
     for (std::size_t k : order) {
         ranked.push_back(std::move(readings[k]));
         ranked.back().score = records[k].score;
-        ranked_tiers.push_back(tiers[k]);
+        ranking.records.push_back(std::move(records[k]));
+        ranking.tiers.push_back(tiers[k]);
     }
     readings = std::move(ranked);
-    return ranked_tiers;
+    return ranking;
 }
 
 bool competes(const ReadingRecord& first, const ReadingRecord& later) {
@@ -300,22 +484,22 @@ Decision decide(std::span<const ReadingRecord> records, std::size_t most_offered
     return d;
 }
 
-std::string records_trace(std::span<const Reading> readings, std::span<const RankTier> tiers) {
+std::string records_trace(const Ranking& ranking) {
     std::string out;
-    for (std::size_t k = 0; k < readings.size(); ++k) {
-        const ReadingRecord x = record_of(readings[k]);
-        char line[512];
-        std::snprintf(
-            line, sizeof line,
-            "record %-36s score %7.3f complete %d placed %zu unplaced %zu needs %zu "
-            "equations %zu pieces %zu slots %zu assumed %zu cues %.2f asked %d "
-            "words-only %d part-dropped %d computed-given %d equation-unread %d "
-            "no-result %d tier %s\n",
-            readings[k].key.c_str(), static_cast<double>(x.score), x.complete, x.placed, x.unplaced,
-            x.needs, x.equations, x.pieces, x.slots, x.assumed, static_cast<double>(x.cues),
-            x.asked_found, x.words_only, x.part_dropped, x.computed_given, x.equation_unread,
-            x.no_result_named,
-            std::string(tier_name(k < tiers.size() ? tiers[k] : RankTier::Score)).c_str());
+    for (std::size_t k = 0; k < ranking.records.size(); ++k) {
+        const ReadingRecord& x = ranking.records[k];
+        char line[640];
+        std::snprintf(line, sizeof line,
+                      "record %-36s score %7.3f complete %d placed %zu unplaced %zu needs %zu "
+                      "equations %zu pieces %zu slots %zu assumed %zu cues %.2f asked %d "
+                      "words-only %d part-dropped %d computed-given %d equation-unread %d "
+                      "no-result %d placed-everything %d name-said %zu unwritten %zu tier %s\n",
+                      x.key.c_str(), static_cast<double>(x.score), x.complete, x.placed, x.unplaced,
+                      x.needs, x.equations, x.pieces, x.slots, x.assumed,
+                      static_cast<double>(x.cues), x.asked_found, x.words_only, x.part_dropped,
+                      x.computed_given, x.equation_unread, x.no_result_named, x.placed_everything,
+                      x.fit ? x.fit->said : 0, x.fit ? x.fit->unwritten : 0,
+                      std::string(tier_name(ranking.tiers[k])).c_str());
         out += line;
     }
     return out;

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "ask/ask_result.h"
+#include "capability/pack.h"
+#include "search/ask_tokens.h"
 
 namespace ask {
 
@@ -44,6 +46,26 @@ inline constexpr float kCueLead = 1.0f;
 // Cue phrases another reading says may score up to this many times those of a
 // reading of the capability whose form the written equations have.
 inline constexpr float kFormCueShare = 2.5f;
+// The name fit uses two of them: it tells apart the readings that place
+// everything within the same-quantity margin of the first score, and goes
+// ahead of a first reading that did not place everything only within the
+// complete-over-better margin (as a complete reading is answered before it).
+
+// How well a reading's capability name fits the whole question: the words of
+// the name the question says, whether the question's words name the asked
+// result, the said words per thousand name words, and how many of the
+// reading's numeric inputs take a value the question does not write as a
+// number. The name, its words, and those the question does not say in
+// label-word order (the word that tells it from another capability).
+struct NameFit {
+    std::string name;
+    std::size_t said = 0;
+    bool result_named = false;
+    std::size_t share = 0;
+    std::size_t unwritten = 0;
+    std::vector<std::string> words;
+    std::vector<std::string> unsaid;
+};
 
 // What one reading read, for the ranking.
 struct ReadingRecord {
@@ -74,11 +96,16 @@ struct ReadingRecord {
     // capabilities over the same inputs as this one.
     std::string key;
     std::optional<std::string> target;
+    // Every stated value placed, nothing needed, and doubts only about words;
+    // the name fit when the reading is of a procedure.
+    bool placed_everything = false;
+    std::optional<NameFit> fit;
     std::optional<std::vector<std::string>> asked_words;
     bool result_unnamed = false;
     std::vector<std::string> same_inputs;
 };
 
+// The record of a reading, without its name fit (rank_readings adds it).
 ReadingRecord record_of(const Reading& reading);
 
 // Why one reading stands ahead of another, in the order the comparator asks.
@@ -106,8 +133,12 @@ enum class RankTier : std::uint8_t {
     // equations into expression inputs).
     Structure,
     // Of readings that placed everything and read the same mathematics, the
-    // one whose capability's name the question says most (the whole-question
-    // preference).
+    // one whose capability's name the question says most (then the one taking
+    // more of the question's numbers as written, then whose asked result the
+    // words name, then the larger share of its name said); a reading that
+    // placed everything goes ahead of one that did not from within the
+    // complete-over-better margin. Asked last, once the other tiers settled
+    // the first place: the question's words have the last say.
     NameFit,
 };
 
@@ -119,8 +150,11 @@ struct RankVerdict {
 };
 
 // Whether `challenger`, ranked behind `leader` by score, goes ahead of it,
-// and by which tier. The tiers are asked in the order of RankTier.
-RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord& leader);
+// and by which tier. The tiers from `first` to `last` are asked in the order
+// of RankTier.
+RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord& leader,
+                            RankTier first = RankTier::CompleteFirst,
+                            RankTier last = RankTier::NameFit);
 
 // 1 when the first record reads the written mathematics better than the
 // second by what the capabilities declare (more equations read whole, fewer
@@ -129,11 +163,24 @@ RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord
 // expression input), -1 when the second does, 0 when they do not differ.
 int compare_structure(const ReadingRecord& a, const ReadingRecord& b);
 
+// The ranked readings' records and the tier that put each where it stands,
+// in the new order.
+struct Ranking {
+    std::vector<ReadingRecord> records;
+    std::vector<RankTier> tiers;
+};
+
 // Orders the readings: by score, then each reading challenges the one first
-// and, among complete readings, the first complete one; a reading that goes
-// ahead takes the score of the one it passes. Returns the tier that put each
-// reading where it stands, in the new order.
-std::vector<RankTier> rank_readings(std::vector<Reading>& readings);
+// and, among complete readings, the first complete one, by the tiers before
+// the name fit; a reading that goes ahead takes the score of the one it
+// passes. Then the readings that placed everything and read the most of the
+// written mathematics within the same-quantity margin of the first score
+// meet by the name fit: the best-fitting one challenges the first place, and
+// the doubts that keep the others from competing are added (name_fit_doubts).
+// With no procedures, the name fit is not asked.
+Ranking rank_readings(std::vector<Reading>& readings,
+                      std::span<const pack::Procedure> procedures = {},
+                      std::span<const Token> tokens = {});
 
 // What is done with the ranked readings.
 enum class Status : std::uint8_t {
@@ -170,7 +217,7 @@ bool competes(const ReadingRecord& first, const ReadingRecord& later);
 // same inputs and ask for the same quantity.
 bool readings_interchangeable(const ReadingRecord& best, const ReadingRecord& complete);
 
-// The records of the readings and the tiers, one line each.
-std::string records_trace(std::span<const Reading> readings, std::span<const RankTier> tiers);
+// The records of the ranked readings and their tiers, one line each.
+std::string records_trace(const Ranking& ranking);
 
 }  // namespace ask

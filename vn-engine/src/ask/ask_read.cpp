@@ -1,5 +1,6 @@
 // The question reader: limits, documented questions, candidates, readings,
-// ranking, negation doubts, the trace and the choice rule.
+// ranking, negation doubts, questions outside the model, the trace and the
+// choice rule.
 #include "ask/ask_read.h"
 
 #include <algorithm>
@@ -19,11 +20,11 @@
 #include "ask/ask_inputs.h"
 #include "ask/ask_match.h"
 #include "ask/ask_math.h"
+#include "ask/ask_output.h"
 #include "ask/ask_phrase.h"
 #include "ask/ask_place.h"
 #include "ask/ask_rank.h"
 #include "ask/ask_roles.h"
-#include "ask/ask_whole.h"
 #include "base/json.h"
 #include "base/utf8.h"
 #include "search/ask_forms.h"
@@ -57,12 +58,9 @@ bool longer_than(std::string_view text, std::size_t limit) {
 
 // The texts in brackets, each as a JSON string, separated by ", ".
 std::string quoted_list(std::span<const std::string> texts) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += json::quote(texts[i]);
-    }
-    return out + "]";
+    std::vector<std::string> quoted;
+    for (const std::string& t : texts) quoted.push_back(json::quote(t));
+    return "[" + joined(quoted, ", ") + "]";
 }
 
 // The result of a reading whose outcome becomes "AMBIGUOUS" with a message:
@@ -74,10 +72,6 @@ AskResult ambiguous_result(const engine::Engine& engine, const Reading& reading,
     r.message = message;
     return r;
 }
-
-}  // namespace
-
-namespace {
 
 // The weight of the declared cue phrases each capability's question says: a
 // phrase few capabilities declare weighs more, a longer one more. A phrase
@@ -187,8 +181,20 @@ float equation_evidence(const Declarations& declared, const CapabilityDecl& decl
            0.5f * static_cast<float>(m.scale_assumed + m.renamed);
 }
 
-}  // namespace
+// What a capability's declarations say about a question: its declared cue
+// phrases the question says (each weighted by how few capabilities declare
+// it) and how well its declared equations, conditions and asked values read
+// the written mathematics (equations read whole count most, those read into
+// an expression input less, and each declared term the question leaves out
+// counts against).
+struct DeclaredEvidence {
+    std::size_t entry = 0;  // in the index's entries
+    float cues = 0.0f;
+    float math = 0.0f;
+};
 
+// The evidence of every capability that declares something the question
+// says or writes.
 std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
                                                 const SearchIndex& index,
                                                 std::span<const Token> tokens,
@@ -220,6 +226,9 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
     return out;
 }
 
+// The candidates with the evidence added to their scores; a capability the
+// words did not find but whose declarations the question says or writes
+// becomes a candidate. Ordered again.
 void add_declared_candidates(const SearchIndex& index, std::span<const DeclaredEvidence> evidence,
                              std::vector<CapabilityScore>& candidates) {
     if (evidence.empty()) return;
@@ -240,6 +249,13 @@ void add_declared_candidates(const SearchIndex& index, std::span<const DeclaredE
                      });
 }
 
+// A reading that placed every stated value and needs nothing keeps the
+// doubts about words its capability does not mention or name only as notes
+// (so it is complete); a word that tells it from a capability with the same
+// inputs is a note only when `alone` (no other reading is complete), and a
+// word among `elsewhere` (distinctive words naming other capabilities read
+// for the question) always stays a doubt. True when the reading became
+// complete.
 bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone,
                             const WordSet& elsewhere) {
     if (reading.unread != 0 || !reading.needs.empty() || reading.inputs.empty() ||
@@ -261,6 +277,9 @@ bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone
     return true;
 }
 
+// True when the question states a value: a list, or a number standing on its
+// own (not an exponent, not the point of "y(0)", not part of a name such as
+// "rk4").
 bool states_values(std::span<const Token> tokens) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
@@ -274,34 +293,39 @@ bool states_values(std::span<const Token> tokens) {
     return false;
 }
 
-bool declares_word(const SearchIndex& index, std::string_view key, std::string_view word) {
-    const Declarations& d = index.declared;
-    auto holds = [&](const CapabilityDecl& c) {
-        for (const Phrase& p : c.cues)
-            if (std::find(p.begin(), p.end(), word) != p.end()) return true;
-        for (const InputDecl& in : c.inputs)
-            for (const CuePhrase& p : in.cues)
-                if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
-        return false;
-    };
-    if (!key.empty()) {
-        const CapabilityDecl* c = d.capability(key);
-        return c != nullptr && holds(*c);
-    }
-    for (const auto& [k, c] : d.capabilities)
-        if (holds(c)) return true;
-    return false;
-}
-
-bool input_cue_word(const SearchIndex& index, std::string_view key, std::string_view word) {
-    const CapabilityDecl* c = index.declared.capability(key);
-    if (c == nullptr) return false;
-    for (const InputDecl& in : c->inputs)
+// True when a cue phrase of an input of the capability holds the normalised
+// word ("damping" for a capability with a damping input).
+bool input_cues_hold(const CapabilityDecl& c, std::string_view word) {
+    for (const InputDecl& in : c.inputs)
         for (const CuePhrase& p : in.cues)
             if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
     return false;
 }
 
+bool input_cue_word(const SearchIndex& index, std::string_view key, std::string_view word) {
+    const CapabilityDecl* c = index.declared.capability(key);
+    return c != nullptr && input_cues_hold(*c, word);
+}
+
+// True when the capability (any capability for an empty key) declares the
+// normalised word among its cue phrases or its inputs' cue phrases.
+bool declares_word(const SearchIndex& index, std::string_view key, std::string_view word) {
+    auto holds = [&](const CapabilityDecl& c) {
+        for (const Phrase& p : c.cues)
+            if (std::find(p.begin(), p.end(), word) != p.end()) return true;
+        return input_cues_hold(c, word);
+    };
+    if (!key.empty()) {
+        const CapabilityDecl* c = index.declared.capability(key);
+        return c != nullptr && holds(*c);
+    }
+    for (const auto& [k, c] : index.declared.capabilities)
+        if (holds(c)) return true;
+    return false;
+}
+
+// True when an input of the capability `key` takes a value from a phrase that
+// begins with the negation and the word ("no damping": damping 0).
 bool implies_absence(const SearchIndex& index, std::string_view key, std::string_view negation,
                      std::string_view word) {
     const CapabilityDecl* c = index.declared.capability(key);
@@ -312,6 +336,8 @@ bool implies_absence(const SearchIndex& index, std::string_view key, std::string
                 if (p.size() >= 2 && p[0] == negation && p[1] == word) return true;
     return false;
 }
+
+}  // namespace
 
 bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
     std::optional<std::size_t> entry;
@@ -513,27 +539,113 @@ void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
     }
 }
 
+// Mathematics written in the question: an "=" or "^", or a bracket opened
+// right after a word ("sin(x)", "y(0)").
+bool writes_mathematics(std::span<const Token> tokens) {
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (t.kind != TokenKind::Punct) continue;
+        if (t.text == "=" || t.text == "^") return true;
+        if (t.text == "(" && !t.space_before && k > 0 && tokens[k - 1].kind == TokenKind::Word)
+            return true;
+    }
+    return false;
+}
+
+// The head word of the asked phrase when no capability knows it by any word,
+// nor by a prefix or a typo of one.
+bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tokens) {
+    std::vector<std::string> asked;
+    for (const std::string& w : asked_words(tokens)) {
+        std::string n = normalize_word(w);
+        if (!excluded_word(n) && !is_asking_verb(n)) asked.push_back(std::move(n));
+    }
+    std::string head;
+    for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it)
+        if (char_count(*it) >= 3) head = *it;
+    // "what kind of damping": a kind of something is asked, no unknown thing.
+    if (head.empty() || index.declared.is(WordClass::KindOf, head)) return false;
+    return match_word(index.vocabulary, head, false).empty() && !declares_word(index, "", head);
+}
+
+// True when the question is about something this model does not do: the
+// best reading placed nothing the question states and no reading is
+// complete, while the question states values or writes mathematics that is
+// not the best capability's equation; or, with no reading complete, the
+// question writes mathematics the best capability does not read, says none
+// of its cue phrases and words it does not mention; or the question asks for a thing no
+// capability knows by any word (nor by a typo of one), most of its words are
+// foreign to the best capability and no reading is complete; or most of its
+// words are foreign to the best capability, the question says none of that
+// capability's cue phrases (`best_cues` is 0) and asks for a thing that is
+// not a word of it ("the boiling point of water").
+bool question_outside_model(const SearchIndex& index, std::span<const Token> tokens,
+                            std::span<const Token> core, std::span<const Reading> readings,
+                            float best_cues) {
+    if (readings.empty()) return false;
+    const Reading& best = readings[0];
+    const bool none_complete = std::none_of(readings.begin(), readings.end(),
+                                            [](const Reading& r) { return r.complete(); });
+    if (!none_complete) return false;
+    if (best.inputs.empty()) {
+        if (states_values(tokens)) return true;
+        // Mathematics that the best capability's declarations do not read.
+        if (writes_mathematics(tokens) && best.pieces == 0) return true;
+    }
+    // So is mathematics the best capability does not read while the question
+    // says none of its cue phrases and words it does not mention ("the limit
+    // of sin(x)/x"). Only a model that declares cue phrases says anything by
+    // their absence.
+    const bool uncued = !index.declared.empty() && best_cues <= 0.0f;
+    // Values placed by their units and the words around them only, while the
+    // question says none of the capability's cue phrases and writes none of
+    // its equations, and the reading still needs inputs ("the navier-stokes
+    // equations for water flowing at 3 m/s in a pipe of radius 2 cm"): the
+    // numbers fit by chance, and the capability is only the nearest one. So
+    // it is when more of the stated values stay unplaced than were placed
+    // ("the exact equation (2xy + 3) dx + (x^2 - 1) dy = 0 with y(0) = 2":
+    // only the condition fits).
+    if (uncued && !best.inputs.empty() && !best.needs.empty() && best.equations == 0 &&
+        (best.pieces == 0 || best.unread > best.inputs.size()))
+        return true;
+    const bool foreign_words =
+        std::any_of(best.doubts.begin(), best.doubts.end(),
+                    [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });
+    if (uncued && foreign_words && writes_mathematics(tokens) && best.pieces == 0) return true;
+    // A capability offered for a question that names none of its results
+    // and gives it no equation: when the question says none of its cue
+    // phrases ("the inverse of the 2x2 matrix", "how far does the car
+    // travel"), or asks about a thing it does not know while most of what it
+    // needs is missing ("the Taylor series of cos(x)"), it is only the
+    // nearest capability, not a reading of the question.
+    if (best.has_doubt(DoubtKind::NoResultNamed) && best.pieces == 0 &&
+        (uncued ||
+         ((best.has_doubt(DoubtKind::AskedNotAWord) || best.has_doubt(DoubtKind::AskedNotGiven)) &&
+          best.needs.size() > best.inputs.size())))
+        return true;
+    if (!mostly_foreign(index, best.key, core)) return false;
+    if (asks_for_unknown_thing(index, tokens)) return true;
+    return uncued && std::any_of(best.doubts.begin(), best.doubts.end(), [](const Doubt& d) {
+               return d.kind == DoubtKind::AskedNotAWord || d.kind == DoubtKind::AskedNotGiven;
+           });
+}
+
 // A question about something else: the best reading placed none of the
-// question's values and either no reading is complete while the question
-// states values (a capability that takes nothing the question states is not
-// offered), or most of the question's words are foreign to its capability
-// and no other reading placed values without a foreign word; or the
-// question is outside the model by question_outside_model.
-bool about_something_else(const engine::Engine& engine, const SearchIndex& ix,
-                          std::span<const Token> tokens, std::span<const Token> core,
-                          std::span<const Reading> readings, float best_cues) {
+// question's values, most of the question's words are foreign to its
+// capability and no other reading placed values without a foreign word; or
+// the question is outside the model by question_outside_model (which also
+// refuses a question stating values of which no reading placed any).
+bool about_something_else(const SearchIndex& ix, std::span<const Token> tokens,
+                          std::span<const Token> core, std::span<const Reading> readings,
+                          float best_cues) {
     if (readings.empty()) return false;
     auto fits_question = [](const Reading& r) {
         return r.complete() || (!r.inputs.empty() && !r.has_doubt(DoubtKind::ForeignWord));
     };
-    const bool none_complete = std::none_of(readings.begin(), readings.end(),
-                                            [](const Reading& r) { return r.complete(); });
-    if (readings[0].inputs.empty() &&
-        ((none_complete && states_values(tokens)) ||
-         (mostly_foreign(ix, readings[0].key, core) &&
-          std::none_of(readings.begin(), readings.end(), fits_question))))
+    if (readings[0].inputs.empty() && mostly_foreign(ix, readings[0].key, core) &&
+        std::none_of(readings.begin(), readings.end(), fits_question))
         return true;
-    return question_outside_model(engine, ix, tokens, core, readings, best_cues);
+    return question_outside_model(ix, tokens, core, readings, best_cues);
 }
 
 // A right reading is not shown as a failure: when the best reading placed
@@ -691,12 +803,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     }
     read_candidates(engine, ix, candidates, words, wording_doubts, readings);
 
-    std::vector<RankTier> tiers = rank_readings(readings);
-    if (std::optional<std::size_t> moved = prefer_whole_question(engine, tokens, readings)) {
-        tiers.erase(tiers.begin() + static_cast<std::ptrdiff_t>(*moved));
-        tiers.insert(tiers.begin(), RankTier::NameFit);
-    }
-    if (debug == "2") std::cerr << records_trace(readings, tiers) << std::flush;
+    const Ranking ranking = rank_readings(readings, pack.procedures, tokens);
+    if (debug == "2") std::cerr << records_trace(ranking) << std::flush;
     add_negation_doubts(ix, tokens, readings);
     if (!pack.relations.empty() &&
         std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
@@ -704,7 +812,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         }))
         keep_formula_readings(pack, readings);
 
-    if (about_something_else(engine, ix, tokens, core, readings,
+    if (about_something_else(ix, tokens, core, readings,
                              readings.empty() ? 0.0f : words.cue_score(readings[0].key))) {
         AskResult r = error_result(engine::Outcome::OutOfScope,
                                    "No capability of this model reads this question. Search the "
