@@ -39,7 +39,8 @@ constexpr std::string_view kPhraseBoundaryWords[] = {
 constexpr std::string_view kLeadingFillers[] = {
     "a", "is", "an", "be", "are", "was", "the", "its", "new", "were", "this", "that", "will",
     "much", "many", "their", "these", "would", "value", "exact", "total", "values", "needed",
-    "required", "expected", "resulting", "numerical", "approximate", "corresponding",
+    "required", "expected", "resulting", "numerical", "approximate", "corresponding", "do",
+    "does", "did",
 };
 
 constexpr std::string_view kLinkingWords[] = {"of", "in", "for", "about", "around"};
