@@ -166,7 +166,8 @@ LINKS = {
     # A rate from the time one unit lasts ("infectious for 5 days").
     "duration": {"phrases": ["infectious for {}", "infected for {}", "sick for {}", "recover in {}",
                              "recover after {}", "recovers in {}", "recovers after {}",
-                             "recovery takes {}", "lasts {}"],
+                             "recovery takes {}", "lasts {}", "recover in about {}", "recovers in about {}",
+                             "infectious for about {}", "sick for about {}", "lasts about {}"],
                  "value": "1/x"},
 }
 
