@@ -540,6 +540,8 @@ SPELLINGS = {
     "coeff": "coefficient", "coeffs": "coefficients", "init": "initial",
     "largest amplitude": "maximum amplitude", "biggest amplitude": "maximum amplitude",
     "biggest": "largest",
+    # "at once" says when, never how many times ("the peak infected at once").
+    "at once": "simultaneously",
     # Greek letters standing alone, read by their names.
     "\u03c3": "sigma", "\u03c1": "rho", "\u03b2": "beta", "\u03b3": "gamma", "\u03b1": "alpha",
     "\u03bb": "lambda", "\u03c9": "omega",
