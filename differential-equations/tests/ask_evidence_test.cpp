@@ -106,6 +106,14 @@ constexpr Probe kProbes[] = {
      "of the town is susceptible and 1% is infected. Find the basic reproduction number and the "
      "peak fraction infected at once.",
      "sir_epidemic", "I_max", 0.3038126823951307},
+    // Word problems read by the model's declarations alone (an oven's cake cools, a catch in
+    // tonnes a year is a harvest): k = ln((180 - 20) / (110 - 20)) / 12 = 0.047947012075296815;
+    // the upper equilibrium (K/2)(1 + sqrt(1 - 4H/(rK))) = 4000 (1 + sqrt(0.375)).
+    {"a cake comes out of the oven at 180 C into a 20 C kitchen, after 12 min its 110. what's k?",
+     "newton_cooling_constant", "k", 0.047947012075296815},
+    {"A fishery grows logistically with intrinsic rate 0.4 per year and carrying capacity 8000 "
+     "tonnes, and 500 tonnes are caught every year. find the equilibria",
+     "logistic_harvesting", "y_high", 6449.4897427831775},
 };
 
 TEST(AskEvidence, AnsweredOnlyFromAReadingItsEvidenceAgreesWith) {

@@ -41,7 +41,8 @@ ABC = "a*y'' + b*y' + c*y"
 # The ends of a rod or string held at zero, said in words.
 ENDS_AT_ZERO = {"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", "ends fixed at {}",
                             "both ends at {}", "ends are kept at {}", "ends are held at {}",
-                            "ends are at {}", "boundary at {}", "ends maintained at {}"], "value": 0}
+                            "ends are at {}", "boundary at {}", "ends maintained at {}",
+                            "ends {}", "both ends {}", "ends are {}"], "value": 0}
 
 READS = {
     # ---------------------------------------------------------------- first order
@@ -167,7 +168,7 @@ READS = {
         "vars": "T(t)", "equations": ["T' = -k*(T - Ta)"], "given": ["T(0) = T0", "T(t1) = T1"],
         "free": ["k"],
         "cues": ["newton", "cooling", "cools", "cooled", "cooling constant", "find k", "coffee", "soup",
-                 "tea", "room", "thermometer", "read", "reads"],
+                 "tea", "room", "thermometer", "read", "reads", "oven", "cake", "pie"],
         "inputs": {"T0": "initial_temperature", "Ta": "ambient_temperature", "T1": "measured_temperature",
                    "t1": "measurement_time"},
         "computes": {"k": "cooling_constant"},
@@ -175,14 +176,14 @@ READS = {
     K.newton_cooling_temperature: {
         "vars": "T(t)", "equations": ["T' = -k*(T - Ta)"], "given": ["T(0) = T0"], "asks": ["T(t)"],
         "cues": ["newton", "cooling", "cools", "cooled", "coffee", "soup", "tea", "warms", "heats",
-                 "temperature", "room", "thermometer", "read", "reads"],
+                 "temperature", "room", "thermometer", "read", "reads", "oven", "cake", "pie"],
         "inputs": {"T0": "initial_temperature", "Ta": "ambient_temperature", "k": "cooling_constant",
                    "t": "elapsed_time"},
     },
     K.newton_cooling_time: {
         "vars": "T(t)", "equations": ["T' = -k*(T - Ta)"], "given": ["T(0) = T0"],
         "cues": ["newton", "cooling", "cools", "how long", "until", "reach", "reaches", "when",
-                 "coffee", "soup", "tea", "room", "thermometer", "read", "reads"],
+                 "coffee", "soup", "tea", "room", "thermometer", "read", "reads", "oven", "cake", "pie"],
         "inputs": {"T0": "initial_temperature", "Ta": "ambient_temperature", "k": "cooling_constant",
                    "T1": "target_temperature"},
         "computes": {"t": "elapsed_time"},
@@ -554,7 +555,7 @@ READS = {
     # ---------------------------------------------------------------- dynamical systems
     K.brusselator_hopf: {
         "vars": "x(t), y(t)", "equations": ["x' = a - (b + 1)*x + x^2*y", "y' = b*x - x^2*y"],
-        "cues": ["fixed point", "brusselator", "hopf"],
+        "cues": ["fixed point", "brusselator", "hopf", "steady state", "stable", "stability", "unstable"],
         "inputs": {"a": "parameter", "b": "parameter"},
     },
     K.competing_species_equilibrium: {

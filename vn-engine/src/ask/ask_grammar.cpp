@@ -176,14 +176,11 @@ Tokens abbreviations(const Declarations&, Tokens tokens) {
 // as fast" is a comparison.
 Tokens repetition(const Declarations& declared, Tokens tokens) {
     if (!role_cue_word(declared, normalize_word("times"), true)) return tokens;
-    // "at once" is at the same moment, and "once" opening a clause is "when":
-    // neither counts anything. (Marked first: the rewrite moves the tokens
-    // before k away.)
+    // "once" opening a clause is "when": it counts nothing. (Marked first:
+    // the rewrite moves the tokens before k away.)
     std::vector<bool> idiom(tokens.size(), false);
     for (std::size_t k = 0; k < tokens.size(); ++k)
-        idiom[k] =
-            (k > 0 && tokens[k - 1].lower == "at") ||
-            (tokens[k].lower == "once" && (k == 0 || tokens[k - 1].kind == TokenKind::Punct));
+        idiom[k] = tokens[k].lower == "once" && (k == 0 || tokens[k - 1].kind == TokenKind::Punct);
     return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
         const std::string& w = tokens[k].lower;
         const double times = w == "once" ? 1.0 : w == "twice" ? 2.0 : w == "thrice" ? 3.0 : 0.0;
