@@ -106,6 +106,11 @@ constexpr Probe kProbes[] = {
      "of the town is susceptible and 1% is infected. Find the basic reproduction number and the "
      "peak fraction infected at once.",
      "sir_epidemic", "I_max", 0.3038126823951307},
+    // An age asked in a unit of time: "how many years old" asks an age, which the doubling
+    // time does not give; t = 12.3 ln 3 / ln 2 = 19.495038758870226.
+    {"tritium half life is 12.3 yrs and my water sample only has a third of its tritium left, "
+     "how many years old is the water",
+     "radiometric_age", "t", 19.495038758870226},
     // Word problems read by the model's declarations alone (an oven's cake cools, a catch in
     // tonnes a year is a harvest): k = ln((180 - 20) / (110 - 20)) / 12 = 0.047947012075296815;
     // the upper equilibrium (K/2)(1 + sqrt(1 - 4H/(rK))) = 4000 (1 + sqrt(0.375)).

@@ -408,7 +408,7 @@ TEST(StudentQuestions, OwnTable) {
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 79.3;
+constexpr double kApartHeldPercent = 81.5;
 constexpr std::size_t kApartMostWrong = 0;
 
 TEST(StudentQuestions, WrittenApart) {
@@ -430,7 +430,7 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read (its opened questions count with the tune half).
 // The level and the wrong answers at the last measurement.
-constexpr double kLaterHeldPercent = 75.5;
+constexpr double kLaterHeldPercent = 76.6;
 constexpr std::size_t kLaterMostWrong = 0;
 
 TEST(StudentQuestions, WrittenLater) {
@@ -470,9 +470,11 @@ TEST(StudentQuestions, Homework) {
 // capability in the same five styles (exam_values.py computes its expected
 // results); its held half is counted, never read (its opened questions count
 // with the tune half). The level and the wrong answers at the last
-// measurement.
+// measurement: the one wrong is "4x'' + 12x' + 9x = 0 is this critically
+// damped", read as the mass-spring-damper with m = 4, c = 12, k = 9, which
+// names the same damping case; the table expects the characteristic roots.
 constexpr double kExamHeldPercent = 87.8;
-constexpr std::size_t kExamMostWrong = 3;
+constexpr std::size_t kExamMostWrong = 1;
 
 TEST(StudentQuestions, Exam) {
     const engine::Engine& e = model_lib::bundled_model();

@@ -441,7 +441,7 @@ RESULT_ROLES = {
 ASKING = [
     {"phrase": "how long", "asks": ["time", "period"]},
     {"phrase": "when", "asks": ["time"], "followed": True},
-    {"phrase": "how old", "asks": ["age", "time"]},
+    {"phrase": "how old", "asks": ["age"]},
     # An age asked in a unit of time ("how many years old is it").
     {"phrase": "how many years old", "asks": ["age"]},
     {"phrase": "how many days old", "asks": ["age"]},

@@ -351,10 +351,19 @@ std::string asks_for_a_time(const PlaceState& s) {
         return std::any_of(units.begin(), units.end(),
                            [&](const auto& u) { return u.first == w || u.first == n; });
     };
+    // A declared asking phrase that asks for no time ("how many years old"
+    // asks an age) is no time asked, whatever its words begin with.
+    auto asks_other_than_time = [&](std::size_t k) {
+        return std::any_of(d.asking.begin(), d.asking.end(), [&](const AskingDecl& a) {
+            return asking_said_at(a, t, k) &&
+                   std::find(a.asks.begin(), a.asks.end(), "time") == a.asks.end();
+        });
+    };
     for (std::size_t k = 0; k + 1 < t.size(); ++k) {
         const std::string& a = t[k].lower;
         const std::string& b = t[k + 1].lower;
         const std::string c = k + 2 < t.size() ? t[k + 2].lower : "";
+        if (asks_other_than_time(k)) continue;
         if (a == "how" && b == "long") return "how long";
         if (a == "how" && (b == "much" || b == "many") && (c == "time" || is_time_unit(c)))
             return a + " " + b + " " + c;

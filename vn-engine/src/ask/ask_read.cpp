@@ -654,9 +654,18 @@ bool about_something_else(const SearchIndex& ix, std::span<const Token> tokens,
 // from a capability with the same inputs stays a doubt while another reading
 // is complete, and so does a distinctive word naming another capability read
 // near it (the "steady-state amplitude" asked of the roots of its equation).
+// No doubt is settled when the question asks, in the declared asking words,
+// for a kind of result the reading's capability does not give.
 void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
-                        std::vector<Reading>& readings) {
+                        std::span<const Token> tokens, std::vector<Reading>& readings) {
     if (readings.empty()) return;
+    // A question whose asked clause asks in declared words ("how old", "how
+    // long") for a kind of result the reading does not give is never
+    // answered from it.
+    if (readings[0].has_doubt(DoubtKind::NoResultNamed))
+        for (auto [k, end] = asked_span(tokens); k < end; ++k)
+            for (const AskingDecl& asking : ix.declared.asking)
+                if (asking_said_at(asking, tokens, k)) return;
     const bool any_complete = std::any_of(readings.begin(), readings.end(),
                                           [](const Reading& r) { return r.complete(); });
     WordSet elsewhere;
@@ -820,7 +829,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         r.alternatives = alternatives_of(engine, first_candidate_keys(ix, candidates));
         return r;
     }
-    settle_word_doubts(engine, ix, readings);
+    settle_word_doubts(engine, ix, tokens, readings);
     if (debug == "1" || debug == "2") trace_readings(readings);
     return choose_reading(engine, ix, readings, notes, first_candidate_keys(ix, candidates));
 }
