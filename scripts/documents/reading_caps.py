@@ -68,7 +68,8 @@ READS = {
     },
     K.torricelli_draining: {
         "vars": "h(t)", "equations": ["h' = -k*sqrt(h)"], "given": ["h(0) = h0"], "asks": ["h(t)"],
-        "cues": ["torricelli", "tank", "drains", "draining", "leaks", "empty", "hole", "outflow"],
+        "cues": ["torricelli", "tank", "drains", "draining", "leaks", "empty", "hole", "outflow", "runs dry",
+                 "run dry"],
         "inputs": {"h0": "initial_height", "k": "drain_constant", "t": "elapsed_time"},
         "computes": {"t_empty": "emptying_time"},
     },
@@ -292,7 +293,8 @@ READS = {
     K.undetermined_coefficients_exponential: {
         "vars": "y(t)", "equations": [ABC + " = F*exp(s*t)"], "given": ["y(0) = y0", "y'(0) = v0"],
         "asks": ["y(t)"],
-        "cues": ["undetermined coefficients", "particular solution", "exponential forcing"],
+        "cues": ["undetermined coefficients", "particular solution", "exponential forcing",
+                 "resonance multiplicity"],
         "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient", "F": "coefficient",
                    "s": "coefficient", "y0": "initial_displacement", "v0": "initial_slope",
                    "t": "elapsed_time"},
