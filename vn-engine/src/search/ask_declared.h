@@ -137,8 +137,12 @@ enum class WordClass : std::uint8_t {
     Absence,      // "no": "no damping" says a quantity is absent
     KindOf,       // "kind", "sort": a kind of something is asked, not a thing
     AskedIn,      // "how many": a unit after it is the unit the answer is asked in
+    Per,          // "per", "each": a quantity for each of the unit after it
+    Article,      // "a", "an": one of the unit after it, or a rate ("3% a year")
+    Determiner,   // "the", "its": before a count said in words ("the two equilibria")
+    Percent,      // "percent", "per cent" after a number: the percent sign
 };
-inline constexpr std::size_t kWordClasses = 9;
+inline constexpr std::size_t kWordClasses = 13;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
