@@ -231,10 +231,10 @@ std::optional<std::size_t> fold_spoken(PlaceState& s, Folded& f, std::size_t k,
     }
     // "one" alone is mostly a pronoun ("one end"); "one hour" is a value.
     const std::size_t after = k + spoken->words;
-    bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a") &&
+    bool lone_one = spoken->words == 1 && run[0] == "one" &&
                     !(after < t.size() && t[after].kind == TokenKind::Word &&
                       is_declared_unit(s, t[after].lower)) &&
-                    !(run[0] == "one" && names_a_count(s, t, after));
+                    !names_a_count(s, t, after);
     f.push_over(number_token(spoken->value, t[k].space_before), lone_one, k, spoken->words);
     f.worded[f.out.size() - spoken->words] = true;
     return k + spoken->words;

@@ -292,8 +292,7 @@ bool Declarations::ends_phrase(WordClass c, std::span<const std::string> text,
 
 namespace {
 
-// The word classes by the names the reading table gives them, in the order
-// of WordClass.
+// The word classes by the names the reading table gives them, in WordClass order.
 void read_word_classes(const json::Value& table, Declarations& d) {
     static constexpr std::string_view kNames[] = {
         "alternative", "purpose",  "relative", "asked noun", "clause verb", "condition", "absence",
