@@ -474,7 +474,12 @@ ASKING = [
 # damping"); "kind of", words by which a kind of something is asked ("what
 # kind of damping"); "asked in", phrases after which a time unit is the unit
 # the answer is asked in ("how many days until ...": every time and rate is
-# read in days).
+# read in days); "per", words that make a quantity one for each of the unit
+# after them ("2 lb per gallon", "0.1 N for each m/s"); "article", "a" or "an",
+# one of the unit after it ("for a week"), or for each of it after a value
+# ("3% a year"); "determiner", words before a small count said in words ("the
+# two equilibria"), or before the noun of a partitive ("0.1% of the
+# population"); "percent", words that after a number are the percent sign.
 WORDS = {
     "alternative": ["or not", "or no"],
     "purpose": ["so", "such that"],
@@ -486,6 +491,10 @@ WORDS = {
     "absence": ["no"],
     "kind of": ["kind", "sort", "type"],
     "asked in": ["how many"],
+    "per": ["per", "each", "every"],
+    "article": ["a", "an"],
+    "determiner": ["the", "its", "their", "these", "those", "all"],
+    "percent": ["percent", "per cent"],
 }
 
 # Words that give a position as a part of a length: an input whose "point"

@@ -40,6 +40,8 @@ namespace ask_place_tables {
     R"J("decrease":["decay","decays","decaying","decayed","decrease","decreases","decreasing","decli)J" \
     R"J(ne","declines","declining","lose","loses","losing","shrink","shrinks","shrinking","depreciat)J" \
     R"J(e","depreciates","depreciating","eliminated","elimination","dies","dying","falls","drops"],)J"  \
+    R"J("words":{"per":["per","each","every"],"article":["a","an"],"determiner":["the","its",)J"        \
+    R"J("their","these","those","all"],"percent":["percent","per cent"]},)J"                            \
     R"J("links":{)J"                                                                                    \
     R"J("doubling":{"phrases":["doubles every {}","doubles in {}","double every {}","doubling every )J" \
     R"J({}","doubling time of {}","doubling time {}","doubles each {}"],"value":"log(2)/x"},)J"         \

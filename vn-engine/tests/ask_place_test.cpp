@@ -577,6 +577,45 @@ TEST(AskPlace, RatesWrittenAsPercentages) {
     check_words(kCases);
 }
 
+// The English around numbers is the table's: a word added to a class of
+// the table reads as the words of that class, with no change to the reader;
+// the same question under the table without it reads otherwise.
+TEST(AskPlace, WordsAroundNumbersAreReadAsTheTableDeclaresThem) {
+    struct Case {
+        const char* key;
+        const char* declared;  // a class of the table
+        const char* with;      // the same class, one word added
+        const char* question;
+        const char* inputs;  // the reading with the word added
+    };
+    const Case kCases[] = {
+        {"tank", R"("per":["per","each","every"])", R"("per":["per","each","every","pro"])",
+         "tank holds 100 L of pure water, brine with 0.5 kg pro L flows in at 4 L pro min and "
+         "out at the same rate. salt after 10 min?",
+         "V=100.0 r=4.0 c_in=0.5 A0=0.0 t=10.0"},
+        {"growth", R"("percent":["percent","per cent"])",
+         R"("percent":["percent","per cent","pct"])",
+         "a colony grows 7 pct per day from 200; size after 5 days?", "y0=200.0 k=0.07 t=5.0"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.question);
+        std::string table = ask_place_tables::kWords;
+        const std::size_t at = table.find(c.declared);
+        ASSERT_NE(at, std::string::npos);
+        table.replace(at, std::string_view(c.declared).size(), c.with);
+        const WordFixture& plain = words();
+        const ask::SearchIndex index = declared_index(plain.engine.pack, table.c_str());
+        std::vector<ask::Token> tokens = ask::tokenize(c.question);
+        ask::QuestionWords said = ask::question_words(index, tokens);
+        said.math = ask::read_math(tokens, std::vector<bool>(tokens.size(), false));
+        const ask::Reading r =
+            ask::place_values(plain.engine, index,
+                              *engine::find_procedure(plain.engine.pack.procedures, c.key), said);
+        EXPECT_EQ(inputs_of(r), c.inputs) << joined(r.doubts);
+        EXPECT_NE(inputs_of(plain.read(c.key, c.question)), c.inputs);
+    }
+}
+
 TEST(AskPlace, ANumberLeftOverNeedsWordsThatFitIt) {
     const PlaceCase kCases[] = {
         // The question writes its times in hours: a bare number is no time.

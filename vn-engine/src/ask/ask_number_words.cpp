@@ -185,15 +185,17 @@ std::size_t fold_number(PlaceState& s, Folded& f, std::size_t k) {
     }
     f.keep(k, false, false);
     // "40 percent", "40 per cent": the percent sign.
-    const bool percent = free(k + 1) && t[k + 1].lower == "percent";
-    const bool per_cent =
-        free(k + 1) && free(k + 2) && t[k + 1].lower == "per" && t[k + 2].lower == "cent";
-    if (!percent && !per_cent) return k + 1;
+    std::size_t said = 0;
+    for (const std::vector<std::string>& p :
+         s.index.declared.words[static_cast<std::size_t>(WordClass::Percent)])
+        for (std::size_t j = 0; j < p.size() && free(k + 1 + j) && t[k + 1 + j].lower == p[j]; ++j)
+            if (j + 1 == p.size()) said = p.size();
+    if (said == 0) return k + 1;
     Token pct = t[k + 1];
     pct.text = pct.lower = "%";
     pct.kind = TokenKind::Punct;
-    f.push_over(pct, false, k + 1, percent ? 1 : 2);
-    return k + (percent ? 2 : 3);
+    f.push_over(pct, false, k + 1, said);
+    return k + 1 + said;
 }
 
 // A number said in words over the free words from k ("two hundred fifty",
@@ -211,10 +213,8 @@ std::optional<std::size_t> fold_spoken(PlaceState& s, Folded& f, std::size_t k,
     // words after a determiner, before a noun that is neither a unit nor a
     // word of any role (as "steps", "terms" are), counts things; it is no
     // value ("a thousand beetles" is an amount, "sigma equal to ten" a value).
-    const bool determined =
-        k > 0 && t[k - 1].kind == TokenKind::Word &&
-        (t[k - 1].lower == "the" || t[k - 1].lower == "its" || t[k - 1].lower == "their" ||
-         t[k - 1].lower == "these" || t[k - 1].lower == "those" || t[k - 1].lower == "all");
+    const bool determined = k > 0 && t[k - 1].kind == TokenKind::Word &&
+                            s.index.declared.is(WordClass::Determiner, t[k - 1].lower);
     if (determined && spoken->value >= 2.0 && spoken->value <= 10.0 &&
         spoken->value == std::trunc(spoken->value) && !counts_a_value(s, t, k + spoken->words)) {
         for (std::size_t j = 0; j < spoken->words; ++j) f.keep(k + j, true, false);
@@ -231,10 +231,10 @@ std::optional<std::size_t> fold_spoken(PlaceState& s, Folded& f, std::size_t k,
     }
     // "one" alone is mostly a pronoun ("one end"); "one hour" is a value.
     const std::size_t after = k + spoken->words;
-    bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a") &&
+    bool lone_one = spoken->words == 1 && run[0] == "one" &&
                     !(after < t.size() && t[after].kind == TokenKind::Word &&
                       is_declared_unit(s, t[after].lower)) &&
-                    !(run[0] == "one" && names_a_count(s, t, after));
+                    !names_a_count(s, t, after);
     f.push_over(number_token(spoken->value, t[k].space_before), lone_one, k, spoken->words);
     f.worded[f.out.size() - spoken->words] = true;
     return k + spoken->words;
@@ -252,7 +252,7 @@ std::size_t fold_word(PlaceState& s, Folded& f, std::size_t k) {
     // "for a week", "an hour later": one of a unit the model declares,
     // unless the article follows a number ("3% a year" is a rate), also
     // with the counted things between ("catch 300 trout a year").
-    if ((tok.lower == "a" || tok.lower == "an") && free_to_fold(s, k + 1) &&
+    if (s.index.declared.is(WordClass::Article, tok.lower) && free_to_fold(s, k + 1) &&
         t[k + 1].kind == TokenKind::Word && is_declared_unit(s, t[k + 1].lower) &&
         !(k > 0 && (t[k - 1].kind == TokenKind::Number || t[k - 1].text == "%" ||
                     is_declared_unit(s, t[k - 1].lower))) &&
@@ -268,8 +268,7 @@ std::size_t fold_word(PlaceState& s, Folded& f, std::size_t k) {
     if (auto next = fold_spoken(s, f, k, run)) return *next;
     // "the second eigenvalue": an ordinal before a noun, not after a number,
     // nor a unit after "per" ("metre per second").
-    const bool after_per =
-        k > 0 && (t[k - 1].lower == "per" || t[k - 1].lower == "each" || t[k - 1].lower == "every");
+    const bool after_per = k > 0 && s.index.declared.is(WordClass::Per, t[k - 1].lower);
     if (auto ord = ordinal_value(tok.lower);
         ord && lowered.size() >= 2 && !after_per &&
         !(!f.out.empty() && f.out.back().kind == TokenKind::Number)) {

@@ -158,6 +158,11 @@ void read_number_unit(const Declarations& declared, std::span<const Token> t, st
     }
 }
 
+// A word that makes a quantity one for each of a unit: "/", "per", "a".
+bool says_per(const Declarations& d, const Token& t) {
+    return t.text == "/" || d.is(WordClass::Per, t.lower) || d.is(WordClass::Article, t.lower);
+}
+
 // A concentration: "2 lb of salt per gallon", "0.1 kg per litre": a quantity
 // per a unit of another, "of" and up to two words between.
 void read_concentration(const Declarations& declared, std::span<const Token> t,
@@ -166,12 +171,10 @@ void read_concentration(const Declarations& declared, std::span<const Token> t,
     std::size_t at = k;
     if (at < t.size() && t[at].lower == "of") {
         at += 1;
-        for (std::size_t n = 0;
-             n < 2 && at < t.size() && t[at].kind == TokenKind::Word && t[at].lower != "per"; ++n)
-            ++at;
+        for (std::size_t n = 0; n < 2 && at < t.size() && t[at].kind == TokenKind::Word; ++n, ++at)
+            if (declared.is(WordClass::Per, t[at].lower)) break;
     }
-    const bool per = at + 1 < t.size() && (t[at].lower == "per" || t[at].text == "/" ||
-                                           t[at].lower == "each" || t[at].lower == "a");
+    const bool per = at + 1 < t.size() && says_per(declared, t[at]);
     const auto unit = declared_unit(declared, t, at + 1);
     if (!per || !unit || (declared.time && unit->first == *declared.time)) return;
     const auto [quantity, factor] = *unit;
@@ -192,14 +195,14 @@ std::optional<PerUnit> unit_it_is_per(const Declarations& declared, std::span<co
     std::string text;
     for (std::size_t i = at; i < t.size() && i < at + 4; ++i) {
         if (t[i].kind == TokenKind::Number) break;
-        text += t[i].lower == "per" ? std::string("/") : t[i].text;
+        text += declared.is(WordClass::Per, t[i].lower) ? std::string("/") : t[i].text;
         if (text.back() == '/') continue;
         if (auto u = units::parse_unit(text); u.ok())
             by = PerUnit{i + 1, u.value().dim, u.value().factor};
     }
     if (by) return by;
     auto a = unit_dim(declared, t, at);
-    if (!a || !(at + 2 < t.size() && t[at + 1].lower == "per")) return by;
+    if (!a || !(at + 2 < t.size() && declared.is(WordClass::Per, t[at + 1].lower))) return by;
     auto b = unit_dim(declared, t, at + 2);
     if (!b) return by;
     units::DimensionVector dim = a->first;
@@ -213,10 +216,9 @@ void read_for_each(const Declarations& declared, std::span<const Token> t, std::
                    std::size_t& k, NumberQuantity& q) {
     if (!q.quantity || q.percent || q.time_factor != 0.0 || k + 1 >= t.size()) return;
     std::size_t at = k;
-    if (t[at].lower == "for" && at + 1 < t.size() &&
-        (t[at + 1].lower == "each" || t[at + 1].lower == "every"))
+    if (t[at].lower == "for" && at + 1 < t.size() && declared.is(WordClass::Per, t[at + 1].lower))
         at += 2;
-    else if (t[at].lower == "per" || t[at].lower == "each" || t[at].lower == "every")
+    else if (declared.is(WordClass::Per, t[at].lower))
         at += 1;
     if (at == k) return;
     std::optional<PerUnit> by = unit_it_is_per(declared, t, at);
@@ -236,10 +238,7 @@ void read_for_each(const Declarations& declared, std::span<const Token> t, std::
 void read_per_time(const Declarations& declared, std::span<const Token> t, std::size_t position,
                    std::size_t k, NumberQuantity& q) {
     if (k + 1 >= t.size()) return;
-    const Token& a = t[k];
-    const bool per = a.lower == "per" || a.text == "/" || a.lower == "a" || a.lower == "an" ||
-                     a.lower == "each" || a.lower == "every";
-    if (!per) return;
+    if (!says_per(declared, t[k])) return;
     auto f = time_unit(declared, t, k + 1);
     if (!f) return;
     units::DimensionVector dim =
@@ -349,7 +348,8 @@ struct Window {
     std::vector<std::pair<std::size_t, float>> before, after;  // stream position, weight
 };
 
-Window window_of(std::span<const StreamWord> stream, std::size_t position, std::size_t span) {
+Window window_of(const Declarations& d, std::span<const StreamWord> stream, std::size_t position,
+                 std::size_t span) {
     Window w;
     std::size_t at = 0;
     while (at < stream.size() && stream[at].token < position) ++at;
@@ -369,9 +369,7 @@ Window window_of(std::span<const StreamWord> stream, std::size_t position, std::
         w.after.emplace_back(i, taken == 0 ? 1.5f : 0.5f);
         // The words of a partitive ("0.1% of the population is infected")
         // take no place of the window.
-        if (taken > 0 &&
-            (s.word == "of" || s.word == "the" || s.word == "its" || s.word == "their"))
-            continue;
+        if (taken > 0 && (s.word == "of" || d.is(WordClass::Determiner, s.word))) continue;
         ++taken;
     }
     return w;
@@ -1518,7 +1516,7 @@ void role_rows(const PlaceState& s, RoleTable& table) {
         if (t[k].kind != TokenKind::Number || s.used[k] || in_expression[k]) continue;
         if (k > 0 && t[k - 1].text == "^") continue;
         NumberQuantity q = number_quantity(d, t, k);
-        table.rows.push_back({k, q, window_of(table.stream, k, q.tokens), s.soft[k]});
+        table.rows.push_back({k, q, window_of(d, table.stream, k, q.tokens), s.soft[k]});
     }
 }
 
@@ -1922,7 +1920,7 @@ void place_expressions_by_role(PlaceState& s) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const MathPiece& p = pieces[rows[r]];
         std::vector<std::string> names = math_names(texts[r], true);
-        Window w = window_of(stream, p.start, p.end - p.start - 1);
+        Window w = window_of(d, stream, p.start, p.end - p.start - 1);
         for (std::size_t c = 0; c < open.size(); ++c) {
             const std::vector<std::string>& of = open[c]->of;
             bool fits = std::all_of(names.begin(), names.end(), [&](const std::string& n) {

@@ -292,23 +292,19 @@ bool Declarations::ends_phrase(WordClass c, std::span<const std::string> text,
 
 namespace {
 
-// The word classes by the names the reading table gives them.
+// The word classes by the names the reading table gives them, in WordClass order.
 void read_word_classes(const json::Value& table, Declarations& d) {
-    static constexpr std::pair<std::string_view, WordClass> kNames[] = {
-        {"alternative", WordClass::Alternative}, {"purpose", WordClass::Purpose},
-        {"relative", WordClass::Relative},       {"asked noun", WordClass::AskedNoun},
-        {"clause verb", WordClass::ClauseVerb},  {"condition", WordClass::Condition},
-        {"absence", WordClass::Absence},         {"kind of", WordClass::KindOf},
-        {"asked in", WordClass::AskedIn},        {"operation", WordClass::Operation},
-        {"command", WordClass::Command},         {"governs", WordClass::Governs},
-    };
+    static constexpr std::string_view kNames[] = {
+        "alternative", "purpose", "relative",   "asked noun", "clause verb", "condition",
+        "absence",     "kind of", "asked in",   "operation",  "command",     "governs",
+        "per",         "article", "determiner", "percent"};
     static_assert(std::size(kNames) == kWordClasses);
     for (const json::Member& m : members_of(table.get("words")))
-        for (const auto& [name, c] : kNames)
-            if (m.key == name)
+        for (std::size_t c = 0; c < kWordClasses; ++c)
+            if (m.key == kNames[c])
                 for (const std::string& text : texts_of(m.value))
                     if (std::vector<std::string> p = plain_words(text); !p.empty())
-                        d.words[static_cast<std::size_t>(c)].push_back(std::move(p));
+                        d.words[c].push_back(std::move(p));
 }
 
 }  // namespace

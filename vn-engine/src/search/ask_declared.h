@@ -140,8 +140,12 @@ enum class WordClass : std::uint8_t {
     Operation,    // "ratio", "percent": arithmetic the capability must name
     Command,      // "apply", "solve": what to do with the capability, no quantity
     Governs,      // "satisfies": the words before it name an equation's unknown
+    Per,          // "per", "each": a quantity for each of the unit after it
+    Article,      // "a", "an": one of the unit after it, or a rate ("3% a year")
+    Determiner,   // "the", "its": before a count said in words ("the two equilibria")
+    Percent,      // "percent", "per cent" after a number: the percent sign
 };
-inline constexpr std::size_t kWordClasses = 12;
+inline constexpr std::size_t kWordClasses = 16;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a

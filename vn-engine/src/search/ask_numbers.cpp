@@ -46,13 +46,16 @@ constexpr WordValue kFractionWords[] = {
     {"hundredth", 100}, {"hundredths", 100}, {"thousandth", 1000}, {"thousandths", 1000},
 };
 
+// Words that scale a count: within a group ("two hundred"), or closing one ("five thousand").
+constexpr WordValue kScaleWords[] = {
+    {"hundred", 100}, {"dozen", 12}, {"thousand", 1000}, {"million", 1000000}};
+
 std::optional<double> lookup(std::span<const WordValue> table, SV word) {
     for (const WordValue& row : table)
         if (row.word == word) return row.value;
     return std::nullopt;
 }
 
-bool is_scale(SV w) { return w == "hundred" || w == "thousand" || w == "million" || w == "dozen"; }
 bool is_article(SV w) { return w == "a" || w == "an"; }
 
 std::optional<double> plain_number(SV text) {
@@ -127,7 +130,7 @@ std::optional<SpokenNumber> read_spoken_number(std::span<const SV> words, std::s
     bool seen = false;
     std::size_t j = i;
     if (is_article(first)) {
-        if (i + 1 < n && is_scale(words[i + 1])) {
+        if (i + 1 < n && lookup(kScaleWords, words[i + 1])) {
             group = 1.0;  // "a thousand": the scale word below reads it
             j = i + 1;
         } else if (i + 1 < n) {
@@ -144,16 +147,13 @@ std::optional<SpokenNumber> read_spoken_number(std::span<const SV> words, std::s
         if (v) {
             group += *v;
             seen = true;
-        } else if (w == "hundred" && (seen || group > 0)) {
-            group *= 100.0;
-        } else if (w == "dozen" && (seen || group > 0)) {
-            group *= 12.0;
-        } else if (w == "thousand" && (seen || group > 0)) {
-            total += group * 1000.0;
-            group = 0.0;
-        } else if (w == "million" && (seen || group > 0)) {
-            total += group * 1000000.0;
-            group = 0.0;
+        } else if (auto scale = lookup(kScaleWords, w); scale && (seen || group > 0)) {
+            if (*scale < 1000.0) {
+                group *= *scale;
+            } else {
+                total += group * *scale;
+                group = 0.0;
+            }
         } else if (w == "point" && seen) {
             std::string digits;
             std::size_t k = j + 1;
