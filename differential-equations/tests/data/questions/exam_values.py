@@ -24,8 +24,6 @@ significant digits.
     python3 exam_values.py --print   prints the rows instead
 """
 
-import argparse
-import json
 import os
 import sys
 
@@ -33,7 +31,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "exam.jsonl")
 sys.path.insert(0, HERE)
 
-from homework_values import COMPUTE, rounded  # noqa: E402  (the shared computations)
+from homework_values import main  # noqa: E402  (the shared computations and the writer)
 
 ROWS = []
 
@@ -692,27 +690,5 @@ row("implicit", "sir_epidemic",
     {"beta": 0.45, "gamma": 1 / 7, "S0": 0.995, "I0": 0.005}, ["S_inf"])
 
 
-def table():
-    lines = []
-    for r in ROWS:
-        values = COMPUTE[r["key"]](r["inputs"])
-        expect = {o: rounded(values[o]) for o in r["out"]}
-        obj = {"q": r["q"], "key": r["key"], "inputs": r["inputs"], "style": r["style"], "expect": expect}
-        lines.append(json.dumps(obj, ensure_ascii=False))
-    return lines
-
-
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--print", action="store_true", help="print the rows instead of writing the file")
-    args = ap.parse_args()
-    lines = table()
-    if args.print:
-        print("\n".join(lines))
-    else:
-        with open(OUT, "w", encoding="utf-8") as fh:
-            fh.write("\n".join(lines) + "\n")
-
-
 if __name__ == "__main__":
-    main()
+    main(ROWS, OUT, __doc__)

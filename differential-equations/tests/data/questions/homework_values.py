@@ -1703,9 +1703,10 @@ def rounded(v):
     return x
 
 
-def table():
+def table(rows):
+    """The rows as JSON lines, each with its expected results computed from its inputs."""
     lines = []
-    for r in ROWS:
+    for r in rows:
         values = COMPUTE[r["key"]](r["inputs"])
         expect = {o: rounded(values[o]) for o in r["out"]}
         obj = {"q": r["q"], "key": r["key"], "inputs": r["inputs"], "style": r["style"], "expect": expect}
@@ -1713,15 +1714,16 @@ def table():
     return lines
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def main(rows=None, out=None, doc=None):
+    """Writes the table beside this script (--print prints it); another table's script passes its own rows."""
+    ap = argparse.ArgumentParser(description=(doc or __doc__).splitlines()[0])
     ap.add_argument("--print", action="store_true", help="print the rows instead of writing the file")
     args = ap.parse_args()
-    lines = table()
+    lines = table(ROWS if rows is None else rows)
     if args.print:
         print("\n".join(lines))
     else:
-        with open(OUT, "w", encoding="utf-8") as fh:
+        with open(out or OUT, "w", encoding="utf-8") as fh:
             fh.write("\n".join(lines) + "\n")
 
 
