@@ -111,6 +111,11 @@ constexpr Probe kProbes[] = {
     {"tritium half life is 12.3 yrs and my water sample only has a third of its tritium left, "
      "how many years old is the water",
      "radiometric_age", "t", 19.495038758870226},
+    // A reading the question contradicts (the time to reach a temperature, given the time) is no
+    // rival whose name must be said: T(10) = 4 + 26 e^(-2) = 7.5187173641519305.
+    {"A thermometer reading 30 C is placed in a fridge at 4 C with k = 0.2 per minute. What does "
+     "it read after 10 minutes?",
+     "newton_cooling_temperature", "T", 7.5187173641519305},
     // Word problems read by the model's declarations alone (an oven's cake cools, a catch in
     // tonnes a year is a harvest): k = ln((180 - 20) / (110 - 20)) / 12 = 0.047947012075296815;
     // the upper equilibrium (K/2)(1 + sqrt(1 - 4H/(rK))) = 4000 (1 + sqrt(0.375)).

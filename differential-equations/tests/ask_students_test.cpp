@@ -387,7 +387,7 @@ TEST(StudentQuestions, Probe) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr double kOwnHeldPercent = 90.7;
+constexpr double kOwnHeldPercent = 91.7;
 
 TEST(StudentQuestions, OwnTable) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -450,7 +450,7 @@ TEST(StudentQuestions, WrittenLater) {
 // in the same five styles (homework_values.py computes its expected
 // results); its held half is counted, never read. The level and the wrong
 // answers at the last measurement.
-constexpr double kHomeworkHeldPercent = 70.4;
+constexpr double kHomeworkHeldPercent = 71.4;
 constexpr std::size_t kHomeworkMostWrong = 0;
 
 TEST(StudentQuestions, Homework) {

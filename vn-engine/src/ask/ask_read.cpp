@@ -673,6 +673,9 @@ void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
     for (std::size_t k = 1; k < readings.size(); ++k) {
         if (readings[k].key == readings[0].key) continue;
         if (readings[k].score * kSameQuantityMargin < readings[0].score) continue;
+        // A reading the question contradicts (it gives the value that
+        // reading would compute) is no rival whose words must be said.
+        if (readings[k].has_doubt(DoubtKind::ComputedGiven)) continue;
         const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, readings[k].key);
         if (p == nullptr) continue;
         for (const LabelWord& w : label_words(p->name)) {
