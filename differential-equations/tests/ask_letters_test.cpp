@@ -73,6 +73,10 @@ constexpr LetterCase kCases[] = {
     // With rho = 0.5 < 1 the origin is the only equilibrium.
     {"lorenz with sigma 10, rho 0.5, beta 8/3. is the origin stable? how many equilibria",
      "lorenz_equilibria", R"({"sigma":10.0,"rho":0.5,"beta":2.6666666666666665})", "count", 1.0},
+    // The Lorenz letters many books use: r for rho, b for beta. C+ has x = sqrt(b (r - 1)) =
+    // sqrt(108).
+    {"Lorenz with sigma = 16, r = 28 and b = 4: where are the equilibria?", "lorenz_equilibria",
+     R"({"sigma":16.0,"rho":28.0,"beta":4.0})", "x_c", 10.392304845413264},
 };
 
 TEST(AskLetters, ReadByStructureWhateverTheLetters) {

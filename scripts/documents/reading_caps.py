@@ -581,8 +581,9 @@ READS = {
         "vars": "x(t), y(t), z(t)",
         "equations": ["x' = sigma*(y - x)", "y' = x*(rho - z) - y", "z' = x*y - beta*z"],
         "cues": ["lorenz", "equilibria", "origin", "equilibrium", "equilibrium points",
-                 "equilibrium solutions"],
-        "inputs": {"sigma": "parameter", "rho": "parameter", "beta": {"role": "parameter", "cues": ["b"]}},
+                 "equilibrium solutions", "stable", "unstable"],
+        "inputs": {"sigma": "parameter", "rho": {"role": "parameter", "cues": ["r"]},
+                   "beta": {"role": "parameter", "cues": ["b"]}},
     },
     K.lorenz_hopf_threshold: {
         "vars": "x(t), y(t), z(t)",
