@@ -11,8 +11,9 @@
 //     with the tune half);
 //   - fresh.jsonl with fresh_halves.txt, a second table written apart later
 //     in the same way (fresh_values.py recomputes its expected results),
-//     homework.jsonl with homework_halves.txt, a third one, and exam.jsonl
-//     with exam_halves.txt, a fourth one (exam_values.py);
+//     homework.jsonl with homework_halves.txt, a third one, exam.jsonl
+//     with exam_halves.txt, a fourth one (exam_values.py), and quiz.jsonl
+//     with quiz_halves.txt, a fifth one (quiz_values.py);
 //   - outside.jsonl, questions about something the model does not do.
 // A question is read whole when the reader names the expected capability,
 // places every stated value right (and nothing else), and answers with the
@@ -487,6 +488,30 @@ TEST(StudentQuestions, Exam) {
     EXPECT_EQ(cases.size(), 154u);
     EXPECT_GE(held.rate(), kExamHeldPercent);
     EXPECT_LE(tune.wrong + held.wrong, kExamMostWrong) << "answered wrongly:" << wrong;
+}
+
+// A fifth table written apart, as weekly quiz and study-group questions, two
+// for every capability in the same five styles (quiz_values.py computes its
+// expected results); its held half is counted, never read (its opened
+// questions count with the tune half). The level and the wrong answers at the
+// last measurement: the one wrong is "... its potassium-40, whose half life is
+// 1250 million years", read with the half-life 1.25e9 years, which gives the
+// same age in years; the table expects the half-life 1250 (millions of years)
+// and the age in millions of years.
+constexpr double kQuizHeldPercent = 81.5;
+constexpr std::size_t kQuizMostWrong = 1;
+
+TEST(StudentQuestions, Quiz) {
+    const engine::Engine& e = model_lib::bundled_model();
+    std::vector<Case> cases = written_apart("quiz");
+    std::set<std::string> keys;
+    for (const Case& c : cases) keys.insert(c.key);
+    EXPECT_EQ(keys.size(), e.pack.procedures.size());
+    std::string wrong;
+    auto [tune, held] = measure("quiz", cases, wrong);
+    EXPECT_EQ(cases.size(), 154u);
+    EXPECT_GE(held.rate(), kQuizHeldPercent);
+    EXPECT_LE(tune.wrong + held.wrong, kQuizMostWrong) << "answered wrongly:" << wrong;
 }
 
 // Questions the reader once read wrongly: each is read right, or not
