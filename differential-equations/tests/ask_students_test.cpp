@@ -493,13 +493,10 @@ TEST(StudentQuestions, Exam) {
 // A fifth table written apart, as weekly quiz and study-group questions, two
 // for every capability in the same five styles (quiz_values.py computes its
 // expected results); its held half is counted, never read (its opened
-// questions count with the tune half). The level and the wrong answers at the
-// last measurement: the one wrong is "... its potassium-40, whose half life is
-// 1250 million years", read with the half-life 1.25e9 years, which gives the
-// same age in years; the table expects the half-life 1250 (millions of years)
-// and the age in millions of years.
+// questions count with the tune half). The level at the last measurement; no
+// question is answered wrongly.
 constexpr double kQuizHeldPercent = 81.5;
-constexpr std::size_t kQuizMostWrong = 1;
+constexpr std::size_t kQuizMostWrong = 0;
 
 TEST(StudentQuestions, Quiz) {
     const engine::Engine& e = model_lib::bundled_model();

@@ -49,7 +49,9 @@ row("word", "radiometric_age",
     {"T": 12.3, "p": 0.35}, ["t"])
 row("implicit", "radiometric_age",
     "A rock still holds 80 percent of its potassium-40, whose half life is 1250 million years. How long ago did the rock form?",
-    {"T": 1250, "p": 0.8}, ["t"])
+    # The half-life's input has no unit: "1250 million years" is 1.25e9 years,
+    # and the age comes out in years.
+    {"T": 1250e6, "p": 0.8}, ["t"])
 
 row("implicit", "doubling_time",
     "A yeast culture keeps growing by 0.23 of its size per hour, continuously. How long until there is twice as much yeast?",
