@@ -89,7 +89,7 @@ QUANTITIES = {
 DECREASE_WORDS = ["decay", "decays", "decaying", "decayed", "decrease", "decreases", "decreasing",
                   "decline", "declines", "declining", "lose", "loses", "losing", "shrink", "shrinks",
                   "shrinking", "depreciate", "depreciates", "depreciating", "eliminated",
-                  "elimination", "dies", "dying", "falls", "drops"]
+                  "elimination", "dies", "dying", "falls", "drops", "disappears", "disappearing"]
 
 # Links: phrases that state a value of a role through a formula of the stated
 # number x (percent: x is only ever a percentage). A role lists the links it
@@ -298,7 +298,7 @@ ROLES = {
                                                         "linear drag", "c", "friction"]},
     "quadratic_drag": {"quantity": "quadratic_drag", "links": ["terminal_quadratic"], "cues": ["drag", "air resistance", "resistance", "quadratic",
                                                               "coefficient", "constant", "square",
-                                                              "quadratic drag", "c"]},
+                                                              "quadratic drag", "c", "{} times the square of"]},
     "gravity": {"sign": "positive", "quantity": "acceleration", "cues": ["g", "gravity", "gravitational", "take g"]},
     "initial_velocity": {"quantity": "velocity",
                          "cues": ["initial velocity", "initially", "moving", "moving down", "thrown",

@@ -62,7 +62,7 @@ READS = {
     K.doubling_time: {
         "vars": "y(t)", "equations": ["y' = k*y"],
         "cues": ["doubling time", "double", "to double", "half-life", "half life", "halving time",
-                 "how long to double", "doubling"],
+                 "how long to double", "doubling", "twice as much", "twice as many", "half of it"],
         "inputs": {"k": "growth_rate"},
         "computes": {"t_char": "characteristic_time"},
     },
@@ -250,7 +250,8 @@ READS = {
     K.damped_oscillator_parameters: {
         "vars": "y(t)", "equations": ["m*y'' + c*y' + k*y = 0"],
         "cues": ["motion", "damping ratio", "natural frequency", "damped frequency", "overdamped", "underdamped",
-                 "critically damped", "damping", "mass-spring-damper", "damper", "damped"],
+                 "critically damped", "damping", "mass-spring-damper", "damper", "damped", "oscillation",
+                 "shock absorber"],
         "inputs": {"m": "mass", "c": "damping", "k": "spring_constant"},
     },
     K.characteristic_roots: {
@@ -381,7 +382,7 @@ READS = {
         "computes": {"t_n": "elapsed_time"},
     },
     K.crank_nicolson_steps: {
-        "cues": ["crank-nicolson", "crank", "nicolson", "implicit scheme", "rod", "grid"],
+        "cues": ["crank-nicolson", "crank", "nicolson", "cn", "implicit scheme", "rod", "grid"],
         "assumes": [ENDS_AT_ZERO],
         "inputs": {"u": "grid_values", "r": "mesh_ratio", "n": "step_count"},
     },
@@ -407,7 +408,8 @@ READS = {
     K.midpoint_method: {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
         "cues": ["midpoint", "midpoint method", "explicit midpoint", "rk2", "modified euler",
-                 "second-order runge-kutta", "second order runge-kutta"],
+                 "second-order runge-kutta", "second order runge-kutta", "middle of the step",
+                 "middle of each step", "midpoint of the step", "midpoint of each step"],
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},

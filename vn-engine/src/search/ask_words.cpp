@@ -10,7 +10,7 @@
 namespace ask {
 
 // clang-format off
-const std::array<std::string_view, 110> STOP_WORDS = {
+const std::array<std::string_view, 111> STOP_WORDS = {
     "a", "an", "the", "of", "in", "on", "at", "to", "for", "and", "or", "is", "are", "was",
     "were", "be", "been", "by", "with", "from", "as", "that", "this", "these", "those", "it",
     "its", "what", "which", "who", "whom", "find", "compute", "calculate", "determine", "given",
@@ -20,7 +20,7 @@ const std::array<std::string_view, 110> STOP_WORDS = {
     "so", "such", "each", "any", "all", "some", "about", "after", "before", "over", "under",
     "between", "through", "during", "out", "up", "down", "off", "not", "no", "only", "also",
     "very", "just", "please", "evaluate", "obtain", "get", "whats", "what's", "let", "suppose",
-    "assume", "consider", "value", "result", "answer",
+    "assume", "consider", "value", "result", "answer", "until",
 };
 // clang-format on
 

@@ -13,7 +13,7 @@
 namespace ask {
 
 // The 110 function words left out of content words (lower case).
-extern const std::array<std::string_view, 110> STOP_WORDS;
+extern const std::array<std::string_view, 111> STOP_WORDS;
 
 // True when the word is one of STOP_WORDS (exact, case-sensitive).
 bool is_stop_word(std::string_view word);
