@@ -37,6 +37,8 @@ from capdef import K
 
 # Second-order constant coefficients, used by several capabilities.
 ABC = "a*y'' + b*y' + c*y"
+# How a question names the value a stepping method ends on.
+STEPPED = ["at the end"]
 
 # The ends of a rod or string held at zero, said in words.
 ENDS_AT_ZERO = {"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", "ends fixed at {}",
@@ -363,7 +365,7 @@ READS = {
     # ---------------------------------------------------------------- numerical methods
     K.backward_euler_method: {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
-        "cues": ["backward euler", "implicit euler", "backward", "implicit"],
+        "cues": ["backward euler", "implicit euler", "backward", "implicit"] + STEPPED,
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},
@@ -376,19 +378,19 @@ READS = {
     K.runge_kutta_4: {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
         "cues": ["runge-kutta", "rk4", "runge", "kutta", "classical runge-kutta", "fourth-order",
-                 "fourth order"],
+                 "fourth order"] + STEPPED,
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},
     },
     K.crank_nicolson_steps: {
-        "cues": ["crank-nicolson", "crank", "nicolson", "cn", "implicit scheme", "rod", "grid"],
+        "cues": ["crank-nicolson", "crank", "nicolson", "implicit scheme", "rod", "grid"],
         "assumes": [ENDS_AT_ZERO],
         "inputs": {"u": "grid_values", "r": "mesh_ratio", "n": "step_count"},
     },
     K.euler_method: {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
-        "cues": ["euler", "euler's method", "forward euler", "euler method"],
+        "cues": ["euler", "euler's method", "forward euler", "euler method"] + STEPPED,
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},
@@ -409,14 +411,14 @@ READS = {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
         "cues": ["midpoint", "midpoint method", "explicit midpoint", "rk2", "modified euler",
                  "second-order runge-kutta", "second order runge-kutta", "middle of the step",
-                 "middle of each step", "midpoint of the step", "midpoint of each step"],
+                 "middle of each step", "midpoint of the step", "midpoint of each step"] + STEPPED,
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},
     },
     K.improved_euler_method: {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
-        "cues": ["improved euler", "heun", "heun's method", "improved"],
+        "cues": ["improved euler", "heun", "heun's method", "improved"] + STEPPED,
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},
@@ -431,7 +433,7 @@ READS = {
     K.runge_kutta_4_system: {
         "vars": "x(t), y(t)", "equations": ["x' = {f}", "y' = {g}"], "given": ["x(t0) = x0", "y(t0) = y0"],
         "asks": ["x(t0 + n*h)", "y(t0 + n*h)"],
-        "cues": ["rk4", "runge-kutta", "system", "runge", "kutta"],
+        "cues": ["rk4", "runge-kutta", "system", "runge", "kutta"] + STEPPED,
         "inputs": {"f": {"role": "expression", "of": "t, x, y"}, "g": {"role": "expression", "of": "t, x, y"},
                    "t0": "initial_time", "x0": "initial_value", "y0": "initial_value", "h": "step_size",
                    "n": "step_count"},
