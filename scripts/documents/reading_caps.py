@@ -384,6 +384,7 @@ READS = {
         "computes": {"t_n": "elapsed_time"},
     },
     K.crank_nicolson_steps: {
+        "vars": "u(x, t)", "equations": ["u_t = u_xx"],
         "cues": ["crank-nicolson", "crank", "nicolson", "implicit scheme", "rod", "grid"],
         "assumes": [ENDS_AT_ZERO],
         "inputs": {"u": "grid_values", "r": "mesh_ratio", "n": "step_count"},
@@ -402,6 +403,7 @@ READS = {
         "inputs": {"k": "coefficient", "y0": "initial_value", "h": "step_size", "n": "step_count"},
     },
     K.heat_ftcs_steps: {
+        "vars": "u(x, t)", "equations": ["u_t = u_xx"],
         "cues": ["ftcs", "explicit", "finite difference", "finite-difference", "forward time", "explicit scheme",
                  "rod", "grid", "forward time centered space", "grid temperatures"],
         "assumes": [ENDS_AT_ZERO],
