@@ -38,7 +38,7 @@ from capdef import K
 # Second-order constant coefficients, used by several capabilities.
 ABC = "a*y'' + b*y' + c*y"
 # How a question names the value a stepping method ends on.
-STEPPED = ["at the end"]
+STEPPED = ["at the end", "approximate the solution", "approximate solution"]
 
 # The ends of a rod or string held at zero, said in words.
 ENDS_AT_ZERO = {"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", "ends fixed at {}",
