@@ -1,11 +1,13 @@
 // Letters in a written equation are read by the equation's structure: a
 // coefficient letter the question also gives a value is that one input,
-// whatever the value, and the unknowns may be any letters the student writes.
+// whatever the value, and the unknowns may be any letters the student writes;
+// values and asked results said in the model's declared words are read too.
 // Each question here must be answered, by the named capability, with the
 // result worked out by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "ask/ask_read.h"
@@ -79,9 +81,9 @@ constexpr LetterCase kCases[] = {
      R"({"sigma":16.0,"rho":28.0,"beta":4.0})", "x_c", 10.392304845413264},
 };
 
-TEST(AskLetters, ReadByStructureWhateverTheLetters) {
+void expect_answered(std::span<const LetterCase> cases) {
     const engine::Engine& e = model_lib::bundled_model();
-    for (const LetterCase& c : kCases) {
+    for (const LetterCase& c : cases) {
         SCOPED_TRACE(c.question);
         json::Value r = ask::result_to_json(ask::read_question(e, c.question));
         ASSERT_EQ(r.get("outcome").as_string(), "SOLVED") << json::write(r);
@@ -90,6 +92,34 @@ TEST(AskLetters, ReadByStructureWhateverTheLetters) {
         EXPECT_NEAR(result_value(r, c.result), c.value, 1e-9 * std::fabs(c.value));
     }
 }
+
+TEST(AskLetters, ReadByStructureWhateverTheLetters) { expect_answered(kCases); }
+
+// Values and asked results said in the words the model declares: how long
+// until "twice as much" (ln 2 / k) or "half of it is gone" (a loss rate read
+// negative); a drag force "c times the square of" the speed, v = sqrt(mg/c)
+// tanh(t sqrt(gc/m)); the midpoint rule told by its slope, one step multiplies
+// y' = -2y by 1 + z + z^2/2 with z = -0.2; RK4 on y' = y multiplies by
+// 1 + z + z^2/2 + z^3/6 + z^4/24 with z = 0.1.
+constexpr LetterCase kWordCases[] = {
+    {"A yeast culture keeps growing by 0.3 of its size per day, continuously. How long until "
+     "there is twice as much?",
+     "doubling_time", R"({"k":0.3})", "t_char", 2.3104906018664844},
+    {"A substance disappears at a continuous rate of 2% per year. How long until half of it is "
+     "gone?",
+     "doubling_time", R"({"k":-0.02})", "t_char", 34.657359027997266},
+    {"An 80 kg skydiver falls from rest; the air pushes back with a force of 0.3 times the square "
+     "of the speed, and g = 9.8. How fast after 4 seconds?",
+     "quadratic_drag_velocity", R"({"m":80.0,"c":0.3,"g":9.8,"v0":0.0,"t":4.0})", "v",
+     32.97655898393748},
+    {"Take 3 steps of size 0.1 with the slope at the middle of each step for y' = -2y, y(0) = 1. "
+     "What is y at the end?",
+     "midpoint_method", R"({"f":"-2y","t0":0.0,"y0":1.0,"h":0.1,"n":3})", "y_n", 0.551368},
+    {"runge kutta 4 for y' = y, y(0) = 1, h = 0.1, 2 steps, what is y at the end?", "runge_kutta_4",
+     R"({"f":"y","t0":0.0,"y0":1.0,"h":0.1,"n":2})", "y_n", 1.2214025708506941},
+};
+
+TEST(AskLetters, ValuesAndAskedResultsInDeclaredWords) { expect_answered(kWordCases); }
 
 }  // namespace VN_FILE_ID
 }  // namespace
