@@ -645,13 +645,9 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
     return tokens;
 }
 
-Token number_token(double value, bool space_before) {
-    const std::string s = shortest_text(value);
-    return {.text = s,
-            .lower = s,
-            .value = value,
-            .space_before = space_before,
-            .kind = TokenKind::Number};
+Token number_token(double v, bool sp) {
+    const std::string s = shortest_text(v);
+    return {.text = s, .lower = s, .value = v, .space_before = sp, .kind = TokenKind::Number};
 }
 
 bool opens(const Token& t) { return t.text == "(" || t.text == "[" || t.text == "{"; }
