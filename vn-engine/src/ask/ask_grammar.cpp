@@ -57,10 +57,6 @@ Token word(std::string_view s, bool sp) {
 Token punct(const std::string& s, bool sp) {
     return {.text = s, .lower = s, .space_before = sp, .kind = TokenKind::Punct};
 }
-Token number(double v, bool sp) {
-    const std::string s = shortest_text(v);
-    return {.text = s, .lower = s, .value = v, .space_before = sp, .kind = TokenKind::Number};
-}
 
 // The tokens of a short text the rules write, the first one's blank set.
 Tokens written(std::string_view text, bool space_before) {
@@ -163,7 +159,7 @@ Tokens abbreviations(const Declarations&, Tokens tokens) {
                     (after->kind == TokenKind::Punct &&
                      (after->text == "," || after->text == "." || after->text == ";" ||
                       after->text == "?")))) {
-            tokens[k] = number(n.value * 1000.0, true);
+            tokens[k] = number_token(n.value * 1000.0, true);
         } else {
             continue;
         }
@@ -189,7 +185,7 @@ Tokens repetition(const Declarations& declared, Tokens tokens) {
              (tokens[k + 1].lower == "as" || tokens[k + 1].lower == "the")))
             return std::nullopt;
         if (idiom[k]) return std::nullopt;
-        return Read{1, {number(times, tokens[k].space_before), word("times", true)}};
+        return Read{1, {number_token(times, tokens[k].space_before), word("times", true)}};
     });
 }
 
@@ -226,7 +222,7 @@ Tokens hyphens(const Declarations& declared, Tokens tokens) {
             if (i > 0) r.tokens.push_back(punct("-", false));
             const bool space = i == 0 && t.space_before;
             r.tokens.push_back(ascii_only(parts[i], false)
-                                   ? number(std::stod(std::string(parts[i])), space)
+                                   ? number_token(std::stod(std::string(parts[i])), space)
                                    : word(parts[i], space));
         }
         return r;
@@ -262,7 +258,7 @@ Tokens letter_power(const Declarations&, Tokens tokens) {
             if (end < text.size() && !std::isalpha(static_cast<unsigned char>(text[end]))) break;
             r.tokens.push_back(word(std::string(text.substr(0, at)), space));
             r.tokens.push_back(punct("^", false));
-            r.tokens.push_back(number(std::stod(digits), false));
+            r.tokens.push_back(number_token(std::stod(digits), false));
             text.remove_prefix(end);
             space = false;
         }
@@ -287,7 +283,7 @@ Tokens superscript(const Declarations&, Tokens tokens) {
                 value = value * 10 + superscript_digit(tokens[at++]);
             Read r{at - k, {punct("^", false)}};
             if (minus) r.tokens.push_back(punct("-", false));
-            r.tokens.push_back(number(value, false));
+            r.tokens.push_back(number_token(value, false));
             return r;
         }
         if (t.text != "√" || k + 1 >= tokens.size() || tokens[k + 1].space_before)
@@ -320,7 +316,7 @@ Tokens pi_value(const Declarations&, Tokens tokens) {
             next += 2;
         }
         if (next < tokens.size() && tokens[next].kind == TokenKind::Word) return std::nullopt;
-        return Read{next - k, {tokens[k], number(value, true)}};
+        return Read{next - k, {tokens[k], number_token(value, true)}};
     });
 }
 
@@ -368,7 +364,7 @@ Tokens scaled_number(const Declarations& declared, Tokens tokens) {
         const Token& t = tokens[k];
         if (t.kind != TokenKind::Number) return std::nullopt;
         if (auto e = scientific_at(tokens, k))
-            return Read{e->second, {number(e->first, t.space_before)}};
+            return Read{e->second, {number_token(e->first, t.space_before)}};
         const std::string w = k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word
                                   ? tokens[k + 1].lower
                                   : "";
@@ -378,7 +374,9 @@ Tokens scaled_number(const Declarations& declared, Tokens tokens) {
                                               : 0;
         if (scale > 0.0)
             return Read{
-                2, {counted_in.count(w + "s") != 0 ? t : number(t.value * scale, t.space_before)}};
+                2,
+                {counted_in.count(w + "s") != 0 ? t
+                                                : number_token(t.value * scale, t.space_before)}};
         if (k + 2 < tokens.size() && tokens[k + 1].text == "-" && !tokens[k + 1].space_before &&
             joined_word(declared, tokens, k + 2)) {
             tokens[k + 2].space_before = true;
@@ -454,7 +452,7 @@ Tokens clock_times(const Declarations&, Tokens tokens) {
         if (i == 1) return Read{c.size, {word("the", space), word("start", true)}};
         double hours = c.hour - clocks[0].hour;
         if (hours <= 0) hours += 24;
-        return Read{c.size, {number(hours, space), word("hours", true)}};
+        return Read{c.size, {number_token(hours, space), word("hours", true)}};
     });
 }
 
@@ -645,6 +643,11 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
     for (const Rule& rule : kRules)
         if (rule.number) tokens = rule.read(declared, std::move(tokens));
     return tokens;
+}
+
+Token number_token(double v, bool sp) {
+    const std::string s = shortest_text(v);
+    return {.text = s, .lower = s, .value = v, .space_before = sp, .kind = TokenKind::Number};
 }
 
 bool opens(const Token& t) { return t.text == "(" || t.text == "[" || t.text == "{"; }

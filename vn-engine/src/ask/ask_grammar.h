@@ -25,6 +25,9 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
 // start and the hours since it, a day added when a time is not later.
 std::vector<Token> read_clock_times(std::vector<Token> tokens);
 
+// A number token of the value, written as its shortest text.
+Token number_token(double value, bool space_before);
+
 // A bracket "(", "[" or "{" that opens; one that closes.
 bool opens(const Token& t);
 bool closes(const Token& t);

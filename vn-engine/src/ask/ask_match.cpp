@@ -296,8 +296,7 @@ struct Unifier {
             }
             return w->is(sym::ExprKind::Symbol) && w->name() == n;
         }
-        if (!holds_param(d) && !d->is(sym::ExprKind::Mul) && !d->is(sym::ExprKind::Add))
-            return sym::expr_equal(d, w);
+        if (!holds_param(d) && !d->is(sym::ExprKind::Mul)) return sym::expr_equal(d, w);
         if (d->is(sym::ExprKind::Pow)) {
             if (w->is(sym::ExprKind::Pow))
                 return unify(d->base(), w->base()) && unify(d->exponent(), w->exponent());
@@ -311,7 +310,6 @@ struct Unifier {
             return w->is(sym::ExprKind::Function) && w->func() == d->func() &&
                    unify(d->arg(), w->arg());
         if (d->is(sym::ExprKind::Mul)) return unify_product(d, w);
-        if (d->is(sym::ExprKind::Add)) return unify_sum(d, w);
         return sym::expr_equal(d, w);
     }
 
@@ -333,25 +331,13 @@ struct Unifier {
         return a && b && std::fabs(*a - *b) <= 1e-12 * std::max(1.0, std::fabs(*a));
     }
 
-    bool unify_sum(const ExprRef& d, const ExprRef& w) {
-        sym::ExprList wt = terms_of(w);
-        std::vector<bool> taken(wt.size(), false);
-        for (const ExprRef& term : terms_of(d)) {
-            if (take_one(term, wt, taken, true)) continue;
-            // A declared term of inputs only ("t - c" against "t") is 0.
-            if (!holds_param(term) || holds_state(term, sides.params)) return false;
-            equations.push_back({term, sym::zero(), false});
-        }
-        return std::all_of(taken.begin(), taken.end(), [](bool b) { return b; });
-    }
-
-    // The first written term (or factor) not yet taken that the declared one
-    // unifies with is taken, with the equations that gives.
-    bool take_one(const ExprRef& d, const sym::ExprList& ws, std::vector<bool>& taken, bool term) {
+    // The first written factor not yet taken that the declared one unifies
+    // with is taken, with the equations that gives.
+    bool take_one(const ExprRef& d, const sym::ExprList& ws, std::vector<bool>& taken) {
         for (std::size_t j = 0; j < ws.size(); ++j) {
             if (taken[j]) continue;
             Unifier trial{sides, equations};
-            if (term ? trial.unify_term(d, ws[j]) : trial.unify(d, ws[j])) {
+            if (trial.unify(d, ws[j])) {
                 equations = std::move(trial.equations);
                 taken[j] = true;
                 return true;
@@ -360,20 +346,10 @@ struct Unifier {
         return false;
     }
 
-    // A term of a sum: coefficient and shape.
-    bool unify_term(const ExprRef& d, const ExprRef& w) {
-        if (!holds_state(d, sides.params)) {
-            if (!is_constant(w)) return false;
-            equations.push_back({d, w, false});
-            return true;
-        }
-        return unify(d, w);
-    }
-
     bool pair_factors(const sym::ExprList& ds, const sym::ExprList& ws) {
         std::vector<bool> taken(ws.size(), false);
         return std::all_of(ds.begin(), ds.end(),
-                           [&](const ExprRef& f) { return take_one(f, ws, taken, false); });
+                           [&](const ExprRef& f) { return take_one(f, ws, taken); });
     }
 };
 

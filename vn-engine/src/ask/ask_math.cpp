@@ -894,6 +894,8 @@ std::vector<std::string> math_names(std::string_view text, bool split) {
     return out;
 }
 
+bool is_greek_name(std::string_view word) { return listed(kGreekLetters, word); }
+
 MathPiece read_declared_math(std::string_view text) {
     std::vector<Token> tokens = tokenize(text);
     std::vector<std::string> unknowns;

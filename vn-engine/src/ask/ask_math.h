@@ -100,6 +100,9 @@ std::string renamed_names(std::string_view text, Rename rename) {
 // an underscore gives its letters instead ("xt" is x times t).
 std::vector<std::string> math_names(std::string_view text, bool split = false);
 
+// True for the name of a Greek letter a question may write ("lambda", "pi").
+bool is_greek_name(std::string_view word);
+
 // The normalised form of a declared equation, condition or expression of a
 // capability (written as the model writes them: "y' = k*y", "u_tt = c^2*u_xx",
 // "y'(L) + h*y(L) = 0"), read as a piece.

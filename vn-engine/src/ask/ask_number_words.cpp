@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ask/ask_grammar.h"
 #include "ask/ask_place.h"
 #include "search/ask_numbers.h"
 #include "search/ask_values.h"
@@ -27,16 +28,6 @@ bool counted_before(std::span<const Token> t, std::size_t k) {
 }
 
 // ---- Numbers in words -----------------------------------------------------------------------
-
-Token number_token(double value, bool space_before) {
-    Token n;
-    n.text = shortest_text(value);
-    n.lower = n.text;
-    n.value = value;
-    n.space_before = space_before;
-    n.kind = TokenKind::Number;
-    return n;
-}
 
 bool joined_to_word(std::span<const Token> t, std::size_t k) {
     // "carbon-14", "period-2", "5-year": a number joined to a word by a hyphen.

@@ -25,20 +25,6 @@ QuestionWords question_words(const SearchIndex& index, std::span<const Token> to
     QuestionWords q;
     q.tokens = tokens;
     for (const std::string& w : token_words(tokens)) q.words.insert(normalize_word(w));
-    // "how old" says age, "how long" and "when" say time, "how much ... left"
-    // says amount: the word the question means without writing it.
-    struct Implied {
-        std::string_view first, second, word;
-    };
-    static constexpr Implied kImplied[] = {
-        {"how", "old", "age"},     {"how", "long", "time"},     {"when", "", "time"},
-        {"how", "much", "amount"}, {"how", "fast", "velocity"}, {"how", "high", "height"},
-    };
-    for (std::size_t i = 0; i < tokens.size(); ++i)
-        for (const Implied& m : kImplied)
-            if (tokens[i].lower == m.first &&
-                (m.second.empty() || (i + 1 < tokens.size() && tokens[i + 1].lower == m.second)))
-                q.words.insert(std::string(m.word));
     for (const std::string& name : index.input_names) q.input_symbols.insert(lower_text(name));
     return q;
 }
@@ -238,15 +224,10 @@ SymbolTarget symbol_target(const PlaceState& s, std::size_t at) {
     }
     if (s.decl == nullptr) return {};
     // Only a Greek letter, by sign or by name, names an input through its cues.
-    static constexpr std::string_view kGreekNames[] = {
-        "alpha",  "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "kappa",
-        "lambda", "mu",   "nu",    "rho",   "sigma",   "tau",  "phi", "omega"};
     const std::string word = normalize_word(name.lower);
     const std::span<const Token> t = s.tokens();
     const bool assigned = at + 1 < t.size() && (t[at + 1].text == "=" || t[at + 1].text == ":");
-    if (!assigned &&
-        std::find(std::begin(kGreekNames), std::end(kGreekNames), word) == std::end(kGreekNames))
-        return {};
+    if (!assigned && (!is_greek_name(word) || word == "pi")) return {};
     const pack::InputSpec* by_cue = nullptr;
     for (const InputDecl& in : s.decl->inputs)
         for (const CuePhrase& cue : in.cues)
