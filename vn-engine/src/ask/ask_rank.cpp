@@ -184,9 +184,16 @@ bool reads_equation(const ReadingRecord& x, const ReadingRecord& leader) {
 }
 
 // "a tank ... its level y obeys y' + 0.5y = 10": the linear equation, not
-// the draining tank whose equation leaves out a term.
+// the draining tank whose equation leaves out a term. Nor does a leader that
+// leaves a written equation out, or a part of one, stay ahead of a reading
+// that takes every written equation whole into its own declared form, however
+// its setting's words score ("a mass on a spring obeys x' = y, y' = -x": the
+// linear system, not simple harmonic motion).
 bool whole_equation(const ReadingRecord& x, const ReadingRecord& leader) {
-    return leader.part_dropped && x.complete && x.pieces > 0 && x.pieces >= leader.pieces;
+    if (!leader.part_dropped && !leader.equation_unread) return false;
+    if (x.complete && x.pieces > 0 && x.pieces >= leader.pieces && leader.part_dropped) return true;
+    return !x.part_dropped && !x.equation_unread && x.equations > 0 && x.slots == 0 &&
+           reads_more(x, leader) > 0;
 }
 
 bool better_structure(const ReadingRecord& x, const ReadingRecord& leader) {

@@ -126,7 +126,9 @@ enum class RankTier : std::uint8_t {
     // goes ahead of one that read none and names no result.
     ReadsEquation,
     // A complete reading of the whole written equation goes ahead of one that
-    // reads only part of it, whatever their scores.
+    // reads only part of it, and a reading taking every written equation
+    // whole into its own form goes ahead of one leaving a written equation
+    // out, whatever their scores.
     WholeEquation,
     // Of two complete readings near in score, the one that reads more of the
     // written mathematics (then says more cue phrases, then reads fewer
