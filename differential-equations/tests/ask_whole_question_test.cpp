@@ -110,6 +110,33 @@ TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
     check_solved(cases);
 }
 
+// An equation written with no setting (no mass, no spring, no unit) is read
+// by the capability of plain coefficients, not by one whose inputs are a mass
+// and a stiffness the question never mentions.
+TEST(AskWholeQuestion, AnEquationWithoutASettingIsReadByItsCoefficients) {
+    const WholeCase cases[] = {
+        // y'' + 4y = 0, y(0) = 0, y'(0) = 2: y = sin(2t), at t = 1 sin(2)
+        {"solve 2y'' + 8y = 0 with y(0) = 0 and y'(0) = 2, find y at t = 1",
+         "second_order_homogeneous_ivp", "y", 0.9092974268256817},
+        // y = 2 cos(2t), at t = 0.5 2 cos(1)
+        {"y''+4y=0, y(0)=2, y'(0)=0. what is y when t = 0.5?", "second_order_homogeneous_ivp", "y",
+         1.0806046117362795},
+    };
+    check_solved(cases);
+}
+
+// A system written whole is read as a system, whatever the setting's words:
+// the closest match is the linear system, not the oscillator the words name.
+TEST(AskWholeQuestion, AWrittenSystemOutranksTheSettingsWords) {
+    const engine::Engine& e = model_lib::bundled_model();
+    json::Value r = ask::result_to_json(ask::read_question(
+        e,
+        "A weight on a spring moves by x' = y, y' = -4x, where y is its velocity. Starting "
+        "from rest, where is it at t = 2?"));
+    EXPECT_EQ(text_of(r, "capability"), "linear_system_solution") << json::write(r);
+    EXPECT_EQ(r.find("answer"), nullptr) << json::write(r);
+}
+
 // Ways of stating a value that name no input: clock times as the hours
 // between them, a function under another letter, a step written "dt" or
 // "Δt", a system written without blanks, a length in cm beside SI units, and

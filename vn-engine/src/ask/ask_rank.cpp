@@ -11,6 +11,7 @@
 #include "ask/ask_context.h"
 #include "ask/ask_inputs.h"
 #include "ask/ask_phrase.h"
+#include "ask/ask_roles.h"
 #include "search/ask_order.h"
 #include "search/ask_words.h"
 
@@ -75,6 +76,44 @@ std::size_t unwritten_values(const Reading& r, std::span<const Token> tokens) {
                    std::fabs(t.value - *x) <= 1e-12 * std::max(1.0, std::fabs(*x));
         });
         if (!written) ++out;
+    }
+    return out;
+}
+
+// How many of a reading's inputs take a value in a setting the question does
+// not say: every quantity of the input's role has a dimension besides time, and the
+// question says none of the input's cue phrases and none of those
+// quantities' unit words.
+std::size_t unsaid_setting(const Declarations& declared, const Reading& r,
+                           std::span<const StreamWord> stream, std::span<const Token> tokens) {
+    const CapabilityDecl* decl = declared.capability(r.key);
+    if (decl == nullptr) return 0;
+    std::size_t out = 0;
+    for (const engine::NamedInput& in : r.inputs) {
+        const InputDecl* d = decl->input(in.name);
+        if (d == nullptr) continue;
+        const RoleDecl& role = declared.role_of(*d);
+        // A dimension beyond time (a rate or a time is any equation's in t).
+        auto dimensioned = [&](std::size_t q) {
+            units::DimensionVector dim = declared.quantities[q].dim;
+            dim.e[2] = {};  // the exponent of seconds
+            return dim != units::DimensionVector{};
+        };
+        if (role.quantities.empty() ||
+            !std::all_of(role.quantities.begin(), role.quantities.end(), dimensioned))
+            continue;
+        const bool cue_said = std::any_of(d->cues.begin(), d->cues.end(), [&](const CuePhrase& c) {
+            for (std::size_t at = 0; at < stream.size(); ++at)
+                if (phrase_at(stream, at, c.words)) return true;
+            return false;
+        });
+        const bool unit_said = std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) {
+            for (std::size_t q : role.quantities)
+                for (const auto& u : declared.quantities[q].units)
+                    if (t.kind == TokenKind::Word && t.lower == u.first) return true;
+            return false;
+        });
+        if (!cue_said && !unit_said) ++out;
     }
     return out;
 }
@@ -237,6 +276,12 @@ int compare_structure(const ReadingRecord& a, const ReadingRecord& b) {
     };
     if (of_the_form(a, b)) return 1;
     if (of_the_form(b, a)) return -1;
+    // The same mathematics read alike, the numbers taken as written by both:
+    // the reading whose inputs' settings the question says ("4x'' + 12x' +
+    // 9x = 0" says no mass and no spring).
+    const bool as_written = a.fit && b.fit && a.fit->unwritten == b.fit->unwritten;
+    if (a.equations > 0 && as_written && a.unsaid_setting != b.unsaid_setting)
+        return a.unsaid_setting < b.unsaid_setting ? 1 : -1;
     if (a.cues >= b.cues + kCueLead) return 1;
     if (b.cues >= a.cues + kCueLead) return -1;
     if (a.equations > 0 && a.slots != b.slots) return a.slots < b.slots ? 1 : -1;
@@ -380,13 +425,16 @@ void settle_by_name(std::vector<ReadingRecord>& records, std::vector<std::size_t
 }  // namespace
 
 Ranking rank_readings(std::vector<Reading>& readings, std::span<const pack::Procedure> procedures,
-                      std::span<const Token> tokens) {
+                      std::span<const Token> tokens, const Declarations* declared) {
     order_readings(readings);
     const std::size_t n = readings.size();
     const WordSet question = whole_question_words(tokens);
+    const std::vector<StreamWord> stream = word_stream(tokens);
     std::vector<ReadingRecord> records;
     for (const Reading& r : readings) {
         records.push_back(record_of(r));
+        if (declared != nullptr)
+            records.back().unsaid_setting = unsaid_setting(*declared, r, stream, tokens);
         for (const pack::Procedure& p : procedures)
             if (p.key == r.key) {
                 records.back().fit = name_fit_of(p, r, question, tokens);
@@ -496,17 +544,18 @@ std::string records_trace(const Ranking& ranking) {
     for (std::size_t k = 0; k < ranking.records.size(); ++k) {
         const ReadingRecord& x = ranking.records[k];
         char line[640];
-        std::snprintf(line, sizeof line,
-                      "record %-36s score %7.3f complete %d placed %zu unplaced %zu needs %zu "
-                      "equations %zu pieces %zu slots %zu assumed %zu cues %.2f asked %d "
-                      "words-only %d part-dropped %d computed-given %d equation-unread %d "
-                      "no-result %d placed-everything %d name-said %zu unwritten %zu tier %s\n",
-                      x.key.c_str(), static_cast<double>(x.score), x.complete, x.placed, x.unplaced,
-                      x.needs, x.equations, x.pieces, x.slots, x.assumed,
-                      static_cast<double>(x.cues), x.asked_found, x.words_only, x.part_dropped,
-                      x.computed_given, x.equation_unread, x.no_result_named, x.placed_everything,
-                      x.fit ? x.fit->said : 0, x.fit ? x.fit->unwritten : 0,
-                      std::string(tier_name(ranking.tiers[k])).c_str());
+        std::snprintf(
+            line, sizeof line,
+            "record %-36s score %7.3f complete %d placed %zu unplaced %zu needs %zu "
+            "equations %zu pieces %zu slots %zu assumed %zu cues %.2f asked %d "
+            "words-only %d part-dropped %d computed-given %d equation-unread %d "
+            "no-result %d placed-everything %d name-said %zu unwritten %zu unsaid-setting %zu "
+            "tier %s\n",
+            x.key.c_str(), static_cast<double>(x.score), x.complete, x.placed, x.unplaced, x.needs,
+            x.equations, x.pieces, x.slots, x.assumed, static_cast<double>(x.cues), x.asked_found,
+            x.words_only, x.part_dropped, x.computed_given, x.equation_unread, x.no_result_named,
+            x.placed_everything, x.fit ? x.fit->said : 0, x.fit ? x.fit->unwritten : 0,
+            x.unsaid_setting, std::string(tier_name(ranking.tiers[k])).c_str());
         out += line;
     }
     return out;

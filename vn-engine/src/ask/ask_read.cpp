@@ -815,7 +815,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     }
     read_candidates(engine, ix, candidates, words, wording_doubts, readings);
 
-    const Ranking ranking = rank_readings(readings, pack.procedures, tokens);
+    const Ranking ranking = rank_readings(readings, pack.procedures, tokens, &ix.declared);
     if (debug == "2") std::cerr << records_trace(ranking) << std::flush;
     add_negation_doubts(ix, tokens, readings);
     if (!pack.relations.empty() &&
