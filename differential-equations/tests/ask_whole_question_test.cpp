@@ -8,6 +8,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 
 #include "ask/ask_read.h"
 #include "base/json.h"
@@ -125,16 +126,25 @@ TEST(AskWholeQuestion, AnEquationWithoutASettingIsReadByItsCoefficients) {
     check_solved(cases);
 }
 
-// A system written whole is read as a system, whatever the setting's words:
-// the closest match is the linear system, not the oscillator the words name.
-TEST(AskWholeQuestion, AWrittenSystemOutranksTheSettingsWords) {
+// Written equations read whole are read as written, whatever the setting's
+// words: the closest match is the capability of the written mathematics (the
+// linear system; the two-point problem, read though its words are few), not
+// the one the words name (an oscillator; a cooling law).
+TEST(AskWholeQuestion, WrittenEquationsOutrankTheSettingsWords) {
     const engine::Engine& e = model_lib::bundled_model();
-    json::Value r = ask::result_to_json(ask::read_question(
-        e,
-        "A weight on a spring moves by x' = y, y' = -4x, where y is its velocity. Starting "
-        "from rest, where is it at t = 2?"));
-    EXPECT_EQ(text_of(r, "capability"), "linear_system_solution") << json::write(r);
-    EXPECT_EQ(r.find("answer"), nullptr) << json::write(r);
+    const std::pair<const char*, const char*> cases[] = {
+        {"A weight on a spring moves by x' = y, y' = -4x, where y is its velocity. Starting "
+         "from rest, where is it at t = 2?",
+         "linear_system_solution"},
+        {"The temperature T(x) in a cooling rod satisfies T'' - 9T = -18, with its ends held at "
+         "T(0) = 0 and T(2) = 4. Find the temperature at x = 1.",
+         "boundary_value_problem"},
+    };
+    for (const auto& [question, key] : cases) {
+        json::Value r = ask::result_to_json(ask::read_question(e, question));
+        EXPECT_EQ(text_of(r, "capability"), key) << json::write(r);
+        EXPECT_EQ(r.find("answer"), nullptr) << json::write(r);
+    }
 }
 
 // Ways of stating a value that name no input: clock times as the hours
