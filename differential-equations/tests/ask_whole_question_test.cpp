@@ -139,6 +139,11 @@ TEST(AskWholeQuestion, WrittenEquationsOutrankTheSettingsWords) {
         {"The temperature T(x) in a cooling rod satisfies T'' - 9T = -18, with its ends held at "
          "T(0) = 0 and T(2) = 4. Find the temperature at x = 1.",
          "boundary_value_problem"},
+        // The method named: RK4 on the written equation, not the
+        // falling body whose closed form the words name.
+        {"A falling stone's speed obeys dv/dt = 9.8 - 0.1v^2 and it is dropped from rest. Use "
+         "RK4 with a step of 0.25 s to estimate v after 1 s.",
+         "runge_kutta_4"},
     };
     for (const auto& [question, key] : cases) {
         json::Value r = ask::result_to_json(ask::read_question(e, question));

@@ -118,6 +118,28 @@ std::size_t unsaid_setting(const Declarations& declared, const Reading& r,
     return out;
 }
 
+// True when the question says a cue phrase of the reading's capability that
+// is a choice value of the model or one of its names: the method it carries
+// out ("rk4", "improved euler").
+bool names_method(const Declarations& declared, const Reading& r,
+                  std::span<const StreamWord> stream) {
+    const CapabilityDecl* decl = declared.capability(r.key);
+    if (decl == nullptr) return false;
+    auto said = [&](const Phrase& p) {
+        for (std::size_t at = 0; at < stream.size(); ++at)
+            if (phrase_at(stream, at, p)) return true;
+        return false;
+    };
+    for (const Phrase& cue : decl->cues) {
+        if (!said(cue)) continue;
+        for (const auto& [value, names] : declared.choice_names)
+            if (cue == phrase_of(value, true) ||
+                std::find(names.begin(), names.end(), cue) != names.end())
+                return true;
+    }
+    return false;
+}
+
 NameFit name_fit_of(const pack::Procedure& p, const Reading& r, const WordSet& question,
                     std::span<const Token> tokens) {
     NameFit fit;
@@ -157,7 +179,7 @@ std::string_view tier_name(RankTier tier) {
     static constexpr std::string_view kNames[] = {
         "score",        "complete first",     "places every value",
         "not computed", "reads the equation", "whole equation",
-        "structure",    "name fit",
+        "method named", "structure",          "name fit",
     };
     return kNames[static_cast<std::size_t>(tier)];
 }
@@ -235,6 +257,11 @@ bool whole_equation(const ReadingRecord& x, const ReadingRecord& leader) {
            reads_more(x, leader) > 0;
 }
 
+bool method_named(const ReadingRecord& x, const ReadingRecord& leader) {
+    return x.method_named && !leader.method_named && x.equations > 0 && !x.equation_unread &&
+           !x.part_dropped && reads_more(leader, x) <= 0;
+}
+
 bool better_structure(const ReadingRecord& x, const ReadingRecord& leader) {
     return x.complete && leader.complete && compare_structure(x, leader) > 0 &&
            near(x, leader, kSameQuantityMargin);
@@ -294,8 +321,8 @@ RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord
     static constexpr std::pair<RankTier, Rule> kTiers[] = {
         {RankTier::CompleteFirst, complete_first}, {RankTier::PlacesEvery, places_every},
         {RankTier::NotComputed, not_computed},     {RankTier::ReadsEquation, reads_equation},
-        {RankTier::WholeEquation, whole_equation}, {RankTier::Structure, better_structure},
-        {RankTier::NameFit, better_name_fit},
+        {RankTier::WholeEquation, whole_equation}, {RankTier::MethodNamed, method_named},
+        {RankTier::Structure, better_structure},   {RankTier::NameFit, better_name_fit},
     };
     for (const auto& [tier, rule] : kTiers)
         if (tier >= first && tier <= last && rule(challenger, leader)) return {true, tier};
@@ -433,8 +460,10 @@ Ranking rank_readings(std::vector<Reading>& readings, std::span<const pack::Proc
     std::vector<ReadingRecord> records;
     for (const Reading& r : readings) {
         records.push_back(record_of(r));
-        if (declared != nullptr)
+        if (declared != nullptr) {
             records.back().unsaid_setting = unsaid_setting(*declared, r, stream, tokens);
+            records.back().method_named = names_method(*declared, r, stream);
+        }
         for (const pack::Procedure& p : procedures)
             if (p.key == r.key) {
                 records.back().fit = name_fit_of(p, r, question, tokens);
@@ -550,12 +579,12 @@ std::string records_trace(const Ranking& ranking) {
             "equations %zu pieces %zu slots %zu assumed %zu cues %.2f asked %d "
             "words-only %d part-dropped %d computed-given %d equation-unread %d "
             "no-result %d placed-everything %d name-said %zu unwritten %zu unsaid-setting %zu "
-            "tier %s\n",
+            "method %d tier %s\n",
             x.key.c_str(), static_cast<double>(x.score), x.complete, x.placed, x.unplaced, x.needs,
             x.equations, x.pieces, x.slots, x.assumed, static_cast<double>(x.cues), x.asked_found,
             x.words_only, x.part_dropped, x.computed_given, x.equation_unread, x.no_result_named,
             x.placed_everything, x.fit ? x.fit->said : 0, x.fit ? x.fit->unwritten : 0,
-            x.unsaid_setting, std::string(tier_name(ranking.tiers[k])).c_str());
+            x.unsaid_setting, x.method_named, std::string(tier_name(ranking.tiers[k])).c_str());
         out += line;
     }
     return out;

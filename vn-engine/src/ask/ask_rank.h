@@ -88,6 +88,9 @@ struct ReadingRecord {
     // role has only quantities with a dimension (a mass, a stiffness) while
     // the question says none of its cue phrases and none of its units.
     std::size_t unsaid_setting = 0;
+    // The question names the method the capability carries out: a cue phrase
+    // of it that is a choice value of the model or a name of one ("rk4").
+    bool method_named = false;
     bool asked_found = false;  // the asked result is one of the capability's
     bool words_only = false;   // its doubts are all about words it does not say
     // Doubts by kind.
@@ -135,6 +138,11 @@ enum class RankTier : std::uint8_t {
     // whole into its own form goes ahead of one leaving a written equation
     // out, whatever their scores.
     WholeEquation,
+    // A reading of the written equations whose capability's method the
+    // question names goes ahead of one whose method it does not name and that
+    // reads no more of them ("use RK4 ... dv/dt = 9.8 - 0.2v^2": RK4, not the
+    // falling body's closed form).
+    MethodNamed,
     // Of two complete readings near in score, the one that reads more of the
     // written mathematics (then says more cue phrases, then reads fewer
     // equations into expression inputs).
@@ -187,7 +195,7 @@ struct Ranking {
 // the doubts that keep the others from competing are added (name_fit_doubts).
 // With no procedures, the name fit is not asked.
 // The declarations, when given, count each reading's inputs placed in an
-// unsaid setting.
+// unsaid setting and tell whether its method is named.
 Ranking rank_readings(std::vector<Reading>& readings,
                       std::span<const pack::Procedure> procedures = {},
                       std::span<const Token> tokens = {}, const Declarations* declared = nullptr);
