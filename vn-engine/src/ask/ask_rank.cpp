@@ -80,63 +80,47 @@ std::size_t unwritten_values(const Reading& r, std::span<const Token> tokens) {
     return out;
 }
 
+bool said_in(std::span<const StreamWord> stream, const Phrase& phrase) {
+    for (std::size_t at = 0; at < stream.size(); ++at)
+        if (phrase_at(stream, at, phrase)) return true;
+    return false;
+}
+
 // How many of a reading's inputs take a value in a setting the question does
-// not say: every quantity of the input's role has a dimension besides time, and the
-// question says none of the input's cue phrases and none of those
-// quantities' unit words.
-std::size_t unsaid_setting(const Declarations& declared, const Reading& r,
-                           std::span<const StreamWord> stream, std::span<const Token> tokens) {
-    const CapabilityDecl* decl = declared.capability(r.key);
-    if (decl == nullptr) return 0;
+// not say: every quantity of the input's role has a dimension besides time (a
+// rate or a time is any equation's in t), and the question says none of the
+// input's cue phrases and none of those quantities' unit words.
+std::size_t unsaid_setting(const Declarations& declared, const CapabilityDecl& decl,
+                           const Reading& r, std::span<const StreamWord> stream,
+                           std::span<const Token> tokens) {
     std::size_t out = 0;
     for (const engine::NamedInput& in : r.inputs) {
-        const InputDecl* d = decl->input(in.name);
-        if (d == nullptr) continue;
-        const RoleDecl& role = declared.role_of(*d);
-        // A dimension beyond time (a rate or a time is any equation's in t).
-        auto dimensioned = [&](std::size_t q) {
+        const InputDecl* d = decl.input(in.name);
+        if (d == nullptr || declared.role_of(*d).quantities.empty()) continue;
+        bool setting = true, said = false;
+        for (std::size_t q : declared.role_of(*d).quantities) {
             units::DimensionVector dim = declared.quantities[q].dim;
             dim.e[2] = {};  // the exponent of seconds
-            return dim != units::DimensionVector{};
-        };
-        if (role.quantities.empty() ||
-            !std::all_of(role.quantities.begin(), role.quantities.end(), dimensioned))
-            continue;
-        const bool cue_said = std::any_of(d->cues.begin(), d->cues.end(), [&](const CuePhrase& c) {
-            for (std::size_t at = 0; at < stream.size(); ++at)
-                if (phrase_at(stream, at, c.words)) return true;
-            return false;
-        });
-        const bool unit_said = std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) {
-            for (std::size_t q : role.quantities)
-                for (const auto& u : declared.quantities[q].units)
-                    if (t.kind == TokenKind::Word && t.lower == u.first) return true;
-            return false;
-        });
-        if (!cue_said && !unit_said) ++out;
+            setting = setting && dim != units::DimensionVector{};
+            for (const auto& unit : declared.quantities[q].units)
+                for (const Token& t : tokens) said = said || t.lower == unit.first;
+        }
+        for (const CuePhrase& c : d->cues) said = said || said_in(stream, c.words);
+        if (setting && !said) ++out;
     }
     return out;
 }
 
-// True when the question says a cue phrase of the reading's capability that
-// is a choice value of the model or one of its names: the method it carries
-// out ("rk4", "improved euler").
-bool names_method(const Declarations& declared, const Reading& r,
+// True when the question says a cue phrase of the capability that is a choice
+// value of the model or one of its names: the method it carries out ("rk4").
+bool names_method(const Declarations& declared, const CapabilityDecl& decl,
                   std::span<const StreamWord> stream) {
-    const CapabilityDecl* decl = declared.capability(r.key);
-    if (decl == nullptr) return false;
-    auto said = [&](const Phrase& p) {
-        for (std::size_t at = 0; at < stream.size(); ++at)
-            if (phrase_at(stream, at, p)) return true;
-        return false;
-    };
-    for (const Phrase& cue : decl->cues) {
-        if (!said(cue)) continue;
+    for (const Phrase& cue : decl.cues)
         for (const auto& [value, names] : declared.choice_names)
-            if (cue == phrase_of(value, true) ||
-                std::find(names.begin(), names.end(), cue) != names.end())
+            if ((cue == phrase_of(value, true) ||
+                 std::find(names.begin(), names.end(), cue) != names.end()) &&
+                said_in(stream, cue))
                 return true;
-    }
     return false;
 }
 
@@ -460,9 +444,9 @@ Ranking rank_readings(std::vector<Reading>& readings, std::span<const pack::Proc
     std::vector<ReadingRecord> records;
     for (const Reading& r : readings) {
         records.push_back(record_of(r));
-        if (declared != nullptr) {
-            records.back().unsaid_setting = unsaid_setting(*declared, r, stream, tokens);
-            records.back().method_named = names_method(*declared, r, stream);
+        if (const CapabilityDecl* d = declared ? declared->capability(r.key) : nullptr) {
+            records.back().unsaid_setting = unsaid_setting(*declared, *d, r, stream, tokens);
+            records.back().method_named = names_method(*declared, *d, stream);
         }
         for (const pack::Procedure& p : procedures)
             if (p.key == r.key) {
