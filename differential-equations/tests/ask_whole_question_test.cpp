@@ -128,17 +128,14 @@ TEST(AskWholeQuestion, AnEquationWithoutASettingIsReadByItsCoefficients) {
 
 // Written equations read whole are read as written, whatever the setting's
 // words: the closest match is the capability of the written mathematics (the
-// linear system; the two-point problem, read though its words are few), not
-// the one the words name (an oscillator; a cooling law).
+// linear system; RK4), not the one the words name (an oscillator; a falling
+// body).
 TEST(AskWholeQuestion, WrittenEquationsOutrankTheSettingsWords) {
     const engine::Engine& e = model_lib::bundled_model();
     const std::pair<const char*, const char*> cases[] = {
         {"A weight on a spring moves by x' = y, y' = -4x, where y is its velocity. Starting "
          "from rest, where is it at t = 2?",
          "linear_system_solution"},
-        {"The temperature T(x) in a cooling rod satisfies T'' - 9T = -18, with its ends held at "
-         "T(0) = 0 and T(2) = 4. Find the temperature at x = 1.",
-         "boundary_value_problem"},
         // The method named: RK4 on the written equation, not the
         // falling body whose closed form the words name.
         {"A falling stone's speed obeys dv/dt = 9.8 - 0.1v^2 and it is dropped from rest. Use "

@@ -167,18 +167,15 @@ std::size_t timed_values_stated(const Declarations& declared, std::span<const To
 // equations read whole count most, those read into an expression input less,
 // each written piece a little; each declared term left out counts against,
 // and an assumed scale or a renamed letter a little. Nothing when the
-// equations read only part of it. `own_form` tells whether an equation was
-// read whole into the capability's own form (not into an expression input).
+// equations read only part of it.
 float equation_evidence(const Declarations& declared, const CapabilityDecl& decl,
-                        const pack::Procedure& p, std::span<const MathPiece> pieces,
-                        bool& own_form) {
+                        const pack::Procedure& p, std::span<const MathPiece> pieces) {
     std::vector<bool> none(pieces.size(), false);
     MathMatch m = match_declared(decl, p, pieces, none);
     const bool whole = m.dropped.empty() && m.unused.empty() && m.conflicts.empty() &&
                        sign_breaks(m, decl, declared).empty();
     if (!whole || (m.equations == 0 && m.pieces.empty())) return 0.0f;
     const std::size_t slots = std::min(m.equations, m.slots);
-    own_form = m.equations > slots;
     return 6.0f * static_cast<float>(m.equations - slots) + 3.0f * static_cast<float>(slots) +
            1.0f * static_cast<float>(m.pieces.size()) - 1.5f * static_cast<float>(m.zero_terms) -
            0.5f * static_cast<float>(m.scale_assumed + m.renamed);
@@ -194,7 +191,6 @@ struct DeclaredEvidence {
     std::size_t entry = 0;  // in the index's entries
     float cues = 0.0f;
     float math = 0.0f;
-    bool own_form = false;  // the written equations read whole into its own form
 };
 
 // The evidence of every capability that declares something the question
@@ -219,7 +215,7 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         DeclaredEvidence ev;
         ev.entry = e;
         if (auto it = cue_weight.find(decl->key); it != cue_weight.end()) ev.cues = it->second;
-        if (!pieces.empty()) ev.math = equation_evidence(declared, *decl, *p, pieces, ev.own_form);
+        if (!pieces.empty()) ev.math = equation_evidence(declared, *decl, *p, pieces);
         if (timed_stated > 0)
             ev.math += 4.0f * static_cast<float>(std::min(timed_stated, timed_conditions(*decl)));
         // Terms of its equations written alone ("air resistance 0.002v^2").
@@ -735,37 +731,28 @@ std::optional<AskResult> refused_at_the_door(std::span<const Token> written,
 }
 
 // The candidates the question's words and the capabilities' declarations
-// find, with the words the readings are placed from and the entries whose
-// declarations read the written equations whole into their own form.
+// find, with the words the readings are placed from.
 std::vector<CapabilityScore> find_candidates(const engine::Engine& engine, const SearchIndex& ix,
                                              std::span<const Token> tokens,
-                                             std::span<const Token> core, QuestionWords& words,
-                                             std::vector<std::size_t>& own_form) {
+                                             std::span<const Token> core, QuestionWords& words) {
     std::vector<CapabilityScore> candidates = score_capabilities(ix, query_word_groups(core));
     words = question_words(ix, tokens);
     words.math = read_math(tokens, std::vector<bool>(tokens.size(), false));
     std::vector<DeclaredEvidence> evidence = declared_evidence(engine, ix, tokens, words.math);
-    for (const DeclaredEvidence& ev : evidence) {
+    for (const DeclaredEvidence& ev : evidence)
         words.cue_scores[ix.entries[ev.entry].key] = ev.cues;
-        if (ev.own_form) own_form.push_back(ev.entry);
-    }
     add_declared_candidates(ix, evidence, candidates);
     return candidates;
 }
 
-// The procedure readings of the best candidates: at most the first 12, those
-// scoring at least 0.3 of the best and those whose declarations read the
-// written equations whole into their own form (`own_form`), however few of
-// the question's words they share.
+// The procedure readings of the best candidates: at most the first 12, while
+// a candidate scores at least 0.3 of the best.
 void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
                      std::span<const CapabilityScore> candidates, const QuestionWords& words,
-                     std::span<const Doubt> wording_doubts, std::span<const std::size_t> own_form,
-                     std::vector<Reading>& readings) {
+                     std::span<const Doubt> wording_doubts, std::vector<Reading>& readings) {
     const float threshold = candidates[0].score * kCandidateShare;
     for (std::size_t k = 0; k < candidates.size() && k < kMaxCandidatesRead; ++k) {
-        if (candidates[k].score < threshold &&
-            std::find(own_form.begin(), own_form.end(), candidates[k].entry) == own_form.end())
-            continue;
+        if (candidates[k].score < threshold) break;
         const pack::Procedure* p =
             engine::find_procedure(engine.pack.procedures, ix.entries[candidates[k].entry].key);
         if (p == nullptr) continue;
@@ -813,9 +800,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     if (!matches.empty()) return documented_result(engine, matches, core, tokens);
 
     QuestionWords words;
-    std::vector<std::size_t> own_form;
-    std::vector<CapabilityScore> candidates =
-        find_candidates(engine, ix, tokens, core, words, own_form);
+    std::vector<CapabilityScore> candidates = find_candidates(engine, ix, tokens, core, words);
     if (candidates.empty())
         return error_result(engine::Outcome::UnrecognizedFormat,
                             "No capability of this model matches these words. Search the "
@@ -833,7 +818,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         notes = std::move(w.notes);
         wording_doubts = std::move(w.wording_doubts);
     }
-    read_candidates(engine, ix, candidates, words, wording_doubts, own_form, readings);
+    read_candidates(engine, ix, candidates, words, wording_doubts, readings);
 
     const Ranking ranking = rank_readings(readings, pack.procedures, tokens, &ix.declared);
     if (debug == "2") std::cerr << records_trace(ranking) << std::flush;
