@@ -8,6 +8,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 
 #include "ask/ask_read.h"
 #include "base/json.h"
@@ -108,6 +109,44 @@ TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
          "practical_resonance", "omega_r", 1.9685019685029528},
     };
     check_solved(cases);
+}
+
+// An equation written with no setting (no mass, no spring, no unit) is read
+// by the capability of plain coefficients, not by one whose inputs are a mass
+// and a stiffness the question never mentions.
+TEST(AskWholeQuestion, AnEquationWithoutASettingIsReadByItsCoefficients) {
+    const WholeCase cases[] = {
+        // y'' + 4y = 0, y(0) = 0, y'(0) = 2: y = sin(2t), at t = 1 sin(2)
+        {"solve 2y'' + 8y = 0 with y(0) = 0 and y'(0) = 2, find y at t = 1",
+         "second_order_homogeneous_ivp", "y", 0.9092974268256817},
+        // y = 2 cos(2t), at t = 0.5 2 cos(1)
+        {"y''+4y=0, y(0)=2, y'(0)=0. what is y when t = 0.5?", "second_order_homogeneous_ivp", "y",
+         1.0806046117362795},
+    };
+    check_solved(cases);
+}
+
+// Written equations read whole are read as written, whatever the setting's
+// words: the closest match is the capability of the written mathematics (the
+// linear system; RK4), not the one the words name (an oscillator; a falling
+// body).
+TEST(AskWholeQuestion, WrittenEquationsOutrankTheSettingsWords) {
+    const engine::Engine& e = model_lib::bundled_model();
+    const std::pair<const char*, const char*> cases[] = {
+        {"A weight on a spring moves by x' = y, y' = -4x, where y is its velocity. Starting "
+         "from rest, where is it at t = 2?",
+         "linear_system_solution"},
+        // The method named: RK4 on the written equation, not the
+        // falling body whose closed form the words name.
+        {"A falling stone's speed obeys dv/dt = 9.8 - 0.1v^2 and it is dropped from rest. Use "
+         "RK4 with a step of 0.25 s to estimate v after 1 s.",
+         "runge_kutta_4"},
+    };
+    for (const auto& [question, key] : cases) {
+        json::Value r = ask::result_to_json(ask::read_question(e, question));
+        EXPECT_EQ(text_of(r, "capability"), key) << json::write(r);
+        EXPECT_EQ(r.find("answer"), nullptr) << json::write(r);
+    }
 }
 
 // Ways of stating a value that name no input: clock times as the hours

@@ -11,6 +11,7 @@
 #include "ask/ask_context.h"
 #include "ask/ask_inputs.h"
 #include "ask/ask_phrase.h"
+#include "ask/ask_roles.h"
 #include "search/ask_order.h"
 #include "search/ask_words.h"
 
@@ -79,6 +80,50 @@ std::size_t unwritten_values(const Reading& r, std::span<const Token> tokens) {
     return out;
 }
 
+bool said_in(std::span<const StreamWord> stream, const Phrase& phrase) {
+    for (std::size_t at = 0; at < stream.size(); ++at)
+        if (phrase_at(stream, at, phrase)) return true;
+    return false;
+}
+
+// How many of a reading's inputs take a value in a setting the question does
+// not say: every quantity of the input's role has a dimension besides time (a
+// rate or a time is any equation's in t), and the question says none of the
+// input's cue phrases and none of those quantities' unit words.
+std::size_t unsaid_setting(const Declarations& declared, const CapabilityDecl& decl,
+                           const Reading& r, std::span<const StreamWord> stream,
+                           std::span<const Token> tokens) {
+    std::size_t out = 0;
+    for (const engine::NamedInput& in : r.inputs) {
+        const InputDecl* d = decl.input(in.name);
+        if (d == nullptr || declared.role_of(*d).quantities.empty()) continue;
+        bool setting = true, said = false;
+        for (std::size_t q : declared.role_of(*d).quantities) {
+            units::DimensionVector dim = declared.quantities[q].dim;
+            dim.e[2] = {};  // the exponent of seconds
+            setting = setting && dim != units::DimensionVector{};
+            for (const auto& unit : declared.quantities[q].units)
+                for (const Token& t : tokens) said = said || t.lower == unit.first;
+        }
+        for (const CuePhrase& c : d->cues) said = said || said_in(stream, c.words);
+        if (setting && !said) ++out;
+    }
+    return out;
+}
+
+// True when the question says a cue phrase of the capability that is a choice
+// value of the model or one of its names: the method it carries out ("rk4").
+bool names_method(const Declarations& declared, const CapabilityDecl& decl,
+                  std::span<const StreamWord> stream) {
+    for (const Phrase& cue : decl.cues)
+        for (const auto& [value, names] : declared.choice_names)
+            if ((cue == phrase_of(value, true) ||
+                 std::find(names.begin(), names.end(), cue) != names.end()) &&
+                said_in(stream, cue))
+                return true;
+    return false;
+}
+
 NameFit name_fit_of(const pack::Procedure& p, const Reading& r, const WordSet& question,
                     std::span<const Token> tokens) {
     NameFit fit;
@@ -118,7 +163,7 @@ std::string_view tier_name(RankTier tier) {
     static constexpr std::string_view kNames[] = {
         "score",        "complete first",     "places every value",
         "not computed", "reads the equation", "whole equation",
-        "structure",    "name fit",
+        "method named", "structure",          "name fit",
     };
     return kNames[static_cast<std::size_t>(tier)];
 }
@@ -184,9 +229,21 @@ bool reads_equation(const ReadingRecord& x, const ReadingRecord& leader) {
 }
 
 // "a tank ... its level y obeys y' + 0.5y = 10": the linear equation, not
-// the draining tank whose equation leaves out a term.
+// the draining tank whose equation leaves out a term. Nor does a leader that
+// leaves a written equation out, or a part of one, stay ahead of a reading
+// that takes every written equation whole into its own declared form, however
+// its setting's words score ("a mass on a spring obeys x' = y, y' = -x": the
+// linear system, not simple harmonic motion).
 bool whole_equation(const ReadingRecord& x, const ReadingRecord& leader) {
-    return leader.part_dropped && x.complete && x.pieces > 0 && x.pieces >= leader.pieces;
+    if (!leader.part_dropped && !leader.equation_unread) return false;
+    if (x.complete && x.pieces > 0 && x.pieces >= leader.pieces && leader.part_dropped) return true;
+    return !x.part_dropped && !x.equation_unread && x.equations > 0 && x.slots == 0 &&
+           reads_more(x, leader) > 0;
+}
+
+bool method_named(const ReadingRecord& x, const ReadingRecord& leader) {
+    return x.method_named && !leader.method_named && x.equations > 0 && !x.equation_unread &&
+           !x.part_dropped && reads_more(leader, x) <= 0;
 }
 
 bool better_structure(const ReadingRecord& x, const ReadingRecord& leader) {
@@ -230,6 +287,12 @@ int compare_structure(const ReadingRecord& a, const ReadingRecord& b) {
     };
     if (of_the_form(a, b)) return 1;
     if (of_the_form(b, a)) return -1;
+    // The same mathematics read alike, the numbers taken as written by both:
+    // the reading whose inputs' settings the question says ("4x'' + 12x' +
+    // 9x = 0" says no mass and no spring).
+    const bool as_written = a.fit && b.fit && a.fit->unwritten == b.fit->unwritten;
+    if (a.equations > 0 && as_written && a.unsaid_setting != b.unsaid_setting)
+        return a.unsaid_setting < b.unsaid_setting ? 1 : -1;
     if (a.cues >= b.cues + kCueLead) return 1;
     if (b.cues >= a.cues + kCueLead) return -1;
     if (a.equations > 0 && a.slots != b.slots) return a.slots < b.slots ? 1 : -1;
@@ -242,8 +305,8 @@ RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord
     static constexpr std::pair<RankTier, Rule> kTiers[] = {
         {RankTier::CompleteFirst, complete_first}, {RankTier::PlacesEvery, places_every},
         {RankTier::NotComputed, not_computed},     {RankTier::ReadsEquation, reads_equation},
-        {RankTier::WholeEquation, whole_equation}, {RankTier::Structure, better_structure},
-        {RankTier::NameFit, better_name_fit},
+        {RankTier::WholeEquation, whole_equation}, {RankTier::MethodNamed, method_named},
+        {RankTier::Structure, better_structure},   {RankTier::NameFit, better_name_fit},
     };
     for (const auto& [tier, rule] : kTiers)
         if (tier >= first && tier <= last && rule(challenger, leader)) return {true, tier};
@@ -373,13 +436,18 @@ void settle_by_name(std::vector<ReadingRecord>& records, std::vector<std::size_t
 }  // namespace
 
 Ranking rank_readings(std::vector<Reading>& readings, std::span<const pack::Procedure> procedures,
-                      std::span<const Token> tokens) {
+                      std::span<const Token> tokens, const Declarations* declared) {
     order_readings(readings);
     const std::size_t n = readings.size();
     const WordSet question = whole_question_words(tokens);
+    const std::vector<StreamWord> stream = word_stream(tokens);
     std::vector<ReadingRecord> records;
     for (const Reading& r : readings) {
         records.push_back(record_of(r));
+        if (const CapabilityDecl* d = declared ? declared->capability(r.key) : nullptr) {
+            records.back().unsaid_setting = unsaid_setting(*declared, *d, r, stream, tokens);
+            records.back().method_named = names_method(*declared, *d, stream);
+        }
         for (const pack::Procedure& p : procedures)
             if (p.key == r.key) {
                 records.back().fit = name_fit_of(p, r, question, tokens);
@@ -489,17 +557,18 @@ std::string records_trace(const Ranking& ranking) {
     for (std::size_t k = 0; k < ranking.records.size(); ++k) {
         const ReadingRecord& x = ranking.records[k];
         char line[640];
-        std::snprintf(line, sizeof line,
-                      "record %-36s score %7.3f complete %d placed %zu unplaced %zu needs %zu "
-                      "equations %zu pieces %zu slots %zu assumed %zu cues %.2f asked %d "
-                      "words-only %d part-dropped %d computed-given %d equation-unread %d "
-                      "no-result %d placed-everything %d name-said %zu unwritten %zu tier %s\n",
-                      x.key.c_str(), static_cast<double>(x.score), x.complete, x.placed, x.unplaced,
-                      x.needs, x.equations, x.pieces, x.slots, x.assumed,
-                      static_cast<double>(x.cues), x.asked_found, x.words_only, x.part_dropped,
-                      x.computed_given, x.equation_unread, x.no_result_named, x.placed_everything,
-                      x.fit ? x.fit->said : 0, x.fit ? x.fit->unwritten : 0,
-                      std::string(tier_name(ranking.tiers[k])).c_str());
+        std::snprintf(
+            line, sizeof line,
+            "record %-36s score %7.3f complete %d placed %zu unplaced %zu needs %zu "
+            "equations %zu pieces %zu slots %zu assumed %zu cues %.2f asked %d "
+            "words-only %d part-dropped %d computed-given %d equation-unread %d "
+            "no-result %d placed-everything %d name-said %zu unwritten %zu unsaid-setting %zu "
+            "method %d tier %s\n",
+            x.key.c_str(), static_cast<double>(x.score), x.complete, x.placed, x.unplaced, x.needs,
+            x.equations, x.pieces, x.slots, x.assumed, static_cast<double>(x.cues), x.asked_found,
+            x.words_only, x.part_dropped, x.computed_given, x.equation_unread, x.no_result_named,
+            x.placed_everything, x.fit ? x.fit->said : 0, x.fit ? x.fit->unwritten : 0,
+            x.unsaid_setting, x.method_named, std::string(tier_name(ranking.tiers[k])).c_str());
         out += line;
     }
     return out;

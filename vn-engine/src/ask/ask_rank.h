@@ -20,6 +20,7 @@
 
 #include "ask/ask_result.h"
 #include "capability/pack.h"
+#include "search/ask_declared.h"
 #include "search/ask_tokens.h"
 
 namespace ask {
@@ -82,7 +83,14 @@ struct ReadingRecord {
     std::size_t pieces = 0;
     std::size_t slots = 0;
     std::size_t assumed = 0;
-    float cues = 0.0f;         // the capability's declared cue phrases said
+    float cues = 0.0f;  // the capability's declared cue phrases said
+    // Inputs placed in a setting the question does not say: a value whose
+    // role has only quantities with a dimension (a mass, a stiffness) while
+    // the question says none of its cue phrases and none of its units.
+    std::size_t unsaid_setting = 0;
+    // The question names the method the capability carries out: a cue phrase
+    // of it that is a choice value of the model or a name of one ("rk4").
+    bool method_named = false;
     bool asked_found = false;  // the asked result is one of the capability's
     bool words_only = false;   // its doubts are all about words it does not say
     // Doubts by kind.
@@ -126,8 +134,15 @@ enum class RankTier : std::uint8_t {
     // goes ahead of one that read none and names no result.
     ReadsEquation,
     // A complete reading of the whole written equation goes ahead of one that
-    // reads only part of it, whatever their scores.
+    // reads only part of it, and a reading taking every written equation
+    // whole into its own form goes ahead of one leaving a written equation
+    // out, whatever their scores.
     WholeEquation,
+    // A reading of the written equations whose capability's method the
+    // question names goes ahead of one whose method it does not name and that
+    // reads no more of them ("use RK4 ... dv/dt = 9.8 - 0.2v^2": RK4, not the
+    // falling body's closed form).
+    MethodNamed,
     // Of two complete readings near in score, the one that reads more of the
     // written mathematics (then says more cue phrases, then reads fewer
     // equations into expression inputs).
@@ -159,7 +174,8 @@ RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord
 // 1 when the first record reads the written mathematics better than the
 // second by what the capabilities declare (more equations read whole, fewer
 // assumptions, more pieces; then the form of a capability whose cue phrases
-// are said; then clearly more cue phrases; then fewer equations read into an
+// are said; then fewer inputs placed in a setting the question does not say;
+// then clearly more cue phrases; then fewer equations read into an
 // expression input), -1 when the second does, 0 when they do not differ.
 int compare_structure(const ReadingRecord& a, const ReadingRecord& b);
 
@@ -178,9 +194,11 @@ struct Ranking {
 // meet by the name fit: the best-fitting one challenges the first place, and
 // the doubts that keep the others from competing are added (name_fit_doubts).
 // With no procedures, the name fit is not asked.
+// The declarations, when given, count each reading's inputs placed in an
+// unsaid setting and tell whether its method is named.
 Ranking rank_readings(std::vector<Reading>& readings,
                       std::span<const pack::Procedure> procedures = {},
-                      std::span<const Token> tokens = {});
+                      std::span<const Token> tokens = {}, const Declarations* declared = nullptr);
 
 // What is done with the ranked readings.
 enum class Status : std::uint8_t {

@@ -587,6 +587,11 @@ bool question_outside_model(const SearchIndex& index, std::span<const Token> tok
     const bool none_complete = std::none_of(readings.begin(), readings.end(),
                                             [](const Reading& r) { return r.complete(); });
     if (!none_complete) return false;
+    // A reading that takes every written equation whole into its own form
+    // reads the question, whatever words it shares with it.
+    if (best.equations > best.slots && !best.has_doubt(DoubtKind::EquationUnread) &&
+        !best.has_doubt(DoubtKind::PartDropped))
+        return false;
     if (best.inputs.empty()) {
         if (states_values(tokens)) return true;
         // Mathematics that the best capability's declarations do not read.
@@ -815,7 +820,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     }
     read_candidates(engine, ix, candidates, words, wording_doubts, readings);
 
-    const Ranking ranking = rank_readings(readings, pack.procedures, tokens);
+    const Ranking ranking = rank_readings(readings, pack.procedures, tokens, &ix.declared);
     if (debug == "2") std::cerr << records_trace(ranking) << std::flush;
     add_negation_doubts(ix, tokens, readings);
     if (!pack.relations.empty() &&
