@@ -512,6 +512,8 @@ CHOICE_NAMES = {
     "rk4": ["runge-kutta", "fourth-order runge-kutta", "fourth order runge-kutta", "rk 4",
             "classical runge-kutta", "classical rk4"],
     "heun": ["improved euler", "heun's"],
+    "midpoint": ["explicit midpoint", "midpoint method", "second-order runge-kutta",
+                 "second order runge-kutta", "rk2", "modified euler"],
     "euler": ["forward euler", "explicit euler"],
     "backward euler": ["implicit euler"],
     "trapezoidal": ["trapezoid rule", "trapezium rule"],
