@@ -573,3 +573,10 @@ WORDS.update({
                 "evolves", "evolve", "varies", "vary", "governed", "modelled", "modeled",
                 "described", "according", "as", "by", "is", "are", "to"],
 })
+
+# i81n
+# A value at a time said with "on" or "by" ("9000 on day 2", "2100 by day 7").
+CONDITIONS += [
+    {"shape": "{value} on {time}"},
+    {"shape": "{value} by {time}"},
+]

@@ -621,3 +621,10 @@ READS = {
                    "I0": "initial_fraction_infected"},
     },
 }
+
+# i81n
+# The exponential law through two measurements is named by the words of the
+# law itself, as the value at a time is.
+READS[K.exponential_from_two_points]["cues"] += [
+    "exponential", "exponentially", "exponential growth", "exponential decay", "continuous rate",
+    "same proportion", "same percentage", "constant proportion", "relative rate"]

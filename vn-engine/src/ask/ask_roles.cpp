@@ -271,6 +271,16 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
     read_for_each(declared, t, position, k, q);
     read_per_time(declared, t, position, k, q);
     if (q.tokens > 0 || q.percent) q.tokens += skip;
+    // A time counted by its unit word written first ("on day 7", "at hour
+    // 3"), the word no other number's unit nor after "per" or "a".
+    const std::size_t u = position - skip;
+    if (q.quantity || q.percent || !declared.time || u < 1 || t[u - 1].lower.size() < 3) return q;
+    if (u >= 2 && (t[u - 2].kind == TokenKind::Number || says_per(declared, t[u - 2]))) return q;
+    if (auto w = declared_unit(declared, t, u - 1); w && w->first == *declared.time) {
+        q.quantity = declared.time;
+        q.factor = q.time_factor = w->second;
+        q.unit = t[u - 1].text;
+    }
     return q;
 }
 
@@ -1129,8 +1139,12 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
             return false;
         }
         case Item::Time: {
+            // A time unit word may stand before its number ("by day 7").
+            const bool unit_first = !free_number(p) && plain_word(p) && free_number(p + 1);
+            if (unit_first) ++p;
             if (!free_number(p)) return false;
             NumberQuantity q = number_quantity(d, tokens, stream[p].token);
+            if (unit_first && q.tokens != 0) return false;
             // "at t = 0", "at time 0": the shape's own word names the time.
             const bool after_t =
                 i > 0 && shape.items[i - 1].first == Item::Word &&
@@ -1223,6 +1237,24 @@ void place_stated_conditions(PlaceState& s) {
         }
         use_tokens(s, found.value, found.value + vq.tokens + 1);
         if (found.time) use_tokens(s, *found.time, *found.time + tq.tokens + 1);
+    }
+    // The asked value at a fixed time ("y(0)") said in words: the time its
+    // asked sentence names ("the count on day 0") is that point, no value.
+    auto [start, end] = asked_span(t);
+    while (start > 0 &&
+           !(t[start - 1].kind == TokenKind::Punct && t[start - 1].text.size() == 1 &&
+             std::string_view(".?!").find(t[start - 1].text[0]) != std::string_view::npos))
+        --start;
+    for (const std::string& ask : s.decl->asks) {
+        MathPiece a = read_declared_math(ask);
+        char* stop = nullptr;
+        if (a.calls.size() != 1 || a.calls[0].args.size() != 1) continue;
+        const double at = std::strtod(a.calls[0].args[0].c_str(), &stop);
+        if (stop == a.calls[0].args[0].c_str() || *stop != '\0') continue;
+        for (std::size_t k = start; k < end && k < t.size(); ++k)
+            if (t[k].kind == TokenKind::Number && !s.used[k] && t[k].value == at &&
+                number_quantity(d, t, k).quantity == d.time)
+                use_tokens(s, k, k + 1);
     }
 }
 
