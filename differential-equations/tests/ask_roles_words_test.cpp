@@ -49,6 +49,18 @@ constexpr WordsCase kCases[] = {
     // A time asked by its unit word first: 100 e^(0.2 * 5) = 100 e.
     {"A colony grows exponentially from 100 with k = 0.2 per day. How many are there on day 5?",
      "exponential_growth_value", R"({"y0":100.0,"k":0.2,"t":5.0})", "y", 271.8281828459045},
+    // A plate a by b with u = c on the top edge, 0 elsewhere: u(x, y) = sum over n of
+    // 2c (1 - cos n pi)/(n pi) sin(n pi x/a) sinh(n pi y/a)/sinh(n pi b/a), summed apart. A
+    // square one side long is a = b, its centre (a/2, b/2); a point in brackets is the asked
+    // (x, y).
+    {"A square metal plate of side 2 has its top edge held at 50 degrees and the other three "
+     "edges at 0. Find the steady temperature at the centre with 30 terms.",
+     "laplace_equation_rectangle", R"({"f":"50","a":2.0,"b":2.0,"N":30,"x":1.0,"y":1.0})", "u",
+     12.5},
+    {"A 2 by 1 plate has its top edge held at 10 and the other edges at 0. Find the steady-state "
+     "temperature at (0.5, 0.5) using 20 terms.",
+     "laplace_equation_rectangle", R"({"f":"10","a":2.0,"b":1.0,"N":20,"x":0.5,"y":0.5})", "u",
+     3.6405666715584317},
 };
 
 TEST(AskRolesWords, ValuesSaidInWordsArePlacedByRole) {

@@ -580,3 +580,11 @@ CONDITIONS += [
     {"shape": "{value} on {time}"},
     {"shape": "{value} by {time}"},
 ]
+# The side of a square said in words ("one metre on a side", "of side 2"):
+# the width it gives, and the height through the square's implied value.
+LINKS["side"] = {"phrases": ["{} on a side", "{} on each side", "{} per side", "of side {}", "side {}",
+                             "side of {}", "sides of {}", "side length {}", "side length of {}", "sides of length {}",
+                             "side of length {}",
+                             "{} square"],
+                 "value": "x"}
+ROLES["width"]["links"] = ["side"]

@@ -867,12 +867,15 @@ bool bind_items(PlaceState& s, const std::vector<std::string>& names,
 
 using BoundValues = std::vector<std::pair<const pack::InputSpec*, double>>;
 
-// An asked point "(t, y)": a pair written in brackets.
+// An asked point "(t, y)", or the point of an asked value of several
+// variables ("u(x, y)"): a pair written in brackets ("at (1.5, 1)").
 void place_asked_pair(PlaceState& s) {
     std::span<const Token> t = s.tokens();
     for (const std::string& ask : s.decl->asks) {
-        if (ask.empty() || ask[0] != '(') continue;
-        std::vector<std::string> names = bracket_items(ask);
+        const std::size_t open = ask.find('(');
+        if (open == std::string::npos) continue;
+        std::vector<std::string> names = bracket_items(std::string_view(ask).substr(open));
+        if (open != 0 && names.size() < 2) continue;
         for (std::size_t k = 0; k < t.size(); ++k) {
             if (s.used[k]) continue;
             auto values = list_numbers(t[k], '(');
