@@ -61,6 +61,14 @@ constexpr WordsCase kCases[] = {
      "temperature at (0.5, 0.5) using 20 terms.",
      "laplace_equation_rectangle", R"({"f":"10","a":2.0,"b":1.0,"N":20,"x":0.5,"y":0.5})", "u",
      3.6405666715584317},
+    // Convolutions: (f * g)(t) = integral from 0 to t of f(s) g(t - s) ds. t * cos t = 1 - cos t,
+    // 1 - cos 2 at t = 2; 1 * t = t^2/2 and t * t = t^3/6, both 4.5 at t = 3.
+    {"Find the convolution of t and cos(t) at t = 2.", "convolution_integral",
+     R"j({"f":"t","g":"cos(t)","t":2.0})j", "value", 1.4161468365471424},
+    {"What is (f*g)(3) for f(t) = 1 and g(t) = t?", "convolution_integral",
+     R"({"f":"1","g":"t","t":3.0})", "value", 4.5},
+    {"convolve t with t at t = 3", "convolution_integral", R"({"f":"t","g":"t","t":3.0})", "value",
+     4.5},
 };
 
 TEST(AskRolesWords, ValuesSaidInWordsArePlacedByRole) {

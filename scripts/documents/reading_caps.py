@@ -637,3 +637,5 @@ _PLATE["assumes"][0]["phrases"] += [
     "edges kept at {}", "edges held at {}", "edges at {}", "sides kept at {}", "sides held at {}",
     "edges are kept at {}", "edges are held at {}", "edges are at {}", "sides are kept at {}",
     "sides are held at {}", "sides at {}", "edges maintained at {}"]
+# "convolve t with sin(t)": the first function after the verb.
+READS[K.convolution_integral]["inputs"]["f"]["cues"] += ["convolve {}", "convolving {}"]

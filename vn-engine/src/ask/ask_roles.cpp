@@ -1922,10 +1922,72 @@ void note_unread_expressions(PlaceState& s) {
     }
 }
 
+namespace {
+
+// The expressions' variable when it is an input, unplaced ("t" of f(t), g(t)).
+const pack::InputSpec* open_variable(const PlaceState& s) {
+    for (const InputDecl& in : s.decl->inputs)
+        if (in.of.size() == 1 && s.placed.count(in.of[0]) == 0)
+            if (const pack::InputSpec* v = spec_of(s.procedure, in.of[0])) return v;
+    return nullptr;
+}
+
+// A combination of the expressions written at a point ("(f * g)(2)"): the
+// point is their variable's value.
+void place_combination_point(PlaceState& s) {
+    for (const MathPiece& p : s.question.math) {
+        const pack::InputSpec* v = open_variable(s);
+        const std::size_t at = p.lhs.rfind(")(");
+        if (v == nullptr || p.equals || p.lhs.empty() || p.lhs[0] != '(' || p.lhs.back() != ')' ||
+            at == std::string::npos || p.numbers.size() != 1)
+            continue;
+        const std::string point = p.lhs.substr(at + 2, p.lhs.size() - at - 3);
+        char* end = nullptr;
+        const double x = std::strtod(point.c_str(), &end);
+        if (end == point.c_str() || *end != '\0') continue;
+        put_number(s, *v, x);
+        use_tokens(s, p.start, p.end);
+    }
+}
+
+// An expression that is its variable alone, said right after a cue of the
+// input with its slot ("convolution of t and sin(t)": f(t) = t).
+void place_lone_variables(PlaceState& s) {
+    std::span<const Token> t = s.tokens();
+    auto said_before = [&](std::size_t k, const Phrase& words) {
+        if (words.empty() || words.size() > k) return false;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (normalize_word(t[k - words.size() + i].lower) != words[i]) return false;
+        return true;
+    };
+    for (const InputDecl& in : s.decl->inputs) {
+        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        if (spec == nullptr || spec->input_type() != pack::InputType::Text ||
+            s.placed.count(in.symbol) != 0 || in.of.size() != 1)
+            continue;
+        for (std::size_t k = 0; k < t.size() && s.placed.count(in.symbol) == 0; ++k) {
+            if (t[k].kind != TokenKind::Word || t[k].lower != in.of[0] || s.used[k] ||
+                (k + 1 < t.size() && t[k + 1].kind == TokenKind::Punct &&
+                 (!t[k + 1].space_before || t[k + 1].text == "=")))
+                continue;
+            if (std::none_of(in.cues.begin(), in.cues.end(), [&](const CuePhrase& c) {
+                    return c.side == -1 && said_before(k, c.words);
+                }))
+                continue;
+            place_value(s, *spec, engine::InputValue::str(t[k].lower));
+            use_tokens(s, k, k + 1);
+        }
+    }
+}
+
+}  // namespace
+
 void place_expressions_by_role(PlaceState& s) {
     const Declarations& d = s.index.declared;
     const std::vector<MathPiece>& pieces = s.question.math;
     std::vector<StreamWord> stream = word_stream(s.tokens());
+    place_combination_point(s);
+    place_lone_variables(s);
     std::vector<const InputDecl*> open;
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
