@@ -1241,20 +1241,14 @@ void place_stated_conditions(PlaceState& s) {
         use_tokens(s, found.value, found.value + vq.tokens + 1);
         if (found.time) use_tokens(s, *found.time, *found.time + tq.tokens + 1);
     }
-    // The asked value at a fixed time ("y(0)") said in words: the time its
-    // asked sentence names ("the count on day 0") is that point, no value.
-    auto [start, end] = asked_span(t);
-    while (start > 0 &&
-           !(t[start - 1].kind == TokenKind::Punct && t[start - 1].text.size() == 1 &&
-             std::string_view(".?!").find(t[start - 1].text[0]) != std::string_view::npos))
-        --start;
+    // The asked value at a fixed time ("y(0)") said in words ("the count on
+    // day 0"): a time of that value is its point, no value.
     for (const std::string& ask : s.decl->asks) {
-        MathPiece a = read_declared_math(ask);
+        const std::size_t open = ask.find('(');
         char* stop = nullptr;
-        if (a.calls.size() != 1 || a.calls[0].args.size() != 1) continue;
-        const double at = std::strtod(a.calls[0].args[0].c_str(), &stop);
-        if (stop == a.calls[0].args[0].c_str() || *stop != '\0') continue;
-        for (std::size_t k = start; k < end && k < t.size(); ++k)
+        const double at = open == std::string::npos ? 0.0 : std::strtod(&ask[open + 1], &stop);
+        if (stop == nullptr || *stop != ')') continue;
+        for (std::size_t k = 0; k < t.size(); ++k)
             if (t[k].kind == TokenKind::Number && !s.used[k] && t[k].value == at &&
                 number_quantity(d, t, k).quantity == d.time)
                 use_tokens(s, k, k + 1);
@@ -1924,27 +1918,20 @@ void note_unread_expressions(PlaceState& s) {
 
 namespace {
 
-// The expressions' variable when it is an input, unplaced ("t" of f(t), g(t)).
-const pack::InputSpec* open_variable(const PlaceState& s) {
-    for (const InputDecl& in : s.decl->inputs)
-        if (in.of.size() == 1 && s.placed.count(in.of[0]) == 0)
-            if (const pack::InputSpec* v = spec_of(s.procedure, in.of[0])) return v;
-    return nullptr;
-}
-
 // A combination of the expressions written at a point ("(f * g)(2)"): the
-// point is their variable's value.
+// point is their variable's value, when that variable is an input.
 void place_combination_point(PlaceState& s) {
+    const pack::InputSpec* v = nullptr;
+    for (const InputDecl& in : s.decl->inputs)
+        if (in.of.size() == 1 && v == nullptr) v = spec_of(s.procedure, in.of[0]);
     for (const MathPiece& p : s.question.math) {
-        const pack::InputSpec* v = open_variable(s);
         const std::size_t at = p.lhs.rfind(")(");
-        if (v == nullptr || p.equals || p.lhs.empty() || p.lhs[0] != '(' || p.lhs.back() != ')' ||
+        if (v == nullptr || s.placed.count(v->symbol) != 0 || p.equals || !p.lhs.starts_with('(') ||
             at == std::string::npos || p.numbers.size() != 1)
             continue;
-        const std::string point = p.lhs.substr(at + 2, p.lhs.size() - at - 3);
         char* end = nullptr;
-        const double x = std::strtod(point.c_str(), &end);
-        if (end == point.c_str() || *end != '\0') continue;
+        const double x = std::strtod(p.lhs.c_str() + at + 2, &end);
+        if (end + 1 != p.lhs.c_str() + p.lhs.size()) continue;
         put_number(s, *v, x);
         use_tokens(s, p.start, p.end);
     }
