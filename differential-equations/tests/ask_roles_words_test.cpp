@@ -1,10 +1,10 @@
 // Values said in words are placed by the role they play: a time whose unit
 // word stands before its number ("on day 2"), two measurements of one
-// quantity, a start said without a number ("none of it"), a shape or a point
-// named in words ("a square one metre on a side", "the centre"), and a
-// convolution written with its own notation. Each question here must be
-// answered by the named capability, with the inputs read and the result
-// worked out by hand.
+// quantity, a shape or a point named in words ("a square of side 2", "the
+// centre", "at (0.5, 0.5)"), a convolution written with its own notation, and
+// inputs of one role said in the order of the equations. Each question here
+// must be answered by the named capability, with the inputs read and the
+// result worked out by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +69,14 @@ constexpr WordsCase kCases[] = {
      R"({"f":"1","g":"t","t":3.0})", "value", 4.5},
     {"convolve t with t at t = 3", "convolution_integral", R"({"f":"t","g":"t","t":3.0})", "value",
      4.5},
+    // Inputs of one role said in the order of the equations: x' = x(4 - 2x - y), y' = y(3 -
+    // 0.5x - y); the coexistence point x = (a1 b22 - a2 b12)/(b11 b22 - b12 b21) = 1/1.5.
+    {"Foxes grow at rate 4, limit themselves at rate 2 and are harmed by badgers at rate 1; "
+     "badgers "
+     "grow at rate 3, limit themselves at rate 1 and are harmed by foxes at rate 0.5. Can they "
+     "coexist?",
+     "competing_species_equilibrium",
+     R"({"a1":4.0,"b11":2.0,"b12":1.0,"a2":3.0,"b21":0.5,"b22":1.0})", "x_eq", 0.6666666666666666},
 };
 
 TEST(AskRolesWords, ValuesSaidInWordsArePlacedByRole) {

@@ -588,3 +588,16 @@ LINKS["side"] = {"phrases": ["{} on a side", "{} on each side", "{} per side", "
                              "{} square"],
                  "value": "x"}
 ROLES["width"]["links"] = ["side"]
+# Competing species: each species' own growth, its limit on itself, and the
+# harm the other does it, said in words in the order of the equations.
+ROLES.update({
+    "own_growth": {"sign": "positive", "quantity": ["rate", "number"],
+                   "cues": ["grow", "grows", "growth", "growth rate", "intrinsic", "birth", "reproduce"]},
+    "self_limitation": {"sign": "positive", "quantity": ["rate", "number"],
+                        "cues": ["limit themselves", "limits itself", "limit itself", "self-limitation",
+                                 "self limitation", "crowding", "themselves", "itself", "own kind",
+                                 "intraspecific"]},
+    "competition_effect": {"sign": "positive", "quantity": ["rate", "number"],
+                           "cues": ["harmed by", "harms", "harm", "competition from", "inhibited by",
+                                    "hurt by", "suppressed by", "effect of", "interspecific", "by"]},
+})

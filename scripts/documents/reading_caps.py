@@ -639,3 +639,6 @@ _PLATE["assumes"][0]["phrases"] += [
     "sides are held at {}", "sides at {}", "edges maintained at {}"]
 # "convolve t with sin(t)": the first function after the verb.
 READS[K.convolution_integral]["inputs"]["f"]["cues"] += ["convolve {}", "convolving {}"]
+READS[K.competing_species_equilibrium]["inputs"] = {
+    "a1": "own_growth", "b11": "self_limitation", "b12": "competition_effect",
+    "a2": "own_growth", "b21": "competition_effect", "b22": "self_limitation"}

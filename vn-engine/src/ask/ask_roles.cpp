@@ -577,7 +577,11 @@ namespace {
 // stay unassigned), with one cell forbidden; the pairs through `pairs`.
 float best_total(const ScoreRows& scores, std::size_t columns,
                  std::optional<std::pair<std::size_t, std::size_t>> forbid,
-                 std::vector<std::pair<std::size_t, std::size_t>>* pairs) {
+                 std::vector<std::pair<std::size_t, std::size_t>>* pairs,
+                 std::span<const std::size_t> group = {}) {
+    auto same = [&](std::size_t c, std::size_t e) {
+        return group.empty() ? c == e : group[c] == group[e];
+    };
     const std::size_t rows = scores.size();
     const std::size_t states = std::size_t{1} << columns;
     std::vector<std::vector<float>> best(rows + 1, std::vector<float>(states, -1.0f));
@@ -589,7 +593,7 @@ float best_total(const ScoreRows& scores, std::size_t columns,
             int pick = -1;
             for (std::size_t c = 0; c < columns; ++c) {
                 if ((mask >> c) & 1U) continue;
-                if (forbid && forbid->first == r && forbid->second == c) continue;
+                if (forbid && forbid->first == r && same(forbid->second, c)) continue;
                 if (!(scores[r][c] > 0.0f)) continue;
                 float v = scores[r][c] + best[r + 1][mask | (std::size_t{1} << c)];
                 if (v > top) {
@@ -616,7 +620,10 @@ float best_total(const ScoreRows& scores, std::size_t columns,
 // The assignment of the largest total score; a pair is kept only when every
 // assignment without it totals at least half its own score less (the words
 // point to it clearly, not about as much to another way of reading them).
-Assignment assign_by_total(const ScoreRows& scores, std::size_t columns) {
+// Columns of one group (inputs alike in role and words) are one choice: a
+// row is kept on the group when it points to it clearly.
+Assignment assign_by_total(const ScoreRows& scores, std::size_t columns,
+                           std::span<const std::size_t> group = {}) {
     Assignment a;
     if (scores.empty() || columns == 0 || columns > 16) {
         for (std::size_t r = 0; r < scores.size(); ++r) a.rows_left.push_back(r);
@@ -627,7 +634,7 @@ Assignment assign_by_total(const ScoreRows& scores, std::size_t columns) {
     const float total = best_total(scores, columns, std::nullopt, &pairs);
     std::vector<bool> row_done(scores.size(), false), column_done(columns, false);
     for (const auto& [r, c] : pairs) {
-        const float without = best_total(scores, columns, std::pair{r, c}, nullptr);
+        const float without = best_total(scores, columns, std::pair{r, c}, nullptr, group);
         if (total - without < 0.5f * scores[r][c]) continue;
         a.pairs.emplace_back(r, c);
         row_done[r] = true;
@@ -1642,7 +1649,38 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
                 break;
             }
         }
-    Assignment a = assign_by_total(table.scores, table.open.size());
+    // Inputs of one role with the same cue phrases ("grows at rate 3 ...;
+    // sheep grow at rate 2") take their numbers in the order of the inputs.
+    std::vector<std::size_t> group(table.open.size());
+    for (std::size_t c = 0; c < group.size(); ++c) {
+        group[c] = c;
+        for (std::size_t e = 0; e < c && c < table.inputs_open && group[c] == c; ++e) {
+            const InputDecl& x = *table.open[e];
+            const InputDecl& y = *table.open[c];
+            if (x.role == y.role && !x.cues.empty() && x.cues.size() == y.cues.size() &&
+                std::equal(x.cues.begin(), x.cues.end(), y.cues.begin(),
+                           [](const CuePhrase& p, const CuePhrase& q) {
+                               return p.words == q.words && p.side == q.side;
+                           }))
+                group[c] = e;
+        }
+    }
+    Assignment a = assign_by_total(table.scores, table.open.size(), group);
+    for (std::size_t g = 0; g < group.size(); ++g) {
+        std::vector<std::pair<std::size_t, std::size_t>*> in_group;
+        for (auto& pair : a.pairs)
+            if (group[pair.second] == g) in_group.push_back(&pair);
+        std::vector<std::size_t> rs, cs;
+        for (auto* pair : in_group) {
+            rs.push_back(pair->first);
+            cs.push_back(pair->second);
+        }
+        std::sort(rs.begin(), rs.end(), [&](std::size_t x, std::size_t y) {
+            return rows[x].position < rows[y].position;
+        });
+        std::sort(cs.begin(), cs.end());
+        for (std::size_t i = 0; i < in_group.size(); ++i) *in_group[i] = {rs[i], cs[i]};
+    }
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (!repeated[r].empty()) table.scores[r] = repeated[r];
     return a;
