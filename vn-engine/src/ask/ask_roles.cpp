@@ -1657,29 +1657,30 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
         for (std::size_t e = 0; e < c && c < table.inputs_open && group[c] == c; ++e) {
             const InputDecl& x = *table.open[e];
             const InputDecl& y = *table.open[c];
-            if (x.role == y.role && !x.cues.empty() && x.cues.size() == y.cues.size() &&
-                std::equal(x.cues.begin(), x.cues.end(), y.cues.begin(),
-                           [](const CuePhrase& p, const CuePhrase& q) {
-                               return p.words == q.words && p.side == q.side;
-                           }))
+            auto same = [](const CuePhrase& p, const CuePhrase& q) {
+                return p.words == q.words && p.side == q.side;
+            };
+            if (x.role == y.role && !x.cues.empty() &&
+                std::equal(x.cues.begin(), x.cues.end(), y.cues.begin(), y.cues.end(), same))
                 group[c] = e;
         }
     }
     Assignment a = assign_by_total(table.scores, table.open.size(), group);
-    for (std::size_t g = 0; g < group.size(); ++g) {
-        std::vector<std::pair<std::size_t, std::size_t>*> in_group;
-        for (auto& pair : a.pairs)
-            if (group[pair.second] == g) in_group.push_back(&pair);
+    for (std::size_t g = 0; g < group.size(); ++g) {  // rows are in question order
         std::vector<std::size_t> rs, cs;
-        for (auto* pair : in_group) {
-            rs.push_back(pair->first);
-            cs.push_back(pair->second);
+        for (const auto& [r, c] : a.pairs) {
+            if (group[c] != g) continue;
+            rs.push_back(r);
+            cs.push_back(c);
         }
-        std::sort(rs.begin(), rs.end(), [&](std::size_t x, std::size_t y) {
-            return rows[x].position < rows[y].position;
-        });
+        std::sort(rs.begin(), rs.end());
         std::sort(cs.begin(), cs.end());
-        for (std::size_t i = 0; i < in_group.size(); ++i) *in_group[i] = {rs[i], cs[i]};
+        std::size_t i = 0;
+        for (auto& pair : a.pairs) {
+            if (group[pair.second] != g) continue;
+            pair = {rs[i], cs[i]};
+            ++i;
+        }
     }
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (!repeated[r].empty()) table.scores[r] = repeated[r];
