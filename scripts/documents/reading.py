@@ -576,3 +576,31 @@ WORDS.update({
                 "evolves", "evolve", "varies", "vary", "governed", "modelled", "modeled",
                 "described", "according", "as", "by", "is", "are", "to"],
 })
+
+# i81n
+# A value at a time said with "on" or "by" ("9000 on day 2", "2100 by day 7").
+CONDITIONS += [
+    {"shape": "{value} on {time}"},
+    {"shape": "{value} by {time}"},
+]
+# The side of a square said in words ("one metre on a side", "of side 2"):
+# the width it gives, and the height through the square's implied value.
+LINKS["side"] = {"phrases": ["{} on a side", "{} on each side", "{} per side", "of side {}", "side {}",
+                             "side of {}", "sides of {}", "side length {}", "side length of {}", "sides of length {}",
+                             "side of length {}",
+                             "{} square"],
+                 "value": "x"}
+ROLES["width"]["links"] = ["side"]
+# Competing species: each species' own growth, its limit on itself, and the
+# harm the other does it, said in words in the order of the equations.
+ROLES.update({
+    "own_growth": {"sign": "positive", "quantity": ["rate", "number"],
+                   "cues": ["grow", "grows", "growth", "growth rate", "intrinsic", "birth", "reproduce"]},
+    "self_limitation": {"sign": "positive", "quantity": ["rate", "number"],
+                        "cues": ["limit themselves", "limits itself", "limit itself", "self-limitation",
+                                 "self limitation", "crowding", "themselves", "itself", "own kind",
+                                 "intraspecific"]},
+    "competition_effect": {"sign": "positive", "quantity": ["rate", "number"],
+                           "cues": ["harmed by", "harms", "harm", "competition from", "inhibited by",
+                                    "hurt by", "suppressed by", "effect of", "interspecific", "by"]},
+})

@@ -628,3 +628,24 @@ READS = {
                    "I0": "initial_fraction_infected"},
     },
 }
+
+# i81n
+# The exponential law through two measurements is named by the words of the
+# law itself, as the value at a time is.
+READS[K.exponential_from_two_points]["cues"] += [
+    "exponential", "exponentially", "exponential growth", "exponential decay", "continuous rate",
+    "same proportion", "same percentage", "constant proportion", "relative rate"]
+# A square plate has its height equal to its width ("a square plate one metre
+# on a side", "a square plate a = 1"); its other edges are said in words too.
+_PLATE = READS[K.laplace_equation_rectangle]
+_PLATE["inputs"]["a"]["implied"].append({"phrases": ["square"], "value": "b"})
+_PLATE["inputs"]["b"]["implied"].append({"phrases": ["square"], "value": "a"})
+_PLATE["assumes"][0]["phrases"] += [
+    "edges kept at {}", "edges held at {}", "edges at {}", "sides kept at {}", "sides held at {}",
+    "edges are kept at {}", "edges are held at {}", "edges are at {}", "sides are kept at {}",
+    "sides are held at {}", "sides at {}", "edges maintained at {}"]
+# "convolve t with sin(t)": the first function after the verb.
+READS[K.convolution_integral]["inputs"]["f"]["cues"] += ["convolve {}", "convolving {}"]
+READS[K.competing_species_equilibrium]["inputs"] = {
+    "a1": "own_growth", "b11": "self_limitation", "b12": "competition_effect",
+    "a2": "own_growth", "b21": "competition_effect", "b22": "self_limitation"}

@@ -271,6 +271,16 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
     read_for_each(declared, t, position, k, q);
     read_per_time(declared, t, position, k, q);
     if (q.tokens > 0 || q.percent) q.tokens += skip;
+    // A time counted by its unit word written first ("on day 7", "at hour
+    // 3"), the word no other number's unit nor after "per" or "a".
+    const std::size_t u = position - skip;
+    if (q.quantity || q.percent || !declared.time || u < 1 || t[u - 1].lower.size() < 3) return q;
+    if (u >= 2 && (t[u - 2].kind == TokenKind::Number || says_per(declared, t[u - 2]))) return q;
+    if (auto w = declared_unit(declared, t, u - 1); w && w->first == *declared.time) {
+        q.quantity = declared.time;
+        q.factor = q.time_factor = w->second;
+        q.unit = t[u - 1].text;
+    }
     return q;
 }
 
@@ -567,7 +577,11 @@ namespace {
 // stay unassigned), with one cell forbidden; the pairs through `pairs`.
 float best_total(const ScoreRows& scores, std::size_t columns,
                  std::optional<std::pair<std::size_t, std::size_t>> forbid,
-                 std::vector<std::pair<std::size_t, std::size_t>>* pairs) {
+                 std::vector<std::pair<std::size_t, std::size_t>>* pairs,
+                 std::span<const std::size_t> group = {}) {
+    auto same = [&](std::size_t c, std::size_t e) {
+        return group.empty() ? c == e : group[c] == group[e];
+    };
     const std::size_t rows = scores.size();
     const std::size_t states = std::size_t{1} << columns;
     std::vector<std::vector<float>> best(rows + 1, std::vector<float>(states, -1.0f));
@@ -579,7 +593,7 @@ float best_total(const ScoreRows& scores, std::size_t columns,
             int pick = -1;
             for (std::size_t c = 0; c < columns; ++c) {
                 if ((mask >> c) & 1U) continue;
-                if (forbid && forbid->first == r && forbid->second == c) continue;
+                if (forbid && forbid->first == r && same(forbid->second, c)) continue;
                 if (!(scores[r][c] > 0.0f)) continue;
                 float v = scores[r][c] + best[r + 1][mask | (std::size_t{1} << c)];
                 if (v > top) {
@@ -606,7 +620,10 @@ float best_total(const ScoreRows& scores, std::size_t columns,
 // The assignment of the largest total score; a pair is kept only when every
 // assignment without it totals at least half its own score less (the words
 // point to it clearly, not about as much to another way of reading them).
-Assignment assign_by_total(const ScoreRows& scores, std::size_t columns) {
+// Columns of one group (inputs alike in role and words) are one choice: a
+// row is kept on the group when it points to it clearly.
+Assignment assign_by_total(const ScoreRows& scores, std::size_t columns,
+                           std::span<const std::size_t> group = {}) {
     Assignment a;
     if (scores.empty() || columns == 0 || columns > 16) {
         for (std::size_t r = 0; r < scores.size(); ++r) a.rows_left.push_back(r);
@@ -617,7 +634,7 @@ Assignment assign_by_total(const ScoreRows& scores, std::size_t columns) {
     const float total = best_total(scores, columns, std::nullopt, &pairs);
     std::vector<bool> row_done(scores.size(), false), column_done(columns, false);
     for (const auto& [r, c] : pairs) {
-        const float without = best_total(scores, columns, std::pair{r, c}, nullptr);
+        const float without = best_total(scores, columns, std::pair{r, c}, nullptr, group);
         if (total - without < 0.5f * scores[r][c]) continue;
         a.pairs.emplace_back(r, c);
         row_done[r] = true;
@@ -857,12 +874,15 @@ bool bind_items(PlaceState& s, const std::vector<std::string>& names,
 
 using BoundValues = std::vector<std::pair<const pack::InputSpec*, double>>;
 
-// An asked point "(t, y)": a pair written in brackets.
+// An asked point "(t, y)", or the point of an asked value of several
+// variables ("u(x, y)"): a pair written in brackets ("at (1.5, 1)").
 void place_asked_pair(PlaceState& s) {
     std::span<const Token> t = s.tokens();
     for (const std::string& ask : s.decl->asks) {
-        if (ask.empty() || ask[0] != '(') continue;
-        std::vector<std::string> names = bracket_items(ask);
+        const std::size_t open = ask.find('(');
+        if (open == std::string::npos) continue;
+        std::vector<std::string> names = bracket_items(std::string_view(ask).substr(open));
+        if (open != 0 && names.size() < 2) continue;
         for (std::size_t k = 0; k < t.size(); ++k) {
             if (s.used[k]) continue;
             auto values = list_numbers(t[k], '(');
@@ -1129,8 +1149,12 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
             return false;
         }
         case Item::Time: {
+            // A time unit word may stand before its number ("by day 7").
+            const bool unit_first = !free_number(p) && plain_word(p) && free_number(p + 1);
+            if (unit_first) ++p;
             if (!free_number(p)) return false;
             NumberQuantity q = number_quantity(d, tokens, stream[p].token);
+            if (unit_first && q.tokens != 0) return false;
             // "at t = 0", "at time 0": the shape's own word names the time.
             const bool after_t =
                 i > 0 && shape.items[i - 1].first == Item::Word &&
@@ -1223,6 +1247,18 @@ void place_stated_conditions(PlaceState& s) {
         }
         use_tokens(s, found.value, found.value + vq.tokens + 1);
         if (found.time) use_tokens(s, *found.time, *found.time + tq.tokens + 1);
+    }
+    // The asked value at a fixed time ("y(0)") said in words ("the count on
+    // day 0"): a time of that value is its point, no value.
+    for (const std::string& ask : s.decl->asks) {
+        const std::size_t open = ask.find('(');
+        char* stop = nullptr;
+        const double at = open == std::string::npos ? 0.0 : std::strtod(&ask[open + 1], &stop);
+        if (stop == nullptr || *stop != ')') continue;
+        for (std::size_t k = 0; k < t.size(); ++k)
+            if (t[k].kind == TokenKind::Number && !s.used[k] && t[k].value == at &&
+                number_quantity(d, t, k).quantity == d.time)
+                use_tokens(s, k, k + 1);
     }
 }
 
@@ -1613,7 +1649,39 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
                 break;
             }
         }
-    Assignment a = assign_by_total(table.scores, table.open.size());
+    // Inputs of one role with the same cue phrases ("grows at rate 3 ...;
+    // sheep grow at rate 2") take their numbers in the order of the inputs.
+    std::vector<std::size_t> group(table.open.size());
+    for (std::size_t c = 0; c < group.size(); ++c) {
+        group[c] = c;
+        for (std::size_t e = 0; e < c && c < table.inputs_open && group[c] == c; ++e) {
+            const InputDecl& x = *table.open[e];
+            const InputDecl& y = *table.open[c];
+            auto same = [](const CuePhrase& p, const CuePhrase& q) {
+                return p.words == q.words && p.side == q.side;
+            };
+            if (x.role == y.role && !x.cues.empty() &&
+                std::equal(x.cues.begin(), x.cues.end(), y.cues.begin(), y.cues.end(), same))
+                group[c] = e;
+        }
+    }
+    Assignment a = assign_by_total(table.scores, table.open.size(), group);
+    for (std::size_t g = 0; g < group.size(); ++g) {  // rows are in question order
+        std::vector<std::size_t> rs, cs;
+        for (const auto& [r, c] : a.pairs) {
+            if (group[c] != g) continue;
+            rs.push_back(r);
+            cs.push_back(c);
+        }
+        std::sort(rs.begin(), rs.end());
+        std::sort(cs.begin(), cs.end());
+        std::size_t i = 0;
+        for (auto& pair : a.pairs) {
+            if (group[pair.second] != g) continue;
+            pair = {rs[i], cs[i]};
+            ++i;
+        }
+    }
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (!repeated[r].empty()) table.scores[r] = repeated[r];
     return a;
@@ -1887,10 +1955,65 @@ void note_unread_expressions(PlaceState& s) {
     }
 }
 
+namespace {
+
+// A combination of the expressions written at a point ("(f * g)(2)"): the
+// point is their variable's value, when that variable is an input.
+void place_combination_point(PlaceState& s) {
+    const pack::InputSpec* v = nullptr;
+    for (const InputDecl& in : s.decl->inputs)
+        if (in.of.size() == 1 && v == nullptr) v = spec_of(s.procedure, in.of[0]);
+    for (const MathPiece& p : s.question.math) {
+        const std::size_t at = p.lhs.rfind(")(");
+        if (v == nullptr || s.placed.count(v->symbol) != 0 || p.equals || !p.lhs.starts_with('(') ||
+            at == std::string::npos || p.numbers.size() != 1)
+            continue;
+        char* end = nullptr;
+        const double x = std::strtod(p.lhs.c_str() + at + 2, &end);
+        if (end + 1 != p.lhs.c_str() + p.lhs.size()) continue;
+        put_number(s, *v, x);
+        use_tokens(s, p.start, p.end);
+    }
+}
+
+// An expression that is its variable alone, said right after a cue of the
+// input with its slot ("convolution of t and sin(t)": f(t) = t).
+void place_lone_variables(PlaceState& s) {
+    std::span<const Token> t = s.tokens();
+    auto said_before = [&](std::size_t k, const Phrase& words) {
+        if (words.empty() || words.size() > k) return false;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (normalize_word(t[k - words.size() + i].lower) != words[i]) return false;
+        return true;
+    };
+    for (const InputDecl& in : s.decl->inputs) {
+        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        if (spec == nullptr || spec->input_type() != pack::InputType::Text ||
+            s.placed.count(in.symbol) != 0 || in.of.size() != 1)
+            continue;
+        for (std::size_t k = 0; k < t.size() && s.placed.count(in.symbol) == 0; ++k) {
+            if (t[k].kind != TokenKind::Word || t[k].lower != in.of[0] || s.used[k] ||
+                (k + 1 < t.size() && t[k + 1].kind == TokenKind::Punct &&
+                 (!t[k + 1].space_before || t[k + 1].text == "=")))
+                continue;
+            if (std::none_of(in.cues.begin(), in.cues.end(), [&](const CuePhrase& c) {
+                    return c.side == -1 && said_before(k, c.words);
+                }))
+                continue;
+            place_value(s, *spec, engine::InputValue::str(t[k].lower));
+            use_tokens(s, k, k + 1);
+        }
+    }
+}
+
+}  // namespace
+
 void place_expressions_by_role(PlaceState& s) {
     const Declarations& d = s.index.declared;
     const std::vector<MathPiece>& pieces = s.question.math;
     std::vector<StreamWord> stream = word_stream(s.tokens());
+    place_combination_point(s);
+    place_lone_variables(s);
     std::vector<const InputDecl*> open;
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
