@@ -169,6 +169,12 @@ LINKS = {
                              "recovery takes {}", "lasts {}", "recover in about {}", "recovers in about {}",
                              "infectious for about {}", "sick for about {}", "lasts about {}"],
                  "value": "1/x"},
+    # The side of a square said in words ("one metre on a side", "of side 2"):
+    # the width it gives, and the height through the square's implied value.
+    "side": {"phrases": ["{} on a side", "{} on each side", "{} per side", "of side {}", "side {}",
+                         "side of {}", "sides of {}", "side length {}", "side length of {}",
+                         "sides of length {}", "side of length {}", "{} square"],
+             "value": "x"},
 }
 
 # Roles: what an input is. quantity: a name of QUANTITIES (or a list of them);
@@ -346,7 +352,7 @@ ROLES = {
                                                         "diffusion", "conductivity"]},
     # ---- series and boundary problems
     "interval_length": {"sign": "positive", "quantity": "length", "cues": ["length", "long", "interval", "rod", "string", "l"]},
-    "width": {"sign": "positive", "quantity": "length", "cues": ["width", "wide", "a"]},
+    "width": {"sign": "positive", "quantity": "length", "cues": ["width", "wide", "a"], "links": ["side"]},
     "height": {"sign": "positive", "quantity": "length", "cues": ["height", "tall", "high", "b"]},
     "term_count": {"sign": "positive", "quantity": "count", "cues": ["terms", "term", "partial sum", "modes", "n"]},
     "eigen_index": {"sign": "positive", "quantity": "count", "cues": ["eigenvalue", "eigenvalues", "mode", "index", "n"],
@@ -365,6 +371,17 @@ ROLES = {
     "iterate_count": {"sign": "positive", "quantity": "count", "cues": ["iterations", "iterates", "iterate", "steps", "average over",
                                                     "n"]},
     "parameter": {"quantity": "number", "cues": []},
+    # Competing species: each species' own growth, its limit on itself, and the
+    # harm the other does it, said in words in the order of the equations.
+    "own_growth": {"sign": "positive", "quantity": ["rate", "number"],
+                   "cues": ["grow", "grows", "growth", "growth rate", "intrinsic", "birth", "reproduce"]},
+    "self_limitation": {"sign": "positive", "quantity": ["rate", "number"],
+                        "cues": ["limit themselves", "limits itself", "limit itself", "self-limitation",
+                                 "self limitation", "crowding", "themselves", "itself", "own kind",
+                                 "intraspecific"]},
+    "competition_effect": {"sign": "positive", "quantity": ["rate", "number"],
+                           "cues": ["harmed by", "harms", "harm", "competition from", "inhibited by",
+                                    "hurt by", "suppressed by", "effect of", "interspecific", "by"]},
     "transform_variable": {"quantity": "number", "cues": ["s", "at s"]},
     "delay": {"quantity": ["number", "time"], "cues": ["delay", "delayed", "shift", "shifted", "c"]},
     # ---- texts, lists and choices (read as expressions, lists or choices)
@@ -398,6 +415,9 @@ CONDITIONS = [
     {"shape": "initially {value}", "time": 0},
     {"shape": "{value} at first", "time": 0},
     {"shape": "{value} at the start", "time": 0},
+    # A time whose unit word stands first ("9000 on day 2", "2100 by day 7").
+    {"shape": "{value} on {time}"},
+    {"shape": "{value} by {time}"},
 ]
 
 # The roles a capability's result plays (reading_results.py gives every
@@ -577,30 +597,3 @@ WORDS.update({
                 "described", "according", "as", "by", "is", "are", "to"],
 })
 
-# i81n
-# A value at a time said with "on" or "by" ("9000 on day 2", "2100 by day 7").
-CONDITIONS += [
-    {"shape": "{value} on {time}"},
-    {"shape": "{value} by {time}"},
-]
-# The side of a square said in words ("one metre on a side", "of side 2"):
-# the width it gives, and the height through the square's implied value.
-LINKS["side"] = {"phrases": ["{} on a side", "{} on each side", "{} per side", "of side {}", "side {}",
-                             "side of {}", "sides of {}", "side length {}", "side length of {}", "sides of length {}",
-                             "side of length {}",
-                             "{} square"],
-                 "value": "x"}
-ROLES["width"]["links"] = ["side"]
-# Competing species: each species' own growth, its limit on itself, and the
-# harm the other does it, said in words in the order of the equations.
-ROLES.update({
-    "own_growth": {"sign": "positive", "quantity": ["rate", "number"],
-                   "cues": ["grow", "grows", "growth", "growth rate", "intrinsic", "birth", "reproduce"]},
-    "self_limitation": {"sign": "positive", "quantity": ["rate", "number"],
-                        "cues": ["limit themselves", "limits itself", "limit itself", "self-limitation",
-                                 "self limitation", "crowding", "themselves", "itself", "own kind",
-                                 "intraspecific"]},
-    "competition_effect": {"sign": "positive", "quantity": ["rate", "number"],
-                           "cues": ["harmed by", "harms", "harm", "competition from", "inhibited by",
-                                    "hurt by", "suppressed by", "effect of", "interspecific", "by"]},
-})

@@ -100,8 +100,11 @@ READS = {
     K.exponential_from_two_points: {
         "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(t1) = y1", "y(t2) = y2"], "asks": ["y(0)"],
         "free": ["k"],
+        # Named by the words of the law itself, as the value at a time is.
         "cues": ["two measurements", "exponential model", "growth rate", "rate constant", "find k",
-                 "through"],
+                 "through", "exponential", "exponentially", "exponential growth", "exponential decay",
+                 "continuous rate", "same proportion", "same percentage", "constant proportion",
+                 "relative rate"],
         "inputs": {"t1": "first_time", "y1": "measured_value", "t2": "second_time", "y2": "measured_value"},
         "computes": {"k": "growth_rate"},
     },
@@ -313,7 +316,9 @@ READS = {
     # ---------------------------------------------------------------- Laplace transforms
     K.convolution_integral: {
         "cues": ["convolution", "convolve", "convolved", "(f*g)", "f * g"],
-        "inputs": {"f": {"role": "expression", "of": "t", "cues": ["convolution of {}", "of {}"]},
+        # "convolve t with sin(t)": the first function after the verb.
+        "inputs": {"f": {"role": "expression", "of": "t", "cues": ["convolution of {}", "of {}", "convolve {}",
+                                                                    "convolving {}"]},
                    "g": {"role": "expression", "of": "t", "cues": ["and {}", "with {}"]},
                    "t": "elapsed_time"},
     },
@@ -521,17 +526,24 @@ READS = {
         "assumes": [{"phrases": ["{} on the other sides", "{} on the other three sides", "other sides at {}",
                                  "other sides are {}", "other edges at {}", "{} on the other edges",
                                  "{} elsewhere", "others {}", "other sides {}", "other edges {}",
-                                 "others at {}"], "value": 0}],
+                                 "others at {}", "edges kept at {}", "edges held at {}", "edges at {}",
+                                 "sides kept at {}", "sides held at {}", "edges are kept at {}",
+                                 "edges are held at {}", "edges are at {}", "sides are kept at {}",
+                                 "sides are held at {}", "sides at {}", "edges maintained at {}"],
+                     "value": 0}],
         "inputs": {"f": {"role": "expression", "of": "x", "cues": ["top edge", "top", "upper edge", "top side",
                                                                     "on top", "u(x, b)", "top edge at",
                                                                     "top edge held at", "top edge kept at",
                                                                     "top edge is held at", "top held at",
                                                                     "top side at", "top side held at",
                                                                     "top side kept at"]},
+                   # A square plate's height is its width ("a square plate one metre on a side").
                    "a": {"role": "width", "cues": ["{} by"],
-                         "implied": [{"phrases": ["unit square"], "value": 1}]},
+                         "implied": [{"phrases": ["unit square"], "value": 1},
+                                     {"phrases": ["square"], "value": "b"}]},
                    "b": {"role": "height", "cues": ["by {}"],
-                         "implied": [{"phrases": ["unit square"], "value": 1}]},
+                         "implied": [{"phrases": ["unit square"], "value": 1},
+                                     {"phrases": ["square"], "value": "a"}]},
                    "N": "term_count",
                    "x": {"role": "position", "point": "middle", "of": "a"},
                    "y": {"role": "position", "point": "middle", "of": "b"}},
@@ -569,8 +581,8 @@ READS = {
     K.competing_species_equilibrium: {
         "vars": "x(t), y(t)", "equations": ["x' = x*(a1 - b11*x - b12*y)", "y' = y*(a2 - b21*x - b22*y)"],
         "cues": ["competing species", "competition", "compete", "coexist", "coexistence"],
-        "inputs": {"a1": "coefficient", "b11": "coefficient", "b12": "coefficient", "a2": "coefficient",
-                   "b21": "coefficient", "b22": "coefficient"},
+        "inputs": {"a1": "own_growth", "b11": "self_limitation", "b12": "competition_effect",
+                   "a2": "own_growth", "b21": "competition_effect", "b22": "self_limitation"},
     },
     K.logistic_map_fixed_points: {
         "vars": "x_n", "equations": ["x_{n+1} = r*x_n*(1 - x_n)"],
@@ -629,23 +641,3 @@ READS = {
     },
 }
 
-# i81n
-# The exponential law through two measurements is named by the words of the
-# law itself, as the value at a time is.
-READS[K.exponential_from_two_points]["cues"] += [
-    "exponential", "exponentially", "exponential growth", "exponential decay", "continuous rate",
-    "same proportion", "same percentage", "constant proportion", "relative rate"]
-# A square plate has its height equal to its width ("a square plate one metre
-# on a side", "a square plate a = 1"); its other edges are said in words too.
-_PLATE = READS[K.laplace_equation_rectangle]
-_PLATE["inputs"]["a"]["implied"].append({"phrases": ["square"], "value": "b"})
-_PLATE["inputs"]["b"]["implied"].append({"phrases": ["square"], "value": "a"})
-_PLATE["assumes"][0]["phrases"] += [
-    "edges kept at {}", "edges held at {}", "edges at {}", "sides kept at {}", "sides held at {}",
-    "edges are kept at {}", "edges are held at {}", "edges are at {}", "sides are kept at {}",
-    "sides are held at {}", "sides at {}", "edges maintained at {}"]
-# "convolve t with sin(t)": the first function after the verb.
-READS[K.convolution_integral]["inputs"]["f"]["cues"] += ["convolve {}", "convolving {}"]
-READS[K.competing_species_equilibrium]["inputs"] = {
-    "a1": "own_growth", "b11": "self_limitation", "b12": "competition_effect",
-    "a2": "own_growth", "b21": "competition_effect", "b22": "self_limitation"}

@@ -1728,8 +1728,15 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
     }
     const bool named_elsewhere =
         elsewhere >= 1.5f && cue_score(table.stream, row.window, in.cues) < 0.5f;
+    // Nor is it the value of an input the question gives in words ("a square
+    // plate ... the other three edges": the height is the width, not 3).
+    const bool implied_said =
+        std::any_of(in.implied.begin(), in.implied.end(), [&](const ImpliedDecl& i) {
+            return std::any_of(i.phrases.begin(), i.phrases.end(),
+                               [&](const Phrase& p) { return phrase_in(table.stream, p); });
+        });
     if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
-        !named_elsewhere && !asks_for_input(t, in) &&
+        !named_elsewhere && !implied_said && !asks_for_input(t, in) &&
         role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
         a.pairs.emplace_back(hard_left[0], required_left[0]);
         std::erase(a.rows_left, hard_left[0]);
