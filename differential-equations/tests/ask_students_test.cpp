@@ -388,7 +388,7 @@ TEST(StudentQuestions, Probe) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr double kOwnHeldPercent = 91.7;
+constexpr double kOwnHeldPercent = 93.8;
 
 TEST(StudentQuestions, OwnTable) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -409,7 +409,7 @@ TEST(StudentQuestions, OwnTable) {
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 81.5;
+constexpr double kApartHeldPercent = 84.7;
 constexpr std::size_t kApartMostWrong = 0;
 
 TEST(StudentQuestions, WrittenApart) {
@@ -431,7 +431,7 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read (its opened questions count with the tune half).
 // The level and the wrong answers at the last measurement.
-constexpr double kLaterHeldPercent = 76.6;
+constexpr double kLaterHeldPercent = 77.7;
 constexpr std::size_t kLaterMostWrong = 0;
 
 TEST(StudentQuestions, WrittenLater) {
@@ -470,12 +470,10 @@ TEST(StudentQuestions, Homework) {
 // A fourth table written apart, as exam revision questions, two for every
 // capability in the same five styles (exam_values.py computes its expected
 // results); its held half is counted, never read (its opened questions count
-// with the tune half). The level and the wrong answers at the last
-// measurement: the one wrong is "4x'' + 12x' + 9x = 0 is this critically
-// damped", read as the mass-spring-damper with m = 4, c = 12, k = 9, which
-// names the same damping case; the table expects the characteristic roots.
-constexpr double kExamHeldPercent = 87.8;
-constexpr std::size_t kExamMostWrong = 1;
+// with the tune half). The level at the last measurement; no question is
+// answered wrongly.
+constexpr double kExamHeldPercent = 89.1;
+constexpr std::size_t kExamMostWrong = 0;
 
 TEST(StudentQuestions, Exam) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -495,7 +493,7 @@ TEST(StudentQuestions, Exam) {
 // expected results); its held half is counted, never read (its opened
 // questions count with the tune half). The level at the last measurement; no
 // question is answered wrongly.
-constexpr double kQuizHeldPercent = 81.5;
+constexpr double kQuizHeldPercent = 82.8;
 constexpr std::size_t kQuizMostWrong = 0;
 
 TEST(StudentQuestions, Quiz) {
