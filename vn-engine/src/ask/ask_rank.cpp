@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -80,19 +82,14 @@ std::size_t unwritten_values(const Reading& r, std::span<const Token> tokens) {
     return out;
 }
 
-bool said_in(std::span<const StreamWord> stream, const Phrase& phrase) {
-    for (std::size_t at = 0; at < stream.size(); ++at)
-        if (phrase_at(stream, at, phrase)) return true;
-    return false;
-}
-
 // How many of a reading's inputs take a value in a setting the question does
 // not say: every quantity of the input's role has a dimension besides time (a
 // rate or a time is any equation's in t), and the question says none of the
-// input's cue phrases and none of those quantities' unit words.
+// input's cue phrases and none of those quantities' unit words (`written`, the
+// question's words as typed).
 std::size_t unsaid_setting(const Declarations& declared, const CapabilityDecl& decl,
                            const Reading& r, std::span<const StreamWord> stream,
-                           std::span<const Token> tokens) {
+                           const std::set<std::string_view>& written) {
     std::size_t out = 0;
     for (const engine::NamedInput& in : r.inputs) {
         const InputDecl* d = decl.input(in.name);
@@ -103,25 +100,33 @@ std::size_t unsaid_setting(const Declarations& declared, const CapabilityDecl& d
             dim.e[2] = {};  // the exponent of seconds
             setting = setting && dim != units::DimensionVector{};
             for (const auto& unit : declared.quantities[q].units)
-                for (const Token& t : tokens) said = said || t.lower == unit.first;
+                said = said || written.count(unit.first) != 0;
         }
-        for (const CuePhrase& c : d->cues) said = said || said_in(stream, c.words);
+        for (const CuePhrase& c : d->cues) said = said || phrase_in(stream, c.words);
         if (setting && !said) ++out;
     }
     return out;
 }
 
-// True when the question says a cue phrase of the capability that is a choice
-// value of the model or one of its names: the method it carries out ("rk4").
-bool names_method(const Declarations& declared, const CapabilityDecl& decl,
-                  std::span<const StreamWord> stream) {
-    for (const Phrase& cue : decl.cues)
-        for (const auto& [value, names] : declared.choice_names)
-            if ((cue == phrase_of(value, true) ||
-                 std::find(names.begin(), names.end(), cue) != names.end()) &&
-                said_in(stream, cue))
-                return true;
-    return false;
+// The choice values of the model and their names that the question says: the
+// methods it names ("rk4", "improved euler").
+std::vector<Phrase> said_methods(const Declarations& declared, std::span<const StreamWord> stream) {
+    std::vector<Phrase> out;
+    for (const auto& [value, names] : declared.choice_names) {
+        Phrase own = phrase_of(value, true);
+        if (phrase_in(stream, own)) out.push_back(std::move(own));
+        for (const Phrase& name : names)
+            if (phrase_in(stream, name)) out.push_back(name);
+    }
+    return out;
+}
+
+// True when a cue phrase of the capability is one of the methods the question
+// names: the method it carries out.
+bool names_method(const CapabilityDecl& decl, std::span<const Phrase> said) {
+    return std::any_of(decl.cues.begin(), decl.cues.end(), [&](const Phrase& cue) {
+        return std::find(said.begin(), said.end(), cue) != said.end();
+    });
 }
 
 NameFit name_fit_of(const pack::Procedure& p, const Reading& r, const WordSet& question,
@@ -441,12 +446,16 @@ Ranking rank_readings(std::vector<Reading>& readings, std::span<const pack::Proc
     const std::size_t n = readings.size();
     const WordSet question = whole_question_words(tokens);
     const std::vector<StreamWord> stream = word_stream(tokens);
+    std::set<std::string_view> written;
+    for (const Token& t : tokens) written.insert(t.lower);
+    const std::vector<Phrase> methods =
+        declared ? said_methods(*declared, stream) : std::vector<Phrase>{};
     std::vector<ReadingRecord> records;
     for (const Reading& r : readings) {
         records.push_back(record_of(r));
         if (const CapabilityDecl* d = declared ? declared->capability(r.key) : nullptr) {
-            records.back().unsaid_setting = unsaid_setting(*declared, *d, r, stream, tokens);
-            records.back().method_named = names_method(*declared, *d, stream);
+            records.back().unsaid_setting = unsaid_setting(*declared, *d, r, stream, written);
+            records.back().method_named = names_method(*d, methods);
         }
         for (const pack::Procedure& p : procedures)
             if (p.key == r.key) {

@@ -313,14 +313,13 @@ bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase&
     return true;
 }
 
-namespace {
-
-// True when the phrase stands anywhere in the stream.
 bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase) {
     for (std::size_t at = 0; at < stream.size(); ++at)
         if (phrase_at(stream, at, phrase)) return true;
     return false;
 }
+
+namespace {
 
 // ---- [numbers by role] -----------------------------------------------------------------------
 

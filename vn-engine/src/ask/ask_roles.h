@@ -34,6 +34,9 @@ std::vector<StreamWord> word_stream(std::span<const Token> tokens);
 // True when the phrase's words stand in the stream from `at` on.
 bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase& phrase);
 
+// True when the phrase stands anywhere in the stream.
+bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase);
+
 // The quantity of a number read with its unit: the declared quantity (a
 // position in Declarations::quantities), the factor of its unit to SI and the
 // tokens after the number that the unit and a rate ("per day") take.
