@@ -407,24 +407,33 @@ TEST(StudentQuestions, OwnTable) {
     EXPECT_TRUE(wrong.empty()) << "answered wrongly:" << wrong;
 }
 
+// A table written apart from the reader, in `<table>.jsonl` with its halves:
+// it holds `rows` questions over every capability, its held half reads
+// whole at least `floor` percent, and at most `most_wrong` questions are
+// answered wrongly with confidence.
+void expect_written_apart(const std::string& table, const std::string& label, std::size_t rows,
+                          double floor, std::size_t most_wrong) {
+    const engine::Engine& e = model_lib::bundled_model();
+    std::vector<Case> cases = written_apart(table);
+    std::set<std::string> keys;
+    for (const Case& c : cases) keys.insert(c.key);
+    EXPECT_EQ(keys.size(), e.pack.procedures.size());
+    std::string wrong;
+    auto [tune, held] = measure(label, cases, wrong);
+    EXPECT_EQ(cases.size(), rows);
+    EXPECT_GE(held.rate(), floor);
+    EXPECT_LE(tune.wrong + held.wrong, most_wrong) << "answered wrongly:" << wrong;
+}
+
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
 constexpr double kApartHeldPercent = 84.7;
 constexpr std::size_t kApartMostWrong = 0;
 
 TEST(StudentQuestions, WrittenApart) {
-    const engine::Engine& e = model_lib::bundled_model();
-    std::vector<Case> cases = written_apart();
-    ASSERT_EQ(cases.size(), 187u);
-    std::set<std::string> keys;
-    for (const Case& c : cases) keys.insert(c.key);
-    EXPECT_EQ(keys.size(), e.pack.procedures.size());
-    std::string wrong;
-    auto [tune, held] = measure("written apart", cases, wrong);
     // The held half is never tuned on: the level it reached, and no more
     // wrong answers given with confidence than at that measurement.
-    EXPECT_GE(held.rate(), kApartHeldPercent);
-    EXPECT_LE(tune.wrong + held.wrong, kApartMostWrong) << "answered wrongly:" << wrong;
+    expect_written_apart("students", "written apart", 187, kApartHeldPercent, kApartMostWrong);
 }
 
 // A second table written apart, later, over every capability in the same
@@ -435,16 +444,7 @@ constexpr double kLaterHeldPercent = 77.7;
 constexpr std::size_t kLaterMostWrong = 0;
 
 TEST(StudentQuestions, WrittenLater) {
-    const engine::Engine& e = model_lib::bundled_model();
-    std::vector<Case> cases = written_apart("fresh");
-    std::set<std::string> keys;
-    for (const Case& c : cases) keys.insert(c.key);
-    EXPECT_EQ(keys.size(), e.pack.procedures.size());
-    std::string wrong;
-    auto [tune, held] = measure("written later", cases, wrong);
-    EXPECT_EQ(cases.size(), 188u);
-    EXPECT_GE(held.rate(), kLaterHeldPercent);
-    EXPECT_LE(tune.wrong + held.wrong, kLaterMostWrong) << "answered wrongly:" << wrong;
+    expect_written_apart("fresh", "written later", 188, kLaterHeldPercent, kLaterMostWrong);
 }
 
 // A third table written apart, as homework questions over every capability
@@ -455,16 +455,7 @@ constexpr double kHomeworkHeldPercent = 71.4;
 constexpr std::size_t kHomeworkMostWrong = 0;
 
 TEST(StudentQuestions, Homework) {
-    const engine::Engine& e = model_lib::bundled_model();
-    std::vector<Case> cases = written_apart("homework");
-    std::set<std::string> keys;
-    for (const Case& c : cases) keys.insert(c.key);
-    EXPECT_EQ(keys.size(), e.pack.procedures.size());
-    std::string wrong;
-    auto [tune, held] = measure("homework", cases, wrong);
-    EXPECT_EQ(cases.size(), 195u);
-    EXPECT_GE(held.rate(), kHomeworkHeldPercent);
-    EXPECT_LE(tune.wrong + held.wrong, kHomeworkMostWrong) << "answered wrongly:" << wrong;
+    expect_written_apart("homework", "homework", 195, kHomeworkHeldPercent, kHomeworkMostWrong);
 }
 
 // A fourth table written apart, as exam revision questions, two for every
@@ -476,16 +467,7 @@ constexpr double kExamHeldPercent = 89.1;
 constexpr std::size_t kExamMostWrong = 0;
 
 TEST(StudentQuestions, Exam) {
-    const engine::Engine& e = model_lib::bundled_model();
-    std::vector<Case> cases = written_apart("exam");
-    std::set<std::string> keys;
-    for (const Case& c : cases) keys.insert(c.key);
-    EXPECT_EQ(keys.size(), e.pack.procedures.size());
-    std::string wrong;
-    auto [tune, held] = measure("exam", cases, wrong);
-    EXPECT_EQ(cases.size(), 154u);
-    EXPECT_GE(held.rate(), kExamHeldPercent);
-    EXPECT_LE(tune.wrong + held.wrong, kExamMostWrong) << "answered wrongly:" << wrong;
+    expect_written_apart("exam", "exam", 154, kExamHeldPercent, kExamMostWrong);
 }
 
 // A fifth table written apart, as weekly quiz and study-group questions, two
@@ -497,16 +479,7 @@ constexpr double kQuizHeldPercent = 82.8;
 constexpr std::size_t kQuizMostWrong = 0;
 
 TEST(StudentQuestions, Quiz) {
-    const engine::Engine& e = model_lib::bundled_model();
-    std::vector<Case> cases = written_apart("quiz");
-    std::set<std::string> keys;
-    for (const Case& c : cases) keys.insert(c.key);
-    EXPECT_EQ(keys.size(), e.pack.procedures.size());
-    std::string wrong;
-    auto [tune, held] = measure("quiz", cases, wrong);
-    EXPECT_EQ(cases.size(), 154u);
-    EXPECT_GE(held.rate(), kQuizHeldPercent);
-    EXPECT_LE(tune.wrong + held.wrong, kQuizMostWrong) << "answered wrongly:" << wrong;
+    expect_written_apart("quiz", "quiz", 154, kQuizHeldPercent, kQuizMostWrong);
 }
 
 // Questions the reader once read wrongly: each is read right, or not
