@@ -487,10 +487,9 @@ TEST(StudentQuestions, Quiz) {
 // help forum during coursework, two for every capability in the same five
 // styles (tutor_values.py computes its expected results); its held half is
 // counted, never read (its opened questions count with the tune half). The
-// level at the first measurement; one opened question is answered from
-// another capability's reading.
+// level at the first measurement.
 constexpr double kTutorHeldPercent = 85.4;
-constexpr std::size_t kTutorMostWrong = 1;
+constexpr std::size_t kTutorMostWrong = 0;
 
 TEST(StudentQuestions, Tutor) {
     expect_written_apart("tutor", "tutor", 154, kTutorHeldPercent, kTutorMostWrong);

@@ -84,10 +84,12 @@ row("casual", "quadratic_ode_blowup",
 row("terse", "autonomous_equilibria",
     "equilibria of y' = y^2 (y - 3)(y + 1), classify stability",
     {"f": "y^2*(y - 3)*(y + 1)"}, ["equilibria", "stability"])
-row("word", "autonomous_equilibria",
+# y(4 - y) - 3 is the harvested logistic law with r = 4, K = 4 and H = 3, and the
+# question says "constant harvesting": that capability is the reading expected.
+row("word", "logistic_harvesting",
     "For a fish pond with constant harvesting we got the model dy/dt = y(4 - y) - 3, with y in "
     "thousands of fish. What are the equilibrium populations and which ones are stable?",
-    {"f": "y*(4 - y) - 3"}, ["equilibria", "stability"])
+    {"r": 4, "K": 4, "H": 3}, ["y_high", "y_low"])
 
 row("implicit", "exponential_growth_value",
     "Our lab culture starts with 250 bacteria and grows continuously at a rate of 0.42 per hour. "
