@@ -208,5 +208,36 @@ TEST(AskEvidence, ALetterDeclaredAsAnInputsCueIsThatInput) {
     EXPECT_NEAR(rho->to_f64().value_or(NAN), 368.0 / 11.0, 1e-9);
 }
 
+// Values said in words, by declaration alone: a start said without a time
+// ("starts from rest", "has none at first") is a start of nothing at t = 0,
+// and a stepping method's count is its end time over its step. Each answer
+// is computed apart from the method's own formula in double precision.
+TEST(AskEvidence, ValuesSaidInWordsAreRead) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        // RK4, v' = 9.8 - 0.5 v, v(0) = 0, h = 0.2, n = 3.
+        {"A ball's speed follows dv/dt = 9.8 - 0.5v and it starts from rest. With RK4 and a step "
+         "of 0.2 s, estimate v after 0.6 seconds.",
+         "runge_kutta_4", "y_n", 5.079958928776917},
+        // Euler, y' = 3 - 0.5 y, y(0) = 0, h = 0.5: 1.5, 2.625, 3.46875.
+        {"A tank's salt obeys dy/dt = 3 - 0.5y and it has none at first. Use Euler's method with "
+         "a step of 0.5 min to estimate y after 1.5 minutes.",
+         "euler_method", "y_n", 3.46875},
+        // Heun, v' = 10 - 0.1 v^2, v(0) = 0, h = 0.5, n = 2.
+        {"Starting from rest, a stone's speed satisfies dv/dt = 10 - 0.1v^2. Use improved Euler "
+         "with step 0.5 s to estimate v after 1 s.",
+         "improved_euler_method", "y_n", 7.124929428100586},
+    };
+    for (const Probe& p : kSaid) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * p.value);
+    }
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

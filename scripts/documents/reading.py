@@ -200,8 +200,12 @@ ROLES = {
                                                       "measured after"]},
     "first_time": {"quantity": "time", "cues": ["first", "at", "time", "initially"]},
     "second_time": {"quantity": "time", "cues": ["second", "at", "later", "time"]},
+    # A start said in words without a time ("it starts from rest", "starting
+    # with 40 rabbits") is at t = 0.
     "initial_time": {"quantity": "number", "cues": ["initial time", "start time", "starting at", "t0",
-                                                    "starts at"]},
+                                                    "starts at"],
+                     "implied": [{"phrases": ["from rest", "starting with", "starting from", "starts with",
+                                              "initially", "at the start", "at first"], "value": 0}]},
     "time_step": {"sign": "positive", "quantity": "time", "cues": ["time step", "timestep", "dt", "step"]},
     # ---- rates
     "growth_rate": {"quantity": "rate", "sign": "decrease", "links": ["doubling", "tripling", "quadrupling",
@@ -262,9 +266,12 @@ ROLES = {
     "initial_population": {"quantity": "count",
                            "cues": ["initial", "initially", "start", "starts", "starting", "started", "stocked",
                                     "introduced", "begins", "at first", "population of", "with", "released"]},
+    # A start of nothing said in words ("from rest", "has none of it").
     "initial_value": {"quantity": ["number", "count", "temperature", "mass", "length", "velocity", "volume",
                                    "concentration"], "cues": ["initial", "initially", "start", "starts", "starting",
-                                                     "y0", "at first"]},
+                                                     "y0", "at first"],
+                      "implied": [{"phrases": ["from rest", "has none", "none of it", "starts empty"],
+                                   "value": 0}]},
     # a starting value that is a fraction between 0 and 1 (a logistic map's x0)
     "initial_fraction": {"quantity": "fraction", "cues": ["initial", "initially", "start", "starts", "starting",
                                                           "y0", "at first"]},
