@@ -239,5 +239,25 @@ TEST(AskEvidence, ValuesSaidInWordsAreRead) {
     }
 }
 
+// A count written after a list ("0, 2, 4, 2, 0, 2 steps") is no element of
+// it. Two Crank-Nicolson steps with r = 1/2 and the ends held, solved apart
+// in exact fractions: the middle values 386/289, 548/289, 386/289.
+TEST(AskEvidence, ACountAfterAListIsNoElementOfIt) {
+    const engine::Engine& e = model_lib::bundled_model();
+    for (const char* q : {"Crank-Nicolson with r = 0.5 on the grid u = 0, 2, 4, 2, 0, 2 steps",
+                          "CN r=0.5, u = 0,2,4,2,0, 2 steps"}) {
+        SCOPED_TRACE(q);
+        json::Value r = ask::result_to_json(ask::read_question(e, q));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(json::write(r.get("inputs")), R"({"u":[0.0,2.0,4.0,2.0,0.0],"r":0.5,"n":2})");
+        const json::Value* u = answer_value(r, "u");
+        ASSERT_NE(u, nullptr) << json::write(r);
+        ASSERT_EQ(u->items().size(), 5u);
+        const double expected[] = {0.0, 386.0 / 289.0, 548.0 / 289.0, 386.0 / 289.0, 0.0};
+        for (std::size_t k = 0; k < 5; ++k)
+            EXPECT_NEAR(u->items()[k].to_f64().value_or(NAN), expected[k], 1e-9);
+    }
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace
