@@ -121,6 +121,11 @@ constexpr Probe kProbes[] = {
     // the upper equilibrium (K/2)(1 + sqrt(1 - 4H/(rK))) = 4000 (1 + sqrt(0.375)).
     {"a cake comes out of the oven at 180 C into a 20 C kitchen, after 12 min its 110. what's k?",
      "newton_cooling_constant", "k", 0.047947012075296815},
+    // An infusion with a half-life: y' = 6 - (ln 2 / 4) y, y(0) = 0; y(4) = (6 / a)(1 - 1/2) =
+    // 12 / ln 2.
+    {"Medicine is infused at 6 mg per hour into a patient who has none of it at first, and the "
+     "body eliminates it with a half-life of 4 hours. How much is in the body after 4 hours?",
+     "linear_first_order", "y", 17.312340490667562},
     {"A fishery grows logistically with intrinsic rate 0.4 per year and carrying capacity 8000 "
      "tonnes, and 500 tonnes are caught every year. find the equilibria",
      "logistic_harvesting", "y_high", 6449.4897427831775},
@@ -227,6 +232,10 @@ TEST(AskEvidence, ValuesSaidInWordsAreRead) {
         {"Starting from rest, a stone's speed satisfies dv/dt = 10 - 0.1v^2. Use improved Euler "
          "with step 0.5 s to estimate v after 1 s.",
          "improved_euler_method", "y_n", 7.124929428100586},
+        // A rate law in words: y' = 4 - 0.5 y, y(0) = 1; y(2) = 8 - 7/e.
+        {"A pond's pollutant level falls by 0.5 times the current level per year while 4 units a "
+         "year are dumped in. Starting from 1 unit, what is the level after 2 years?",
+         "linear_first_order", "y", 5.424843911799904},
     };
     for (const Probe& p : kSaid) {
         SCOPED_TRACE(p.question);

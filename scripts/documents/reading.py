@@ -342,6 +342,15 @@ ROLES = {
                              "implied": [{"phrases": ["at equilibrium", "from equilibrium", "equilibrium position",
                                                       "initially at rest", "at rest"], "value": 0}]},
     "coefficient": {"quantity": "number", "cues": []},
+    # A first-order rate law said in words: the share of the amount lost per
+    # unit of time ("falls by 0.6 times the current level per year",
+    # "eliminated with a half-life of 5 hours") and the amount added per unit
+    # of time ("9 units a year are dumped in").
+    "loss_rate": {"quantity": ["rate", "number"], "links": ["dying"],
+                  "cues": ["times the current", "times its current", "eliminates", "eliminated",
+                           "removes", "proportional to the amount"]},
+    "supply_rate": {"quantity": ["rate", "number", "linear_drag"],
+                    "cues": ["dumped", "dumped in", "infused", "added", "poured in", "supplied", "fed in"]},
     "exponent": {"quantity": "number", "cues": ["power", "exponent", "n"]},
     # ---- numerical methods
     "step_size": {"sign": "positive", "quantity": ["number", "time"], "cues": ["step size", "step {}", "step of {}", "h", "stepsize",
