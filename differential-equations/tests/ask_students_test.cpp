@@ -12,8 +12,9 @@
 //   - fresh.jsonl with fresh_halves.txt, a second table written apart later
 //     in the same way (fresh_values.py recomputes its expected results),
 //     homework.jsonl with homework_halves.txt, a third one, exam.jsonl
-//     with exam_halves.txt, a fourth one (exam_values.py), and quiz.jsonl
-//     with quiz_halves.txt, a fifth one (quiz_values.py);
+//     with exam_halves.txt, a fourth one (exam_values.py), quiz.jsonl with
+//     quiz_halves.txt, a fifth one (quiz_values.py), and tutor.jsonl with
+//     tutor_halves.txt, a sixth one (tutor_values.py);
 //   - outside.jsonl, questions about something the model does not do.
 // A question is read whole when the reader names the expected capability,
 // places every stated value right (and nothing else), and answers with the
@@ -480,6 +481,19 @@ constexpr std::size_t kQuizMostWrong = 0;
 
 TEST(StudentQuestions, Quiz) {
     expect_written_apart("quiz", "quiz", 154, kQuizHeldPercent, kQuizMostWrong);
+}
+
+// A sixth table written apart, as questions typed into a tutoring chat or a
+// help forum during coursework, two for every capability in the same five
+// styles (tutor_values.py computes its expected results); its held half is
+// counted, never read (its opened questions count with the tune half). The
+// level at the first measurement; one opened question is answered from
+// another capability's reading.
+constexpr double kTutorHeldPercent = 85.4;
+constexpr std::size_t kTutorMostWrong = 1;
+
+TEST(StudentQuestions, Tutor) {
+    expect_written_apart("tutor", "tutor", 154, kTutorHeldPercent, kTutorMostWrong);
 }
 
 // Questions the reader once read wrongly: each is read right, or not
