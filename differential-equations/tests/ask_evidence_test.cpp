@@ -236,6 +236,11 @@ TEST(AskEvidence, ValuesSaidInWordsAreRead) {
         {"A pond's pollutant level falls by 0.5 times the current level per year while 4 units a "
          "year are dumped in. Starting from 1 unit, what is the level after 2 years?",
          "linear_first_order", "y", 5.424843911799904},
+        // "with no velocity": y'' + 0.4 y' + 4 y = 0, y(0) = 0.1, y'(0) = 0, w = sqrt(3.96);
+        // y(2) = e^(-0.4) (0.1 cos 2w + (0.02 / w) sin 2w).
+        {"A mass on a spring obeys y'' + 0.4y' + 4y = 0, starting 0.1 m from equilibrium with no "
+         "velocity. Where is it after 2 seconds?",
+         "second_order_homogeneous_ivp", "y", -0.04983256021643454},
     };
     for (const Probe& p : kSaid) {
         SCOPED_TRACE(p.question);
@@ -244,7 +249,7 @@ TEST(AskEvidence, ValuesSaidInWordsAreRead) {
         EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
         const json::Value* got = answer_value(r, p.result);
         ASSERT_NE(got, nullptr) << json::write(r);
-        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * p.value);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
     }
 }
 
