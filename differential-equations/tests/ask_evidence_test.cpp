@@ -126,6 +126,9 @@ constexpr Probe kProbes[] = {
     {"Medicine is infused at 6 mg per hour into a patient who has none of it at first, and the "
      "body eliminates it with a half-life of 4 hours. How much is in the body after 4 hours?",
      "linear_first_order", "y", 17.312340490667562},
+    // A start at another time than 0 ("starts at x = 1 when t = 2") is no x(0).
+    {"A body on a spring obeys x'' + 9x = 0 and starts at x = 1 when t = 2. Where is it at t = 3?",
+     "", "", 0.0},
     {"A fishery grows logistically with intrinsic rate 0.4 per year and carrying capacity 8000 "
      "tonnes, and 500 tonnes are caught every year. find the equilibria",
      "logistic_harvesting", "y_high", 6449.4897427831775},
@@ -241,6 +244,13 @@ TEST(AskEvidence, ValuesSaidInWordsAreRead) {
         {"A mass on a spring obeys y'' + 0.4y' + 4y = 0, starting 0.1 m from equilibrium with no "
          "velocity. Where is it after 2 seconds?",
          "second_order_homogeneous_ivp", "y", -0.04983256021643454},
+        // A start given to the unknown's letter: x(0) = 0.3, w = sqrt(18 / 2) = 3, x(1) =
+        // 0.3 cos 3; y(0) = 2 at rest for y'' + 4y = 0, y(1) = 2 cos 2.
+        {"A 2 kg mass on a spring with k = 18 starts at x = 0.3 with no velocity. Where is it at "
+         "t = 1?",
+         "simple_harmonic_motion", "x", -0.2969977489801336},
+        {"y'' + 4y = 0; it starts at y = 2 at rest. Where is it at t = 1?",
+         "second_order_homogeneous_ivp", "y", -0.8322936730942848},
     };
     for (const Probe& p : kSaid) {
         SCOPED_TRACE(p.question);
