@@ -251,6 +251,10 @@ TEST(AskEvidence, ValuesSaidInWordsAreRead) {
          "simple_harmonic_motion", "x", -0.2969977489801336},
         {"y'' + 4y = 0; it starts at y = 2 at rest. Where is it at t = 1?",
          "second_order_homogeneous_ivp", "y", -0.8322936730942848},
+        // Water dated by its tritium: a quarter left is two half-lives, 2 * 12.3 years.
+        {"Tritium has a half-life of 12.3 years and a well's water sample keeps 25% of its "
+         "tritium. How many years old is the water?",
+         "radiometric_age", "t", 24.6},
     };
     for (const Probe& p : kSaid) {
         SCOPED_TRACE(p.question);
