@@ -121,6 +121,14 @@ constexpr Probe kProbes[] = {
     // the upper equilibrium (K/2)(1 + sqrt(1 - 4H/(rK))) = 4000 (1 + sqrt(0.375)).
     {"a cake comes out of the oven at 180 C into a 20 C kitchen, after 12 min its 110. what's k?",
      "newton_cooling_constant", "k", 0.047947012075296815},
+    // An infusion with a half-life: y' = 6 - (ln 2 / 4) y, y(0) = 0; y(4) = (6 / a)(1 - 1/2) =
+    // 12 / ln 2.
+    {"Medicine is infused at 6 mg per hour into a patient who has none of it at first, and the "
+     "body eliminates it with a half-life of 4 hours. How much is in the body after 4 hours?",
+     "linear_first_order", "y", 17.312340490667562},
+    // A start at another time than 0 ("starts at x = 1 when t = 2") is no x(0).
+    {"A body on a spring obeys x'' + 9x = 0 and starts at x = 1 when t = 2. Where is it at t = 3?",
+     "", "", 0.0},
     {"A fishery grows logistically with intrinsic rate 0.4 per year and carrying capacity 8000 "
      "tonnes, and 500 tonnes are caught every year. find the equilibria",
      "logistic_harvesting", "y_high", 6449.4897427831775},
@@ -206,6 +214,77 @@ TEST(AskEvidence, ALetterDeclaredAsAnInputsCueIsThatInput) {
     const json::Value* rho = answer_value(r, "rho_H");
     ASSERT_NE(rho, nullptr) << json::write(r);
     EXPECT_NEAR(rho->to_f64().value_or(NAN), 368.0 / 11.0, 1e-9);
+}
+
+// Values said in words, by declaration alone: a start said without a time
+// ("starts from rest", "has none at first") is a start of nothing at t = 0,
+// and a stepping method's count is its end time over its step. Each answer
+// is computed apart from the method's own formula in double precision.
+TEST(AskEvidence, ValuesSaidInWordsAreRead) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        // RK4, v' = 9.8 - 0.5 v, v(0) = 0, h = 0.2, n = 3.
+        {"A ball's speed follows dv/dt = 9.8 - 0.5v and it starts from rest. With RK4 and a step "
+         "of 0.2 s, estimate v after 0.6 seconds.",
+         "runge_kutta_4", "y_n", 5.079958928776917},
+        // Euler, y' = 3 - 0.5 y, y(0) = 0, h = 0.5: 1.5, 2.625, 3.46875.
+        {"A tank's salt obeys dy/dt = 3 - 0.5y and it has none at first. Use Euler's method with "
+         "a step of 0.5 min to estimate y after 1.5 minutes.",
+         "euler_method", "y_n", 3.46875},
+        // Heun, v' = 10 - 0.1 v^2, v(0) = 0, h = 0.5, n = 2.
+        {"Starting from rest, a stone's speed satisfies dv/dt = 10 - 0.1v^2. Use improved Euler "
+         "with step 0.5 s to estimate v after 1 s.",
+         "improved_euler_method", "y_n", 7.124929428100586},
+        // A rate law in words: y' = 4 - 0.5 y, y(0) = 1; y(2) = 8 - 7/e.
+        {"A pond's pollutant level falls by 0.5 times the current level per year while 4 units a "
+         "year are dumped in. Starting from 1 unit, what is the level after 2 years?",
+         "linear_first_order", "y", 5.424843911799904},
+        // "with no velocity": y'' + 0.4 y' + 4 y = 0, y(0) = 0.1, y'(0) = 0, w = sqrt(3.96);
+        // y(2) = e^(-0.4) (0.1 cos 2w + (0.02 / w) sin 2w).
+        {"A mass on a spring obeys y'' + 0.4y' + 4y = 0, starting 0.1 m from equilibrium with no "
+         "velocity. Where is it after 2 seconds?",
+         "second_order_homogeneous_ivp", "y", -0.04983256021643454},
+        // A start given to the unknown's letter: x(0) = 0.3, w = sqrt(18 / 2) = 3, x(1) =
+        // 0.3 cos 3; y(0) = 2 at rest for y'' + 4y = 0, y(1) = 2 cos 2.
+        {"A 2 kg mass on a spring with k = 18 starts at x = 0.3 with no velocity. Where is it at "
+         "t = 1?",
+         "simple_harmonic_motion", "x", -0.2969977489801336},
+        {"y'' + 4y = 0; it starts at y = 2 at rest. Where is it at t = 1?",
+         "second_order_homogeneous_ivp", "y", -0.8322936730942848},
+        // Water dated by its tritium: a quarter left is two half-lives, 2 * 12.3 years.
+        {"Tritium has a half-life of 12.3 years and a well's water sample keeps 25% of its "
+         "tritium. How many years old is the water?",
+         "radiometric_age", "t", 24.6},
+    };
+    for (const Probe& p : kSaid) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
+    }
+}
+
+// A count written after a list ("0, 2, 4, 2, 0, 2 steps") is no element of
+// it. Two Crank-Nicolson steps with r = 1/2 and the ends held, solved apart
+// in exact fractions: the middle values 386/289, 548/289, 386/289.
+TEST(AskEvidence, ACountAfterAListIsNoElementOfIt) {
+    const engine::Engine& e = model_lib::bundled_model();
+    for (const char* q : {"Crank-Nicolson with r = 0.5 on the grid u = 0, 2, 4, 2, 0, 2 steps",
+                          "CN r=0.5, u = 0,2,4,2,0, 2 steps"}) {
+        SCOPED_TRACE(q);
+        json::Value r = ask::result_to_json(ask::read_question(e, q));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(json::write(r.get("inputs")), R"({"u":[0.0,2.0,4.0,2.0,0.0],"r":0.5,"n":2})");
+        const json::Value* u = answer_value(r, "u");
+        ASSERT_NE(u, nullptr) << json::write(r);
+        ASSERT_EQ(u->items().size(), 5u);
+        const double expected[] = {0.0, 386.0 / 289.0, 548.0 / 289.0, 386.0 / 289.0, 0.0};
+        for (std::size_t k = 0; k < 5; ++k)
+            EXPECT_NEAR(u->items()[k].to_f64().value_or(NAN), expected[k], 1e-9);
+    }
 }
 
 }  // namespace VN_FILE_ID

@@ -127,26 +127,27 @@ TEST(AskWholeQuestion, AnEquationWithoutASettingIsReadByItsCoefficients) {
 }
 
 // Written equations read whole are read as written, whatever the setting's
-// words: the closest match is the capability of the written mathematics (the
-// linear system; RK4), not the one the words name (an oscillator; a falling
-// body).
+// words: the capability of the written mathematics (the linear system; RK4),
+// not the one the words name (an oscillator; a falling body). The system's
+// start is a vector no words give, so it stays a closest match; RK4's start
+// "from rest" is y0 = 0 at t0 = 0, and its end time 1 s with steps of 0.25 s
+// is n = 4, so it is answered.
 TEST(AskWholeQuestion, WrittenEquationsOutrankTheSettingsWords) {
     const engine::Engine& e = model_lib::bundled_model();
-    const std::pair<const char*, const char*> cases[] = {
-        {"A weight on a spring moves by x' = y, y' = -4x, where y is its velocity. Starting "
-         "from rest, where is it at t = 2?",
-         "linear_system_solution"},
-        // The method named: RK4 on the written equation, not the
-        // falling body whose closed form the words name.
+    json::Value r = ask::result_to_json(ask::read_question(
+        e,
+        "A weight on a spring moves by x' = y, y' = -4x, where y is its velocity. Starting "
+        "from rest, where is it at t = 2?"));
+    EXPECT_EQ(text_of(r, "capability"), "linear_system_solution") << json::write(r);
+    EXPECT_EQ(r.find("answer"), nullptr) << json::write(r);
+    // Four classical RK4 steps of v' = 9.8 - 0.1 v^2 from v(0) = 0, computed
+    // apart in double precision.
+    const WholeCase cases[] = {
         {"A falling stone's speed obeys dv/dt = 9.8 - 0.1v^2 and it is dropped from rest. Use "
          "RK4 with a step of 0.25 s to estimate v after 1 s.",
-         "runge_kutta_4"},
+         "runge_kutta_4", "y_n", 7.496700033290556},
     };
-    for (const auto& [question, key] : cases) {
-        json::Value r = ask::result_to_json(ask::read_question(e, question));
-        EXPECT_EQ(text_of(r, "capability"), key) << json::write(r);
-        EXPECT_EQ(r.find("answer"), nullptr) << json::write(r);
-    }
+    check_solved(cases);
 }
 
 // Ways of stating a value that name no input: clock times as the hours

@@ -200,8 +200,12 @@ ROLES = {
                                                       "measured after"]},
     "first_time": {"quantity": "time", "cues": ["first", "at", "time", "initially"]},
     "second_time": {"quantity": "time", "cues": ["second", "at", "later", "time"]},
+    # A start said in words without a time ("it starts from rest", "starting
+    # with 40 rabbits") is at t = 0.
     "initial_time": {"quantity": "number", "cues": ["initial time", "start time", "starting at", "t0",
-                                                    "starts at"]},
+                                                    "starts at"],
+                     "implied": [{"phrases": ["from rest", "starting with", "starting from", "starts with",
+                                              "initially", "at the start", "at first"], "value": 0}]},
     "time_step": {"sign": "positive", "quantity": "time", "cues": ["time step", "timestep", "dt", "step"]},
     # ---- rates
     "growth_rate": {"quantity": "rate", "sign": "decrease", "links": ["doubling", "tripling", "quadrupling",
@@ -262,9 +266,12 @@ ROLES = {
     "initial_population": {"quantity": "count",
                            "cues": ["initial", "initially", "start", "starts", "starting", "started", "stocked",
                                     "introduced", "begins", "at first", "population of", "with", "released"]},
+    # A start of nothing said in words ("from rest", "has none of it").
     "initial_value": {"quantity": ["number", "count", "temperature", "mass", "length", "velocity", "volume",
                                    "concentration"], "cues": ["initial", "initially", "start", "starts", "starting",
-                                                     "y0", "at first"]},
+                                                     "y0", "at first"],
+                      "implied": [{"phrases": ["from rest", "has none", "none of it", "starts empty"],
+                                   "value": 0}]},
     # a starting value that is a fraction between 0 and 1 (a logistic map's x0)
     "initial_fraction": {"quantity": "fraction", "cues": ["initial", "initially", "start", "starts", "starting",
                                                           "y0", "at first"]},
@@ -310,7 +317,7 @@ ROLES = {
                          "cues": ["initial velocity", "initially", "moving", "moving down", "thrown",
                                   "launched", "speed", "velocity", "at", "downward", "down at", "v0"],
                          "implied": [{"phrases": ["from rest", "at rest", "dropped", "released", "starts from rest",
-                                                  "let go"], "value": 0}]},
+                                                  "let go", "no velocity", "no initial velocity"], "value": 0}]},
     "spring_constant": {"sign": "positive", "quantity": "stiffness", "cues": ["spring constant", "stiffness", "spring", "k"]},
     "damping": {"quantity": "linear_drag", "cues": ["damping", "damper", "dashpot", "friction", "resistance",
                                                     "damping coefficient", "damping constant", "c"],
@@ -328,13 +335,23 @@ ROLES = {
     "initial_slope": {"quantity": ["number", "velocity"],
                       "cues": ["slope", "derivative", "initial velocity", "initial slope", "v0", "velocity"],
                       "implied": [{"phrases": ["from rest", "at rest", "starts from rest", "initially at rest",
-                                               "zero slope", "zero initial slope", "zero initial velocity"],
+                                               "zero slope", "zero initial slope", "zero initial velocity",
+                                               "no velocity", "no initial velocity"],
                                    "value": 0}]},
     "initial_displacement": {"quantity": ["number", "length"],
                              "cues": ["initial value", "initial displacement", "initially", "y0", "starts at"],
                              "implied": [{"phrases": ["at equilibrium", "from equilibrium", "equilibrium position",
                                                       "initially at rest", "at rest"], "value": 0}]},
     "coefficient": {"quantity": "number", "cues": []},
+    # A first-order rate law said in words: the share of the amount lost per
+    # unit of time ("falls by 0.6 times the current level per year",
+    # "eliminated with a half-life of 5 hours") and the amount added per unit
+    # of time ("9 units a year are dumped in").
+    "loss_rate": {"quantity": ["rate", "number"], "links": ["dying"],
+                  "cues": ["times the current", "times its current", "eliminates", "eliminated",
+                           "removes", "proportional to the amount"]},
+    "supply_rate": {"quantity": ["rate", "number", "linear_drag"],
+                    "cues": ["dumped", "dumped in", "infused", "added", "poured in", "supplied", "fed in"]},
     "exponent": {"quantity": "number", "cues": ["power", "exponent", "n"]},
     # ---- numerical methods
     "step_size": {"sign": "positive", "quantity": ["number", "time"], "cues": ["step size", "step {}", "step of {}", "h", "stepsize",

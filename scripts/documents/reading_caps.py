@@ -51,7 +51,7 @@ READS = {
     K.radiometric_age: {
         "cues": ["radiocarbon", "carbon dating", "carbon-14", "c-14", "c14", "carbon 14", "radiometric",
                  "dating", "how old", "age", "uranium", "isotope", "artifact", "fossil", "sample",
-                 "years ago", "how long ago"],
+                 "years ago", "how long ago", "tritium", "water sample"],
         "inputs": {"T": "half_life", "p": "fraction_remaining"},
         "computes": {"t": "elapsed_time"},
     },
@@ -126,8 +126,9 @@ READS = {
     },
     K.linear_first_order: {
         "vars": "y(t)", "equations": ["y' + a*y = b"], "given": ["y(0) = y0"], "asks": ["y(t)"],
-        "cues": ["integrating factor", "linear", "first-order linear", "first order linear"],
-        "inputs": {"a": "coefficient", "b": "coefficient", "y0": "initial_value", "t": "elapsed_time"},
+        "cues": ["integrating factor", "linear", "first-order linear", "first order linear", "infused",
+                 "dumped", "dumped in", "eliminates", "proportional to the amount"],
+        "inputs": {"a": "loss_rate", "b": "supply_rate", "y0": "initial_value", "t": "elapsed_time"},
     },
     K.linear_first_order_exponential_forcing: {
         "vars": "y(t)", "equations": ["y' + a*y = b*exp(c*t)"], "given": ["y(0) = y0"], "asks": ["y(t)"],

@@ -74,6 +74,8 @@ std::vector<ListCandidate> find_written_lists(PlaceState& s) {
             if (and_word && j + 1 < n && tokens[j + 1].text == ",") break;
             if (j >= n || tokens[j].kind != TokenKind::Number || s.used[j]) break;
             if (run.size() >= kMaxRun) break;
+            // "u = 0,3,5,3,0, 1 step": a number that counts steps ends the list.
+            if (run.size() >= 3 && names_a_count(s, tokens, j + 1, 1)) break;
             run.push_back(j);
             last = j;
             if (and_word) break;

@@ -68,13 +68,13 @@ bool counts_a_value(const PlaceState& s, std::span<const Token> t, std::size_t a
     return false;
 }
 
-// A word of the cues of a role that counts things (steps, terms,
-// iterations) among the next five content words: "one explicit finite
-// difference heat step".
-bool names_a_count(const PlaceState& s, std::span<const Token> t, std::size_t after) {
+}  // namespace
+
+bool names_a_count(const PlaceState& s, std::span<const Token> t, std::size_t after,
+                   std::size_t words) {
     const Declarations& d = s.index.declared;
     std::size_t content = 0;
-    for (std::size_t j = after; j < t.size() && content < 5; ++j) {
+    for (std::size_t j = after; j < t.size() && content < words; ++j) {
         if (t[j].kind != TokenKind::Word) break;
         const std::string n = normalize_word(t[j].lower);
         if (is_stop_word(n)) continue;
@@ -87,6 +87,8 @@ bool names_a_count(const PlaceState& s, std::span<const Token> t, std::size_t af
     }
     return false;
 }
+
+namespace {
 
 // A word that makes a compound noun with the number word before it ("half
 // life").
@@ -225,7 +227,7 @@ std::optional<std::size_t> fold_spoken(PlaceState& s, Folded& f, std::size_t k,
     bool lone_one = spoken->words == 1 && run[0] == "one" &&
                     !(after < t.size() && t[after].kind == TokenKind::Word &&
                       is_declared_unit(s, t[after].lower)) &&
-                    !names_a_count(s, t, after);
+                    !names_a_count(s, t, after, 5);
     f.push_over(number_token(spoken->value, t[k].space_before), lone_one, k, spoken->words);
     f.worded[f.out.size() - spoken->words] = true;
     return k + spoken->words;

@@ -307,6 +307,39 @@ bool said_again(const PlaceState& s, const std::string& name, const Token& value
     return false;
 }
 
+// "starts at x = 2": a value given to the letter of the capability's unknown
+// right after a cue phrase of the input its start condition sets ("x(0) =
+// x0") is that input's, unless a time follows it ("x = 2 when t = 1").
+const pack::InputSpec* start_input(const PlaceState& s, std::size_t at, std::size_t vi) {
+    if (s.decl == nullptr) return nullptr;
+    const UnknownLetters letters = unknown_letters(*s.decl);
+    const std::span<const Token> t = s.tokens();
+    auto has = [](const std::vector<std::string>& v, const std::string& w) {
+        return std::find(v.begin(), v.end(), w) != v.end();
+    };
+    if (!has(letters.letters, t[at].text)) return nullptr;
+    for (std::size_t k = vi + 1; k < vi + 4 && k < t.size(); ++k)
+        if (has(letters.variables, t[k].text)) return nullptr;
+    const std::vector<StreamWord> stream = word_stream(t);
+    std::size_t here = 0;
+    while (here < stream.size() && stream[here].token < at) ++here;
+    const std::string start = t[at].text + "(0) = ";
+    for (const GivenDecl& group : s.decl->given)
+        for (const std::string& condition : group.given) {
+            const InputDecl* in = condition.starts_with(start)
+                                      ? s.decl->input(condition.substr(start.size()))
+                                      : nullptr;
+            if (in == nullptr) continue;
+            for (const CuePhrase& cue : in->cues) {
+                const std::size_t n = cue.words.size();
+                if (n == 0 || n > here || !phrase_at(stream, here - n, cue.words)) continue;
+                for (const pack::InputSpec& spec : s.procedure.inputs)
+                    if (spec.symbol == in->symbol) return &spec;
+            }
+        }
+    return nullptr;
+}
+
 // A number given to a symbol's input: a unit of the input's kind with it, a
 // percentage, a whole number, or the number as written, its unit noted as
 // not used. `unit_tokens` counts the tokens read after it.
@@ -425,6 +458,7 @@ void place_by_symbol(PlaceState& s) {
         if (vi >= n || !tokens_free(s, i, vi + 1)) continue;
         const Token& v = tokens[vi];
         SymbolTarget named = symbol_target(s, i);
+        if (named.input == nullptr && sep > 0) named.input = start_input(s, i, vi);
         if (named.input == nullptr) {
             bool elsewhere = named.output || s.question.input_symbols.count(name.lower) != 0;
             if (elsewhere && sep > 0 &&

@@ -134,6 +134,12 @@ bool tokens_free(const PlaceState& state, std::size_t from, std::size_t end);
 // Marks the tokens of [from, end) used.
 void use_tokens(PlaceState& state, std::size_t from, std::size_t end);
 
+// True when a one-word cue of a role that counts things (steps, terms,
+// iterations) stands among the next `words` content words from `after`:
+// "one explicit finite difference heat step", "0, 3, 5, 3, 0, 1 step".
+bool names_a_count(const PlaceState& state, std::span<const Token> tokens, std::size_t after,
+                   std::size_t words);
+
 // True when x is finite and a whole number.
 bool is_whole(double x);
 
