@@ -51,7 +51,7 @@ READS = {
     K.radiometric_age: {
         "cues": ["radiocarbon", "carbon dating", "carbon-14", "c-14", "c14", "carbon 14", "radiometric",
                  "dating", "how old", "age", "uranium", "isotope", "artifact", "fossil", "sample",
-                 "years ago", "how long ago", "tritium", "water sample"],
+                 "years ago", "how long ago", "tritium"],
         "inputs": {"T": "half_life", "p": "fraction_remaining"},
         "computes": {"t": "elapsed_time"},
     },
