@@ -436,11 +436,11 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
     return total;
 }
 
-// True when a decrease word stands anywhere in the question ("decay from
-// 5000 to 1000 at a rate of 6%": the rate is the decay's).
-bool decrease_said(std::span<const StreamWord> stream, const Declarations& d) {
-    return std::any_of(d.decrease.begin(), d.decrease.end(),
-                       [&](const Phrase& p) { return phrase_in(stream, p); });
+// The first of the phrases that stands anywhere in the stream, if any.
+const Phrase* said_phrase(std::span<const StreamWord> stream, const std::vector<Phrase>& phrases) {
+    for (const Phrase& p : phrases)
+        if (phrase_in(stream, p)) return &p;
+    return nullptr;
 }
 
 void put_number(PlaceState& s, const pack::InputSpec& in, double x) {
@@ -454,6 +454,12 @@ const pack::InputSpec* spec_of(const pack::Procedure& p, std::string_view symbol
     for (const pack::InputSpec& in : p.inputs)
         if (in.symbol == symbol) return &in;
     return nullptr;
+}
+
+// The procedure's input of the declared one while it has no value yet.
+const pack::InputSpec* open_spec(const PlaceState& s, const InputDecl& in) {
+    const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+    return spec != nullptr && s.placed.count(in.symbol) == 0 ? spec : nullptr;
 }
 
 // The time unit of the question, as its factor to seconds: the unit it asks
@@ -526,48 +532,33 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
     return si;
 }
 
-// The value a stated number gives an input (percent, one time unit for the
-// question, a unit of another size converted to SI when the question writes
-// SI units beside it, the sign convention), and whether it was converted.
-struct RoleValue {
-    double value = 0.0;
-    bool si = false, retimed = false;
-};
+}  // namespace
 
-RoleValue role_value_of(const PlaceState& s, const NumberQuantity& q, double x, bool decrease) {
+double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease, bool noted) {
     const Declarations& d = s.index.declared;
-    RoleValue r;
-    double& v = r.value;
-    v = q.percent ? x / 100.0 : x;
+    double v = q.percent ? x / 100.0 : x;
+    bool si = false;
     if (q.quantity && (q.time_factor == 0.0 || q.compound) && std::fabs(q.factor - 1.0) > 1e-12 &&
         question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim, q.unit)) {
         v *= q.factor;
-        r.si = true;
+        si = true;
+        if (noted)
+            s.reading.notes.push_back("a value in " + q.unit +
+                                      " is read in SI units, as the question's other units");
     }
-    if (q.time_factor > 0.0 && !r.si) {
+    if (q.time_factor > 0.0 && !si) {
         const double unit = question_time_unit(s);
         if (unit > 0.0 && unit != q.time_factor) {
             const bool is_time = d.time && q.quantity == d.time;
             v = is_time ? v * q.time_factor / unit : v * unit / q.time_factor;
-            r.retimed = true;
+            if (noted)
+                s.reading.notes.push_back(
+                    "times and rates are read in one time unit: the one a time is asked in, else "
+                    "the first one written");
         }
     }
     if (decrease && v > 0.0) v = -v;
-    return r;
-}
-
-}  // namespace
-
-double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease) {
-    RoleValue r = role_value_of(s, q, x, decrease);
-    if (r.si)
-        s.reading.notes.push_back("a value in " + q.unit +
-                                  " is read in SI units, as the question's other units");
-    if (r.retimed)
-        s.reading.notes.push_back(
-            "times and rates are read in one time unit: the one a time is asked in, else the "
-            "first one written");
-    return r.value;
+    return v;
 }
 
 namespace {
@@ -1073,22 +1064,29 @@ struct ConditionSlot {
     bool filled = false;
 };
 
+// A declared condition that holds a value at one point, "y(t1) = y1" or
+// "T(0) = T0": the point as written and the value's symbol.
+std::optional<std::pair<std::string, std::string>> value_at_point(std::string_view text) {
+    MathPiece d = read_declared_math(text);
+    if (!d.equals || d.calls.size() != 1 || d.lhs != d.calls[0].name) return std::nullopt;
+    const MathCall& c = d.calls[0];
+    if (c.order != 0 || !c.partial.empty() || c.args.size() != 1) return std::nullopt;
+    return std::pair{c.args[0], d.rhs};
+}
+
 std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
     std::vector<ConditionSlot> out;
     for (const GivenDecl& g : s.decl->given) {
         for (const std::string& text : g.given) {
-            MathPiece d = read_declared_math(text);
-            if (!d.equals || d.calls.size() != 1 || d.lhs != d.calls[0].name) continue;
-            const MathCall& c = d.calls[0];
-            if (c.order != 0 || !c.partial.empty() || c.args.size() != 1) continue;
+            const auto at = value_at_point(text);
             ConditionSlot slot;
-            slot.value = spec_of(s.procedure, d.rhs);
+            slot.value = at ? spec_of(s.procedure, at->second) : nullptr;
             if (slot.value == nullptr || !is_number_type(slot.value->input_type())) continue;
-            slot.time = spec_of(s.procedure, c.args[0]);
+            slot.time = spec_of(s.procedure, at->first);
             if (slot.time == nullptr) {
                 char* end = nullptr;
-                slot.fixed = std::strtod(c.args[0].c_str(), &end);
-                if (end == c.args[0].c_str() || *end != '\0') continue;
+                slot.fixed = std::strtod(at->first.c_str(), &end);
+                if (end == at->first.c_str() || *end != '\0') continue;
             } else if (!is_number_type(slot.time->input_type())) {
                 continue;
             }
@@ -1194,13 +1192,10 @@ std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<
 std::size_t timed_conditions(const CapabilityDecl& decl) {
     std::size_t n = 0;
     for (const GivenDecl& g : decl.given)
-        for (const std::string& text : g.given) {
-            MathPiece d = read_declared_math(text);
-            if (d.equals && d.calls.size() == 1 && d.calls[0].order == 0 &&
-                d.calls[0].args.size() == 1 && decl.input(d.calls[0].args[0]) != nullptr &&
-                decl.input(d.rhs) != nullptr)
+        for (const std::string& text : g.given)
+            if (auto at = value_at_point(text);
+                at && decl.input(at->first) != nullptr && decl.input(at->second) != nullptr)
                 ++n;
-        }
     return n;
 }
 
@@ -1349,54 +1344,38 @@ LinkTerms link_terms(PlaceState& s, const InputDecl& in, const LinkDecl& link, c
     LinkTerms terms;
     for (const std::string& name : math_names(link.value)) {
         if (name == "x") continue;
-        auto quantity = d.quantity_named(name);
-        if (!quantity) {
-            // A formula that names a role ("initial_amount*x", "an eighth of
-            // its starting value") takes the value of this capability's input
-            // of that role; its number waits for the numbers by role when
-            // that input has no value yet.
-            std::optional<double> held;
-            bool has_role = false;
-            for (const InputDecl& other : s.decl->inputs) {
-                if (&other == &in || d.role_of(other).name != name) continue;
-                has_role = true;
-                auto it = s.placed.find(other.symbol);
-                if (it != s.placed.end()) held = placed_number(it->second);
-            }
-            if (!held) {
-                terms.missing = true;
-                terms.waiting = has_role && !second_pass;
-                return terms;
-            }
-            terms.stated.emplace_back(name, *held);
-            continue;
-        }
-        // A formula that names a quantity ("length/x", "mass*acceleration/x")
-        // takes the value the question states of it ("a 2 m rod divided into
-        // 100 cells"): an input of that quantity already placed, else one
-        // number of it not yet used, which stays for this capability's input
-        // of that quantity when it has one.
-        bool taken_by_input = false;
+        // A formula that names a role ("initial_amount*x", "an eighth of its
+        // starting value") takes the value of this capability's input of that
+        // role; its number waits for the numbers by role when that input has
+        // no value yet. One that names a quantity ("length/x",
+        // "mass*acceleration/x") takes the value the question states of it ("a
+        // 2 m rod divided into 100 cells"): an input of that quantity already
+        // placed, else one number of it not yet used, which stays for this
+        // capability's input of that quantity when it has one.
+        const auto quantity = d.quantity_named(name);
+        bool of_input = false;
         std::optional<double> value;
         for (const InputDecl& other : s.decl->inputs) {
             const RoleDecl& r = d.role_of(other);
-            if (&other == &in || std::find(r.quantities.begin(), r.quantities.end(), *quantity) ==
-                                     r.quantities.end())
-                continue;
-            taken_by_input = true;
-            auto placed_value = s.placed.find(other.symbol);
-            if (placed_value == s.placed.end()) continue;
-            if (auto held = placed_number(placed_value->second)) value = held;
+            const bool fits = quantity ? std::find(r.quantities.begin(), r.quantities.end(),
+                                                   *quantity) != r.quantities.end()
+                                       : r.name == name;
+            if (&other == &in || !fits) continue;
+            of_input = true;
+            auto it = s.placed.find(other.symbol);
+            if (it == s.placed.end()) continue;
+            if (auto held = placed_number(it->second)) value = held;
         }
-        for (std::size_t j = 0; j < t.size() && !value; ++j) {
+        for (std::size_t j = 0; quantity && j < t.size() && !value; ++j) {
             if (j == l.number || s.used[j] || t[j].kind != TokenKind::Number) continue;
             NumberQuantity nq = number_quantity(d, t, j);
             if (nq.quantity != quantity) continue;
             value = role_value(s, nq, t[j].value, false);
-            if (!taken_by_input) terms.stated_at.push_back(j);
+            if (!of_input) terms.stated_at.push_back(j);
         }
         if (!value) {
             terms.missing = true;
+            terms.waiting = !quantity && of_input && !second_pass;
             return terms;
         }
         terms.stated.emplace_back(name, *value);
@@ -1446,10 +1425,8 @@ void place_linked_values(PlaceState& s) {
     s.waiting_links.clear();
     std::vector<StreamWord> stream = word_stream(s.tokens());
     for (const InputDecl& in : s.decl->inputs) {
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || !is_number_type(spec->input_type()) ||
-            s.placed.count(in.symbol) != 0)
-            continue;
+        const pack::InputSpec* spec = open_spec(s, in);
+        if (spec == nullptr || !is_number_type(spec->input_type())) continue;
         // The first link phrase said, at its first place, reads the input.
         auto read_by = [&](const LinkDecl& link) {
             for (const LinkPhrase& phrase : link.phrases)
@@ -1561,8 +1538,8 @@ void role_rows(const PlaceState& s, RoleTable& table) {
 void role_columns(const PlaceState& s, RoleTable& table) {
     const Declarations& d = s.index.declared;
     for (const InputDecl& in : s.decl->inputs) {
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || s.placed.count(in.symbol) != 0) continue;
+        const pack::InputSpec* spec = open_spec(s, in);
+        if (spec == nullptr) continue;
         if (is_number_type(spec->input_type()) ||
             (spec->input_type() == pack::InputType::Text && is_expression_role(d, d.role_of(in))))
             table.open.push_back(&in);
@@ -1729,11 +1706,9 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
         elsewhere >= 1.5f && cue_score(table.stream, row.window, in.cues) < 0.5f;
     // Nor is it the value of an input the question gives in words ("a square
     // plate ... the other three edges": the height is the width, not 3).
-    const bool implied_said =
-        std::any_of(in.implied.begin(), in.implied.end(), [&](const ImpliedDecl& i) {
-            return std::any_of(i.phrases.begin(), i.phrases.end(),
-                               [&](const Phrase& p) { return phrase_in(table.stream, p); });
-        });
+    const bool implied_said = std::any_of(
+        in.implied.begin(), in.implied.end(),
+        [&](const ImpliedDecl& i) { return said_phrase(table.stream, i.phrases) != nullptr; });
     if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
         !named_elsewhere && !implied_said && !asks_for_input(t, in) &&
         role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
@@ -1765,7 +1740,10 @@ void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a
             continue;
         }
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        const bool decrease = d.role_of(in).decrease && decrease_said(table.stream, d);
+        // A decrease word anywhere in the question ("decay from 5000 to 1000
+        // at a rate of 6%": the rate is the decay's).
+        const bool decrease =
+            d.role_of(in).decrease && said_phrase(table.stream, d.decrease) != nullptr;
         if (spec->input_type() == pack::InputType::Text) {
             place_value(s, *spec, engine::InputValue::str(t[row.position].text));
         } else {
@@ -1803,7 +1781,7 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
                     !role_takes(d, d.role_of(in), row.q, t[row.position].value))
                     continue;
                 const std::optional<double> x = placed_number(placed->second);
-                const double said = role_value_of(s, row.q, t[row.position].value, false).value;
+                const double said = role_value(s, row.q, t[row.position].value, false, false);
                 if (x && std::fabs(*x - said) <= 1e-9 * std::max(1.0, std::fabs(said)))
                     again = true;
             }
@@ -1993,9 +1971,8 @@ void place_lone_variables(PlaceState& s) {
         return true;
     };
     for (const InputDecl& in : s.decl->inputs) {
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || spec->input_type() != pack::InputType::Text ||
-            s.placed.count(in.symbol) != 0 || in.of.size() != 1)
+        const pack::InputSpec* spec = open_spec(s, in);
+        if (spec == nullptr || spec->input_type() != pack::InputType::Text || in.of.size() != 1)
             continue;
         for (std::size_t k = 0; k < t.size() && s.placed.count(in.symbol) == 0; ++k) {
             if (t[k].kind != TokenKind::Word || t[k].lower != in.of[0] || s.used[k] ||
@@ -2022,11 +1999,10 @@ void place_expressions_by_role(PlaceState& s) {
     place_lone_variables(s);
     std::vector<const InputDecl*> open;
     for (const InputDecl& in : s.decl->inputs) {
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || spec->input_type() != pack::InputType::Text ||
-            s.placed.count(in.symbol) != 0 || in.of.empty())
-            continue;
-        if (is_expression_role(d, d.role_of(in))) open.push_back(&in);
+        const pack::InputSpec* spec = open_spec(s, in);
+        if (spec != nullptr && spec->input_type() == pack::InputType::Text && !in.of.empty() &&
+            is_expression_role(d, d.role_of(in)))
+            open.push_back(&in);
     }
     if (open.empty()) return;
     // Bare expressions no declaration read: "x(3 - x)", "exp(-x^2)", "cos(x)";
@@ -2075,51 +2051,42 @@ void place_expressions_by_role(PlaceState& s) {
 void place_implied_values(PlaceState& s) {
     std::vector<StreamWord> stream = word_stream(s.tokens());
     for (const InputDecl& in : s.decl->inputs) {
-        if (s.placed.count(in.symbol) != 0) continue;
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        const pack::InputSpec* spec = open_spec(s, in);
         if (spec == nullptr) continue;
-        bool done = false;
+        // The first value whose phrase is said.
         for (const ImpliedDecl& implied : in.implied) {
-            for (const Phrase& p : implied.phrases) {
-                if (!phrase_in(stream, p)) continue;
-                if (implied.value.is_string() && is_number_type(spec->input_type())) {
-                    // A formula of other inputs ("1 - I0" for "the rest").
-                    std::vector<std::pair<std::string, double>> known;
-                    for (const auto& [name, value] : s.placed)
-                        if (const double* x = std::get_if<double>(&value.v))
-                            known.emplace_back(name, *x);
-                    auto v = evaluate_declared(implied.value.as_string(), known);
-                    if (!v) continue;
-                    put_number(s, *spec, *v);
-                } else if (implied.value.is_string()) {
-                    s.placed.insert_or_assign(in.symbol,
-                                              engine::InputValue::str(implied.value.as_string()));
-                } else if (auto v = implied.value.to_f64();
-                           v && is_number_type(spec->input_type())) {
-                    put_number(s, *spec, *v);
-                }
-                // Its words gave a value ("the smallest eigenvalue": n = 1).
-                for (const std::string& w : p) s.implied_words.insert(w);
-                done = true;
-                break;
+            const Phrase* said = said_phrase(stream, implied.phrases);
+            if (said == nullptr) continue;
+            if (implied.value.is_string() && is_number_type(spec->input_type())) {
+                // A formula of other inputs ("1 - I0" for "the rest").
+                std::vector<std::pair<std::string, double>> known;
+                for (const auto& [name, value] : s.placed)
+                    if (const double* x = std::get_if<double>(&value.v))
+                        known.emplace_back(name, *x);
+                auto v = evaluate_declared(implied.value.as_string(), known);
+                if (!v) continue;
+                put_number(s, *spec, *v);
+            } else if (implied.value.is_string()) {
+                s.placed.insert_or_assign(in.symbol,
+                                          engine::InputValue::str(implied.value.as_string()));
+            } else if (auto v = implied.value.to_f64(); v && is_number_type(spec->input_type())) {
+                put_number(s, *spec, *v);
             }
-            if (done) break;
+            // Its words gave a value ("the smallest eigenvalue": n = 1).
+            for (const std::string& w : *said) s.implied_words.insert(w);
+            break;
         }
     }
     // A position said as a part of a length ("the middle").
     for (const InputDecl& in : s.decl->inputs) {
-        if (in.point.empty() || s.placed.count(in.symbol) != 0) continue;
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        const pack::InputSpec* spec = in.point.empty() ? nullptr : open_spec(s, in);
         auto of = s.placed.find(in.point_of);
         if (spec == nullptr || of == s.placed.end()) continue;
         const double* length = std::get_if<double>(&of->second.v);
         if (length == nullptr) continue;
-        for (const auto& [name, point] : s.index.declared.points) {
-            if (name != in.point) continue;
-            bool said = std::any_of(point.phrases.begin(), point.phrases.end(),
-                                    [&](const Phrase& p) { return phrase_in(stream, p); });
-            if (said) put_number(s, *spec, *length * point.fraction);
-        }
+        for (const auto& [name, point] : s.index.declared.points)
+            if (name == in.point && said_phrase(stream, point.phrases) != nullptr)
+                put_number(s, *spec, *length * point.fraction);
     }
 }
 
