@@ -139,15 +139,11 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
     WordSet asked_set(asked.begin(), asked.end());
 
     // Head word: the only asked word, else the last of more than one character.
-    if (asked.empty()) return clause_fallback(procedure, tokens);
-    std::string head;
-    if (asked.size() == 1) {
-        head = asked[0];
-    } else {
-        for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it)
-            if (char_count(*it) > 1) head = *it;
-        if (head.empty()) return clause_fallback(procedure, tokens);
-    }
+    auto last = std::find_if(asked.rbegin(), asked.rend(), [&](const std::string& w) {
+        return asked.size() == 1 || char_count(w) > 1;
+    });
+    if (last == asked.rend()) return clause_fallback(procedure, tokens);
+    const std::string head = *last;
 
     // Candidates: outputs whose meaning's head noun or a symbol piece is the head word.
     std::vector<const pack::OutputSpec*> candidates;

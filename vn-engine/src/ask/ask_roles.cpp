@@ -465,27 +465,29 @@ const pack::InputSpec* open_spec(const PlaceState& s, const InputDecl& in) {
 // The time unit of the question, as its factor to seconds: the unit it asks
 // a time in ("how many days until ..."), so that the answer comes in it;
 // else the first time unit written (of a time or of a rate); 0 when none is
-// written.
-double question_time_unit(const Declarations& d, std::span<const Token> t) {
+// written. Read once per placement.
+double question_time_unit(const PlaceState& s) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
     std::vector<std::string> before;
-    for (std::size_t k = 0; k < t.size(); ++k) {
+    for (std::size_t k = 0; k < t.size() && !s.time_unit; ++k) {
         if (t[k].kind != TokenKind::Word) continue;
         if (!before.empty() && d.ends_phrase(WordClass::AskedIn, before, before.size() - 1))
-            if (auto f = time_unit(d, t, k)) return *f;
+            s.time_unit = time_unit(d, t, k);
         before.push_back(t[k].lower);
     }
-    for (std::size_t k = 0; k < t.size(); ++k) {
-        if (t[k].kind != TokenKind::Number) continue;
-        NumberQuantity q = number_quantity(d, t, k);
-        if (q.time_factor > 0.0) return q.time_factor;
-    }
-    return 0.0;
+    for (std::size_t k = 0; k < t.size() && !s.time_unit; ++k)
+        if (t[k].kind == TokenKind::Number)
+            if (const double f = number_quantity(d, t, k).time_factor; f > 0.0) s.time_unit = f;
+    if (!s.time_unit) s.time_unit = 0.0;
+    return *s.time_unit;
 }
 
-// The same, read once per placement.
-double question_time_unit(const PlaceState& s) {
-    if (!s.time_unit) s.time_unit = question_time_unit(s.index.declared, s.tokens());
-    return *s.time_unit;
+// True when two dimensions share a base unit other than time.
+bool share_base(const units::DimensionVector& a, const units::DimensionVector& b) {
+    for (std::size_t i = 0; i < a.e.size(); ++i)
+        if (i != 2 && a.e[i].num != 0 && b.e[i].num != 0) return true;
+    return false;
 }
 
 // True when the question writes another value in a unit of SI (factor 1)
@@ -499,29 +501,20 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
         if (t[k].kind != TokenKind::Number) continue;
         NumberQuantity q = number_quantity(d, t, k);
         if (!q.quantity || (q.time_factor > 0.0 && !q.compound)) continue;
-        const units::DimensionVector& other = d.quantities[*q.quantity].dim;
         // The base units the written unit names, also those its quotient
         // cancels ("N/m" names metres though a stiffness holds none).
-        std::array<bool, 8> named{};
-        for (std::size_t b = 0; b < 8; ++b) named[b] = other.e[b].num != 0;
+        bool shares = share_base(d.quantities[*q.quantity].dim, dim);
         std::string piece;
-        auto name_piece = [&] {
-            if (piece.empty()) return;
-            if (auto u = units::parse_unit(piece); u.ok())
-                for (std::size_t b = 0; b < 8; ++b)
-                    if (u.value().dim.e[b].num != 0) named[b] = true;
-            piece.clear();
-        };
         for (char c : q.unit + " ") {
             if (std::isalpha(static_cast<unsigned char>(c))) {
                 piece += c;
-            } else {
-                name_piece();
+                continue;
             }
+            if (!piece.empty())
+                if (auto u = units::parse_unit(piece); u.ok())
+                    shares = shares || share_base(u.value().dim, dim);
+            piece.clear();
         }
-        bool shares = false;
-        for (std::size_t b = 0; b < 8; ++b)
-            if (named[b] && dim.e[b].num != 0 && b != 2) shares = true;
         if (!shares) continue;
         if (std::fabs(q.factor - 1.0) <= 1e-12) {
             si = true;
@@ -695,8 +688,7 @@ void read_written_math(PlaceState& s) {
         for (std::size_t t = p.start; t < p.end && t < s.math_token.size(); ++t)
             s.math_token[t] = true;
     }
-    std::vector<bool> none(pieces.size(), false);
-    s.math = match_declared(*s.decl, s.procedure, pieces, none);
+    s.math = match_declared(*s.decl, s.procedure, pieces, std::vector<bool>(pieces.size(), false));
     const UnknownLetters unknowns = unknown_letters(*s.decl);
     const MathMatch& m = s.math;
     for (std::size_t k : m.pieces) s.math_read[k] = true;
@@ -732,14 +724,12 @@ void read_written_math(PlaceState& s) {
             s.reading.doubts.push_back({DoubtKind::EquationUnread, p.written});
         }
     }
-    for (const std::string& part : m.dropped)
-        s.reading.doubts.push_back({DoubtKind::PartDropped, part});
-    for (const std::string& symbol : m.unused)
-        s.reading.doubts.push_back({DoubtKind::ComputedGiven, symbol});
-    for (const std::string& input : m.conflicts)
-        s.reading.doubts.push_back({DoubtKind::GivenTwice, input});
-    for (const std::string& input : sign_breaks(m, *s.decl, s.index.declared))
-        s.reading.doubts.push_back({DoubtKind::SignBroken, input});
+    const std::vector<std::string> broken = sign_breaks(m, *s.decl, s.index.declared);
+    for (const auto& [kind, items] : {std::pair{DoubtKind::PartDropped, &m.dropped},
+                                      {DoubtKind::ComputedGiven, &m.unused},
+                                      {DoubtKind::GivenTwice, &m.conflicts},
+                                      {DoubtKind::SignBroken, &broken}})
+        for (const std::string& item : *items) s.reading.doubts.push_back({kind, item});
     for (const MatchedValue& v : m.values) {
         const pack::InputSpec* in = spec_of(s.procedure, v.input);
         if (in == nullptr) continue;
@@ -1289,32 +1279,19 @@ void use_link(PlaceState& s, const LinkAt& l) { use_tokens(s, l.first, l.number 
 void place_assumed_values(PlaceState& s) {
     if (s.decl == nullptr) return;
     std::span<const Token> t = s.tokens();
+    std::vector<StreamWord> stream = word_stream(t);
     // A number inside the capability's own name as the question says it
-    // ("period 2 cycle", "2-cycle") is no value; hyphens are read as blanks.
+    // ("period 2 cycle", "2-cycle") is no value.
     for (const Phrase& cue : s.decl->cues) {
         if (cue.size() < 2 || std::none_of(cue.begin(), cue.end(), [](const std::string& w) {
                 return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]));
             }))
             continue;
-        for (std::size_t k = 0; k < t.size(); ++k) {
-            std::size_t at = k, matched = 0;
-            std::vector<std::size_t> numbers;
-            while (matched < cue.size() && at < t.size()) {
-                if (t[at].text == "-" && matched > 0) {
-                    ++at;
-                    continue;
-                }
-                if (t[at].kind != TokenKind::Word && t[at].kind != TokenKind::Number) break;
-                if (normalize_word(t[at].lower) != cue[matched]) break;
-                if (t[at].kind == TokenKind::Number) numbers.push_back(at);
-                ++matched;
-                ++at;
-            }
-            if (matched != cue.size()) continue;
-            for (std::size_t n : numbers) s.used[n] = true;
-        }
+        for (std::size_t at = 0; at < stream.size(); ++at)
+            if (phrase_at(stream, at, cue))
+                for (std::size_t k = at; k < at + cue.size(); ++k)
+                    if (stream[k].number) s.used[stream[k].token] = true;
     }
-    std::vector<StreamWord> stream = word_stream(t);
     for (const AssumedDecl& assumed : s.decl->assumes)
         for (const LinkPhrase& phrase : assumed.phrases)
             for (std::size_t at = 0; at < stream.size(); ++at) {
