@@ -788,21 +788,16 @@ std::optional<double> pi_multiple(std::string_view text) {
         t.replace(sign, std::string_view("\u03c0").size(), "pi");
     const std::size_t at = t.find("pi");
     if (at == std::string::npos) return std::nullopt;
-    auto number = [](std::string_view n) -> std::optional<double> {
-        if (n.empty()) return 1.0;
+    // The factor before "pi" and the divisor after its "/", 1 when not written.
+    auto number = [](const std::string& n) -> std::optional<double> {
         char* end = nullptr;
-        std::string copy(n);
-        double x = std::strtod(copy.c_str(), &end);
-        if (end != copy.c_str() + copy.size() || !std::isfinite(x)) return std::nullopt;
+        const double x = n.empty() ? 1.0 : std::strtod(n.c_str(), &end);
+        if (!n.empty() && (end != n.c_str() + n.size() || !std::isfinite(x))) return std::nullopt;
         return x;
     };
-    auto factor = number(std::string_view(t).substr(0, at));
-    std::string_view rest = std::string_view(t).substr(at + 2);
-    std::optional<double> divisor = 1.0;
-    if (!rest.empty()) {
-        if (rest[0] != '/' || rest.size() == 1) return std::nullopt;
-        divisor = number(rest.substr(1));
-    }
+    const std::string rest = t.substr(at + 2);
+    if (!rest.empty() && (rest[0] != '/' || rest.size() == 1)) return std::nullopt;
+    auto factor = number(t.substr(0, at)), divisor = number(rest.empty() ? rest : rest.substr(1));
     if (!factor || !divisor || *divisor == 0.0) return std::nullopt;
     return *factor * std::numbers::pi / *divisor;
 }
@@ -1101,14 +1096,6 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
     auto plain_word = [&](std::size_t p) {
         return p < stream.size() && !stream[p].number && !stream[p].word.empty();
     };
-    // The stream place after a number's unit tokens.
-    auto after_unit = [&](std::size_t p, std::size_t unit_tokens) {
-        std::size_t q = p + 1;
-        while (q < stream.size() && !stream[q].number && !stream[q].word.empty() &&
-               stream[q].token <= stream[p].token + unit_tokens)
-            ++q;
-        return q;
-    };
     std::function<bool(std::size_t, std::size_t)> match = [&](std::size_t i,
                                                               std::size_t p) -> bool {
         if (i == shape.items.size()) {
@@ -1116,42 +1103,37 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
             return true;
         }
         const auto& [kind, word] = shape.items[i];
-        switch (kind) {
-        case Item::Word:
+        if (kind == Item::Word)
             return plain_word(p) && stream[p].word == word && match(i + 1, p + 1);
-        case Item::Value: {
-            if (!free_number(p)) return false;
-            NumberQuantity q = number_quantity(d, tokens, stream[p].token);
-            if (d.time && q.quantity == d.time) return false;
+        // A time unit word may stand before its number ("by day 7").
+        const bool unit_first =
+            kind == Item::Time && !free_number(p) && plain_word(p) && free_number(p + 1);
+        if (unit_first) ++p;
+        if (!free_number(p)) return false;
+        NumberQuantity q = number_quantity(d, tokens, stream[p].token);
+        const bool timed = d.time && q.quantity == d.time;
+        // The stream place after the number's unit tokens.
+        std::size_t next = p + 1;
+        while (plain_word(next) && stream[next].token <= stream[p].token + q.tokens) ++next;
+        if (kind == Item::Value) {
+            if (timed) return false;
             found.value = stream[p].token;
-            std::size_t next = after_unit(p, q.tokens);
-            if (i + 1 == shape.items.size()) return match(i + 1, next);
             // A noun or two may stand between the value and the shape's words.
-            for (std::size_t skip = 0; skip <= 2; ++skip) {
-                bool words = true;
-                for (std::size_t k = next; k < next + skip && words; ++k) words = plain_word(k);
-                if (!words) break;
+            const std::size_t nouns = i + 1 == shape.items.size() ? 0 : 2;
+            for (std::size_t skip = 0; skip <= nouns; ++skip) {
+                if (skip > 0 && !plain_word(next + skip - 1)) break;
                 if (match(i + 1, next + skip)) return true;
             }
             return false;
         }
-        case Item::Time: {
-            // A time unit word may stand before its number ("by day 7").
-            const bool unit_first = !free_number(p) && plain_word(p) && free_number(p + 1);
-            if (unit_first) ++p;
-            if (!free_number(p)) return false;
-            NumberQuantity q = number_quantity(d, tokens, stream[p].token);
-            if (unit_first && q.tokens != 0) return false;
-            // "at t = 0", "at time 0": the shape's own word names the time.
-            const bool after_t =
-                i > 0 && shape.items[i - 1].first == Item::Word &&
-                (shape.items[i - 1].second == "t" || shape.items[i - 1].second == "time");
-            if (!after_t && !(d.time && q.quantity == d.time)) return false;
-            found.time = stream[p].token;
-            return match(i + 1, after_unit(p, q.tokens));
-        }
-        }
-        return false;
+        if (unit_first && q.tokens != 0) return false;
+        // "at t = 0", "at time 0": the shape's own word names the time.
+        const bool after_t =
+            i > 0 && shape.items[i - 1].first == Item::Word &&
+            (shape.items[i - 1].second == "t" || shape.items[i - 1].second == "time");
+        if (!after_t && !timed) return false;
+        found.time = stream[p].token;
+        return match(i + 1, next);
     };
     if (!match(0, at)) return std::nullopt;
     if (!found.time) found.at = shape.time.value_or(0.0);
@@ -1169,12 +1151,8 @@ std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<
         std::optional<StatedCondition> found;
         for (const ConditionShape& shape : d.conditions)
             if ((found = condition_at(d, tokens, used, stream, at, shape))) break;
-        if (!found) {
-            ++at;
-            continue;
-        }
-        at = std::max(found->end, at + 1);
-        out.push_back(*found);
+        at = found ? std::max(found->end, at + 1) : at + 1;
+        if (found) out.push_back(*found);
     }
     return out;
 }
@@ -1861,16 +1839,17 @@ void place_declared_terms(PlaceState& s) {
 }
 
 void note_unread_terms(PlaceState& s) {
-    std::vector<std::string> letters;
+    // Numbers glued to an unknown's letter wherever they stand ("16v").
+    const std::vector<WrittenTerm> glued = written_terms(s.index.declared, *s.decl, s.tokens(), {});
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
         if (!tokens_free(s, term.start, term.end)) continue;
         // Only a term in the letter of an unknown of the capability says
         // something its equations should have read.
-        bool unknown_letter = false;
-        for (const WrittenTerm& glued : written_terms(s.index.declared, *s.decl, s.tokens(), {}))
-            if (glued.start == term.start) unknown_letter = true;
+        bool unknown_letter = std::any_of(glued.begin(), glued.end(), [&](const WrittenTerm& g) {
+            return g.start == term.start;
+        });
         if (!unknown_letter && term.piece) {
             std::string vars = s.decl->vars;
             for (const std::string& n : math_names(term.text, true)) {
