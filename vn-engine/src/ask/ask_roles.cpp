@@ -398,29 +398,29 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
         float weight = 0.0f;
     };
     std::vector<Found> found;
+    // Only the first place on each side counts with `beside`.
+    const std::size_t before = beside ? std::min<std::size_t>(1, w.before.size()) : w.before.size();
+    const std::size_t after = beside ? std::min<std::size_t>(1, w.after.size()) : w.after.size();
     for (const CuePhrase& c : cues) {
         const Phrase& cue = c.words;
         Found best;
-        for (const auto& [pos, weight] : w.before) {
-            if (c.side > 0 || (beside && pos != w.before.front().first)) break;
-            if (pos + 1 < cue.size()) continue;
-            std::size_t start = pos + 1 - cue.size();
-            // The phrase lies wholly inside the window before the number.
-            bool inside = std::any_of(w.before.begin(), w.before.end(),
-                                      [&](const auto& b) { return b.first == start; });
-            if (inside && weight > best.weight && phrase_at(stream, start, cue))
+        auto consider = [&](std::size_t start, float weight) {
+            if (weight > best.weight && phrase_at(stream, start, cue))
                 best = {start, cue.size(), weight};
+        };
+        // Before the number, the phrase lies wholly inside the window.
+        for (std::size_t i = 0; c.side <= 0 && i < before; ++i) {
+            const auto [pos, weight] = w.before[i];
+            if (pos + 1 >= cue.size() && pos + 1 - cue.size() >= w.before.back().first)
+                consider(pos + 1 - cue.size(), weight);
         }
-        for (const auto& [pos, weight] : w.after) {
-            if (beside && pos != w.after.front().first) break;
-            if (c.side < 0 || !phrase_at(stream, pos, cue) ||
-                pos + cue.size() > w.after.back().first + 1)
-                continue;
-            // A phrase that leads straight into the next number is said of
-            // that number ("at 95 C cools to 50 C").
+        // After it, a phrase that leads straight into the next number is said
+        // of that number ("at 95 C cools to 50 C").
+        for (std::size_t i = 0; c.side >= 0 && i < after; ++i) {
+            const auto [pos, weight] = w.after[i];
             const std::size_t end = pos + cue.size();
-            if (end < stream.size() && stream[end].number) continue;
-            if (weight > best.weight) best = {pos, cue.size(), weight};
+            if (end <= w.after.back().first + 1 && !(end < stream.size() && stream[end].number))
+                consider(pos, weight);
         }
         if (best.weight > 0.0f) found.push_back(best);
     }
@@ -662,11 +662,10 @@ bool has_letter(const std::vector<std::string>& set, const std::string& w) {
 // its unknowns ("F(t) = 12 cos 2t", "E(t) = 12cos(10t)"): a term written
 // with a name, read as its right side.
 bool defines_function(const MathPiece& p, const UnknownLetters& unknowns) {
-    const auto& has = has_letter;
     return p.equals && !p.differential() && p.calls.size() == 1 && p.lhs == p.calls[0].name &&
            p.calls[0].order == 0 && p.calls[0].args.size() == 1 &&
-           has(unknowns.variables, p.calls[0].args[0]) &&
-           !has(unknowns.letters, p.calls[0].letter) && !p.rhs.empty();
+           has_letter(unknowns.variables, p.calls[0].args[0]) &&
+           !has_letter(unknowns.letters, p.calls[0].letter) && !p.rhs.empty();
 }
 
 // A value given to a name ("beta = 8/3"): read as a stated value.
@@ -1771,7 +1770,6 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
                                        std::span<const MathPiece> pieces) {
     std::vector<WrittenTerm> out;
     const UnknownLetters unknowns = unknown_letters(decl);
-    const std::vector<std::string>& letters = unknowns.letters;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
         if (p.differential() || p.transform != 0 || p.transform_mark) continue;
@@ -1799,7 +1797,7 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
         const Token& n = tokens[k];
         const Token& w = tokens[k + 1];
         if (n.kind != TokenKind::Number || w.kind != TokenKind::Word || w.space_before) continue;
-        if (std::find(letters.begin(), letters.end(), w.text) == letters.end()) continue;
+        if (!has_letter(unknowns.letters, w.text)) continue;
         if (std::any_of(pieces.begin(), pieces.end(),
                         [&](const MathPiece& p) { return p.start <= k && k < p.end; }))
             continue;
