@@ -36,8 +36,7 @@ std::optional<std::string> clause_fallback(const pack::Procedure& procedure,
     }
     std::vector<OutputCandidate> counts;
     for (const pack::OutputSpec& out : procedure.outputs) {
-        WordSet set;
-        for (std::string& w : content_words(out.meaning)) set.insert(std::move(w));
+        WordSet set = content_word_set(out.meaning);
         set.insert(normalize_word(lower_text(out.symbol)));
         std::uint64_t count = 0;
         for (const std::string& w : clause) count += set.count(w);

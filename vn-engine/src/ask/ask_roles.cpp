@@ -36,12 +36,6 @@ bool boundary(const Token& t) {
 
 // ---- [units and quantities] -------------------------------------------------------------------
 
-units::DimensionVector per_time(units::DimensionVector d) {
-    units::Exponent& s = d.e[2];
-    s = units::Exponent{s.num - s.den, s.den};
-    return d;
-}
-
 std::optional<std::size_t> quantity_of_dim(const Declarations& d,
                                            const units::DimensionVector& dim) {
     // A quantity with unit words or a dimension: the first declared with the dimension.
@@ -64,10 +58,6 @@ std::optional<std::pair<std::size_t, double>> declared_unit(const Declarations& 
         for (const auto& [unit, factor] : d.quantities[q].units)
             if (unit == w || unit == n) return std::pair{q, factor};
     return std::nullopt;
-}
-
-std::size_t declared_unit_tokens(std::span<const Token> t, std::size_t k) {
-    return t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before ? 2 : 1;
 }
 
 // The factor to seconds of a unit the unit parser reads as a time ("min").
@@ -125,7 +115,11 @@ void read_number_unit(const Declarations& declared, std::span<const Token> t, st
                       std::size_t& k, NumberQuantity& q) {
     auto parsed = read_spaced_unit_after_number(t, position);
     auto word = declared_unit(declared, t, k);
-    const std::size_t word_tokens = word ? declared_unit_tokens(t, k) : 0;
+    // A declared unit word's tokens: two for "°C".
+    const std::size_t word_tokens =
+        !word                                                                 ? 0
+        : t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before ? 2
+                                                                              : 1;
     std::optional<std::size_t> parsed_quantity;
     if (parsed && !is_dimensionless(parsed->unit.dim))
         parsed_quantity = quantity_of_dim(declared, parsed->unit.dim);
@@ -237,13 +231,13 @@ void read_for_each(const Declarations& declared, std::span<const Token> t, std::
 // A rate: "per day", "/ h", "a year", "each minute".
 void read_per_time(const Declarations& declared, std::span<const Token> t, std::size_t position,
                    std::size_t k, NumberQuantity& q) {
-    if (k + 1 >= t.size()) return;
-    if (!says_per(declared, t[k])) return;
+    if (k + 1 >= t.size() || !says_per(declared, t[k])) return;
     auto f = time_unit(declared, t, k + 1);
     if (!f) return;
     units::DimensionVector dim =
         q.quantity ? declared.quantities[*q.quantity].dim : units::DimensionVector{};
-    if (auto r = quantity_of_dim(declared, per_time(dim))) {
+    dim.e[2].num -= dim.e[2].den;  // the power of seconds one lower: per unit of time
+    if (auto r = quantity_of_dim(declared, dim)) {
         q.quantity = r;
         q.factor /= *f;
         q.time_factor = *f;
@@ -608,14 +602,12 @@ float best_total(const ScoreRows& scores, std::size_t columns,
 Assignment assign_by_total(const ScoreRows& scores, std::size_t columns,
                            std::span<const std::size_t> group = {}) {
     Assignment a;
-    if (scores.empty() || columns == 0 || columns > 16) {
-        for (std::size_t r = 0; r < scores.size(); ++r) a.rows_left.push_back(r);
-        for (std::size_t c = 0; c < columns; ++c) a.columns_left.push_back(c);
-        return a;
-    }
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    const float total = best_total(scores, columns, std::nullopt, &pairs);
     std::vector<bool> row_done(scores.size(), false), column_done(columns, false);
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    // More than 16 columns are too many to weigh every assignment: all stay left.
+    const float total = scores.empty() || columns == 0 || columns > 16
+                            ? 0.0f
+                            : best_total(scores, columns, std::nullopt, &pairs);
     for (const auto& [r, c] : pairs) {
         const float without = best_total(scores, columns, std::pair{r, c}, nullptr, group);
         if (total - without < 0.5f * scores[r][c]) continue;
@@ -1430,8 +1422,8 @@ bool asks_for_input(std::span<const Token> t, const InputDecl& in) {
         ++start;
     const PhraseWords asked = phrase_words(t, start, end);
     WordSet words;
-    for (const std::string& w : asked.head) words.insert(normalize_word(w));
-    for (const std::string& w : asked.qualifiers) words.insert(normalize_word(w));
+    for (const auto* part : {&asked.head, &asked.qualifiers})
+        for (const std::string& w : *part) words.insert(normalize_word(w));
     return std::any_of(in.cues.begin(), in.cues.end(), [&](const CuePhrase& c) {
         return c.side == 0 && c.words.size() >= 2 &&
                std::all_of(c.words.begin(), c.words.end(),
@@ -1493,9 +1485,9 @@ void role_columns(const PlaceState& s, RoleTable& table) {
     const Declarations& d = s.index.declared;
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = open_spec(s, in);
-        if (spec == nullptr) continue;
-        if (is_number_type(spec->input_type()) ||
-            (spec->input_type() == pack::InputType::Text && is_expression_role(d, d.role_of(in))))
+        if (spec != nullptr &&
+            (is_number_type(spec->input_type()) ||
+             (spec->input_type() == pack::InputType::Text && is_expression_role(d, d.role_of(in)))))
             table.open.push_back(&in);
     }
     table.inputs_open = table.open.size();
@@ -1901,9 +1893,10 @@ void place_combination_point(PlaceState& s) {
     const pack::InputSpec* v = nullptr;
     for (const InputDecl& in : s.decl->inputs)
         if (in.of.size() == 1 && v == nullptr) v = spec_of(s.procedure, in.of[0]);
+    if (v == nullptr) return;
     for (const MathPiece& p : s.question.math) {
         const std::size_t at = p.lhs.rfind(")(");
-        if (v == nullptr || s.placed.count(v->symbol) != 0 || p.equals || !p.lhs.starts_with('(') ||
+        if (s.placed.count(v->symbol) != 0 || p.equals || !p.lhs.starts_with('(') ||
             at == std::string::npos || p.numbers.size() != 1)
             continue;
         char* end = nullptr;
