@@ -36,8 +36,7 @@ std::optional<std::string> clause_fallback(const pack::Procedure& procedure,
     }
     std::vector<OutputCandidate> counts;
     for (const pack::OutputSpec& out : procedure.outputs) {
-        WordSet set;
-        for (std::string& w : content_words(out.meaning)) set.insert(std::move(w));
+        WordSet set = content_word_set(out.meaning);
         set.insert(normalize_word(lower_text(out.symbol)));
         std::uint64_t count = 0;
         for (const std::string& w : clause) count += set.count(w);
@@ -139,15 +138,11 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
     WordSet asked_set(asked.begin(), asked.end());
 
     // Head word: the only asked word, else the last of more than one character.
-    if (asked.empty()) return clause_fallback(procedure, tokens);
-    std::string head;
-    if (asked.size() == 1) {
-        head = asked[0];
-    } else {
-        for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it)
-            if (char_count(*it) > 1) head = *it;
-        if (head.empty()) return clause_fallback(procedure, tokens);
-    }
+    auto last = std::find_if(asked.rbegin(), asked.rend(), [&](const std::string& w) {
+        return asked.size() == 1 || char_count(w) > 1;
+    });
+    if (last == asked.rend()) return clause_fallback(procedure, tokens);
+    const std::string head = *last;
 
     // Candidates: outputs whose meaning's head noun or a symbol piece is the head word.
     std::vector<const pack::OutputSpec*> candidates;

@@ -36,12 +36,6 @@ bool boundary(const Token& t) {
 
 // ---- [units and quantities] -------------------------------------------------------------------
 
-units::DimensionVector per_time(units::DimensionVector d) {
-    units::Exponent& s = d.e[2];
-    s = units::Exponent{s.num - s.den, s.den};
-    return d;
-}
-
 std::optional<std::size_t> quantity_of_dim(const Declarations& d,
                                            const units::DimensionVector& dim) {
     // A quantity with unit words or a dimension: the first declared with the dimension.
@@ -64,10 +58,6 @@ std::optional<std::pair<std::size_t, double>> declared_unit(const Declarations& 
         for (const auto& [unit, factor] : d.quantities[q].units)
             if (unit == w || unit == n) return std::pair{q, factor};
     return std::nullopt;
-}
-
-std::size_t declared_unit_tokens(std::span<const Token> t, std::size_t k) {
-    return t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before ? 2 : 1;
 }
 
 // The factor to seconds of a unit the unit parser reads as a time ("min").
@@ -125,7 +115,11 @@ void read_number_unit(const Declarations& declared, std::span<const Token> t, st
                       std::size_t& k, NumberQuantity& q) {
     auto parsed = read_spaced_unit_after_number(t, position);
     auto word = declared_unit(declared, t, k);
-    const std::size_t word_tokens = word ? declared_unit_tokens(t, k) : 0;
+    // A declared unit word's tokens: two for "°C".
+    const std::size_t word_tokens =
+        !word                                                                 ? 0
+        : t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before ? 2
+                                                                              : 1;
     std::optional<std::size_t> parsed_quantity;
     if (parsed && !is_dimensionless(parsed->unit.dim))
         parsed_quantity = quantity_of_dim(declared, parsed->unit.dim);
@@ -237,13 +231,13 @@ void read_for_each(const Declarations& declared, std::span<const Token> t, std::
 // A rate: "per day", "/ h", "a year", "each minute".
 void read_per_time(const Declarations& declared, std::span<const Token> t, std::size_t position,
                    std::size_t k, NumberQuantity& q) {
-    if (k + 1 >= t.size()) return;
-    if (!says_per(declared, t[k])) return;
+    if (k + 1 >= t.size() || !says_per(declared, t[k])) return;
     auto f = time_unit(declared, t, k + 1);
     if (!f) return;
     units::DimensionVector dim =
         q.quantity ? declared.quantities[*q.quantity].dim : units::DimensionVector{};
-    if (auto r = quantity_of_dim(declared, per_time(dim))) {
+    dim.e[2].num -= dim.e[2].den;  // the power of seconds one lower: per unit of time
+    if (auto r = quantity_of_dim(declared, dim)) {
         q.quantity = r;
         q.factor /= *f;
         q.time_factor = *f;
@@ -398,29 +392,29 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
         float weight = 0.0f;
     };
     std::vector<Found> found;
+    // Only the first place on each side counts with `beside`.
+    const std::size_t before = beside ? std::min<std::size_t>(1, w.before.size()) : w.before.size();
+    const std::size_t after = beside ? std::min<std::size_t>(1, w.after.size()) : w.after.size();
     for (const CuePhrase& c : cues) {
         const Phrase& cue = c.words;
         Found best;
-        for (const auto& [pos, weight] : w.before) {
-            if (c.side > 0 || (beside && pos != w.before.front().first)) break;
-            if (pos + 1 < cue.size()) continue;
-            std::size_t start = pos + 1 - cue.size();
-            // The phrase lies wholly inside the window before the number.
-            bool inside = std::any_of(w.before.begin(), w.before.end(),
-                                      [&](const auto& b) { return b.first == start; });
-            if (inside && weight > best.weight && phrase_at(stream, start, cue))
+        auto consider = [&](std::size_t start, float weight) {
+            if (weight > best.weight && phrase_at(stream, start, cue))
                 best = {start, cue.size(), weight};
+        };
+        // Before the number, the phrase lies wholly inside the window.
+        for (std::size_t i = 0; c.side <= 0 && i < before; ++i) {
+            const auto [pos, weight] = w.before[i];
+            if (pos + 1 >= cue.size() && pos + 1 - cue.size() >= w.before.back().first)
+                consider(pos + 1 - cue.size(), weight);
         }
-        for (const auto& [pos, weight] : w.after) {
-            if (beside && pos != w.after.front().first) break;
-            if (c.side < 0 || !phrase_at(stream, pos, cue) ||
-                pos + cue.size() > w.after.back().first + 1)
-                continue;
-            // A phrase that leads straight into the next number is said of
-            // that number ("at 95 C cools to 50 C").
+        // After it, a phrase that leads straight into the next number is said
+        // of that number ("at 95 C cools to 50 C").
+        for (std::size_t i = 0; c.side >= 0 && i < after; ++i) {
+            const auto [pos, weight] = w.after[i];
             const std::size_t end = pos + cue.size();
-            if (end < stream.size() && stream[end].number) continue;
-            if (weight > best.weight) best = {pos, cue.size(), weight};
+            if (end <= w.after.back().first + 1 && !(end < stream.size() && stream[end].number))
+                consider(pos, weight);
         }
         if (best.weight > 0.0f) found.push_back(best);
     }
@@ -436,11 +430,11 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
     return total;
 }
 
-// True when a decrease word stands anywhere in the question ("decay from
-// 5000 to 1000 at a rate of 6%": the rate is the decay's).
-bool decrease_said(std::span<const StreamWord> stream, const Declarations& d) {
-    return std::any_of(d.decrease.begin(), d.decrease.end(),
-                       [&](const Phrase& p) { return phrase_in(stream, p); });
+// The first of the phrases that stands anywhere in the stream, if any.
+const Phrase* said_phrase(std::span<const StreamWord> stream, const std::vector<Phrase>& phrases) {
+    for (const Phrase& p : phrases)
+        if (phrase_in(stream, p)) return &p;
+    return nullptr;
 }
 
 void put_number(PlaceState& s, const pack::InputSpec& in, double x) {
@@ -456,30 +450,38 @@ const pack::InputSpec* spec_of(const pack::Procedure& p, std::string_view symbol
     return nullptr;
 }
 
+// The procedure's input of the declared one while it has no value yet.
+const pack::InputSpec* open_spec(const PlaceState& s, const InputDecl& in) {
+    const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+    return spec != nullptr && s.placed.count(in.symbol) == 0 ? spec : nullptr;
+}
+
 // The time unit of the question, as its factor to seconds: the unit it asks
 // a time in ("how many days until ..."), so that the answer comes in it;
 // else the first time unit written (of a time or of a rate); 0 when none is
-// written.
-double question_time_unit(const Declarations& d, std::span<const Token> t) {
+// written. Read once per placement.
+double question_time_unit(const PlaceState& s) {
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
     std::vector<std::string> before;
-    for (std::size_t k = 0; k < t.size(); ++k) {
+    for (std::size_t k = 0; k < t.size() && !s.time_unit; ++k) {
         if (t[k].kind != TokenKind::Word) continue;
         if (!before.empty() && d.ends_phrase(WordClass::AskedIn, before, before.size() - 1))
-            if (auto f = time_unit(d, t, k)) return *f;
+            s.time_unit = time_unit(d, t, k);
         before.push_back(t[k].lower);
     }
-    for (std::size_t k = 0; k < t.size(); ++k) {
-        if (t[k].kind != TokenKind::Number) continue;
-        NumberQuantity q = number_quantity(d, t, k);
-        if (q.time_factor > 0.0) return q.time_factor;
-    }
-    return 0.0;
+    for (std::size_t k = 0; k < t.size() && !s.time_unit; ++k)
+        if (t[k].kind == TokenKind::Number)
+            if (const double f = number_quantity(d, t, k).time_factor; f > 0.0) s.time_unit = f;
+    if (!s.time_unit) s.time_unit = 0.0;
+    return *s.time_unit;
 }
 
-// The same, read once per placement.
-double question_time_unit(const PlaceState& s) {
-    if (!s.time_unit) s.time_unit = question_time_unit(s.index.declared, s.tokens());
-    return *s.time_unit;
+// True when two dimensions share a base unit other than time.
+bool share_base(const units::DimensionVector& a, const units::DimensionVector& b) {
+    for (std::size_t i = 0; i < a.e.size(); ++i)
+        if (i != 2 && a.e[i].num != 0 && b.e[i].num != 0) return true;
+    return false;
 }
 
 // True when the question writes another value in a unit of SI (factor 1)
@@ -493,29 +495,20 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
         if (t[k].kind != TokenKind::Number) continue;
         NumberQuantity q = number_quantity(d, t, k);
         if (!q.quantity || (q.time_factor > 0.0 && !q.compound)) continue;
-        const units::DimensionVector& other = d.quantities[*q.quantity].dim;
         // The base units the written unit names, also those its quotient
         // cancels ("N/m" names metres though a stiffness holds none).
-        std::array<bool, 8> named{};
-        for (std::size_t b = 0; b < 8; ++b) named[b] = other.e[b].num != 0;
+        bool shares = share_base(d.quantities[*q.quantity].dim, dim);
         std::string piece;
-        auto name_piece = [&] {
-            if (piece.empty()) return;
-            if (auto u = units::parse_unit(piece); u.ok())
-                for (std::size_t b = 0; b < 8; ++b)
-                    if (u.value().dim.e[b].num != 0) named[b] = true;
-            piece.clear();
-        };
         for (char c : q.unit + " ") {
             if (std::isalpha(static_cast<unsigned char>(c))) {
                 piece += c;
-            } else {
-                name_piece();
+                continue;
             }
+            if (!piece.empty())
+                if (auto u = units::parse_unit(piece); u.ok())
+                    shares = shares || share_base(u.value().dim, dim);
+            piece.clear();
         }
-        bool shares = false;
-        for (std::size_t b = 0; b < 8; ++b)
-            if (named[b] && dim.e[b].num != 0 && b != 2) shares = true;
         if (!shares) continue;
         if (std::fabs(q.factor - 1.0) <= 1e-12) {
             si = true;
@@ -526,48 +519,33 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
     return si;
 }
 
-// The value a stated number gives an input (percent, one time unit for the
-// question, a unit of another size converted to SI when the question writes
-// SI units beside it, the sign convention), and whether it was converted.
-struct RoleValue {
-    double value = 0.0;
-    bool si = false, retimed = false;
-};
+}  // namespace
 
-RoleValue role_value_of(const PlaceState& s, const NumberQuantity& q, double x, bool decrease) {
+double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease, bool noted) {
     const Declarations& d = s.index.declared;
-    RoleValue r;
-    double& v = r.value;
-    v = q.percent ? x / 100.0 : x;
+    double v = q.percent ? x / 100.0 : x;
+    bool si = false;
     if (q.quantity && (q.time_factor == 0.0 || q.compound) && std::fabs(q.factor - 1.0) > 1e-12 &&
         question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim, q.unit)) {
         v *= q.factor;
-        r.si = true;
+        si = true;
+        if (noted)
+            s.reading.notes.push_back("a value in " + q.unit +
+                                      " is read in SI units, as the question's other units");
     }
-    if (q.time_factor > 0.0 && !r.si) {
+    if (q.time_factor > 0.0 && !si) {
         const double unit = question_time_unit(s);
         if (unit > 0.0 && unit != q.time_factor) {
             const bool is_time = d.time && q.quantity == d.time;
             v = is_time ? v * q.time_factor / unit : v * unit / q.time_factor;
-            r.retimed = true;
+            if (noted)
+                s.reading.notes.push_back(
+                    "times and rates are read in one time unit: the one a time is asked in, else "
+                    "the first one written");
         }
     }
     if (decrease && v > 0.0) v = -v;
-    return r;
-}
-
-}  // namespace
-
-double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease) {
-    RoleValue r = role_value_of(s, q, x, decrease);
-    if (r.si)
-        s.reading.notes.push_back("a value in " + q.unit +
-                                  " is read in SI units, as the question's other units");
-    if (r.retimed)
-        s.reading.notes.push_back(
-            "times and rates are read in one time unit: the one a time is asked in, else the "
-            "first one written");
-    return r.value;
+    return v;
 }
 
 namespace {
@@ -624,14 +602,12 @@ float best_total(const ScoreRows& scores, std::size_t columns,
 Assignment assign_by_total(const ScoreRows& scores, std::size_t columns,
                            std::span<const std::size_t> group = {}) {
     Assignment a;
-    if (scores.empty() || columns == 0 || columns > 16) {
-        for (std::size_t r = 0; r < scores.size(); ++r) a.rows_left.push_back(r);
-        for (std::size_t c = 0; c < columns; ++c) a.columns_left.push_back(c);
-        return a;
-    }
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    const float total = best_total(scores, columns, std::nullopt, &pairs);
     std::vector<bool> row_done(scores.size(), false), column_done(columns, false);
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    // More than 16 columns are too many to weigh every assignment: all stay left.
+    const float total = scores.empty() || columns == 0 || columns > 16
+                            ? 0.0f
+                            : best_total(scores, columns, std::nullopt, &pairs);
     for (const auto& [r, c] : pairs) {
         const float without = best_total(scores, columns, std::pair{r, c}, nullptr, group);
         if (total - without < 0.5f * scores[r][c]) continue;
@@ -678,11 +654,10 @@ bool has_letter(const std::vector<std::string>& set, const std::string& w) {
 // its unknowns ("F(t) = 12 cos 2t", "E(t) = 12cos(10t)"): a term written
 // with a name, read as its right side.
 bool defines_function(const MathPiece& p, const UnknownLetters& unknowns) {
-    const auto& has = has_letter;
     return p.equals && !p.differential() && p.calls.size() == 1 && p.lhs == p.calls[0].name &&
            p.calls[0].order == 0 && p.calls[0].args.size() == 1 &&
-           has(unknowns.variables, p.calls[0].args[0]) &&
-           !has(unknowns.letters, p.calls[0].letter) && !p.rhs.empty();
+           has_letter(unknowns.variables, p.calls[0].args[0]) &&
+           !has_letter(unknowns.letters, p.calls[0].letter) && !p.rhs.empty();
 }
 
 // A value given to a name ("beta = 8/3"): read as a stated value.
@@ -704,8 +679,7 @@ void read_written_math(PlaceState& s) {
         for (std::size_t t = p.start; t < p.end && t < s.math_token.size(); ++t)
             s.math_token[t] = true;
     }
-    std::vector<bool> none(pieces.size(), false);
-    s.math = match_declared(*s.decl, s.procedure, pieces, none);
+    s.math = match_declared(*s.decl, s.procedure, pieces, std::vector<bool>(pieces.size(), false));
     const UnknownLetters unknowns = unknown_letters(*s.decl);
     const MathMatch& m = s.math;
     for (std::size_t k : m.pieces) s.math_read[k] = true;
@@ -741,14 +715,12 @@ void read_written_math(PlaceState& s) {
             s.reading.doubts.push_back({DoubtKind::EquationUnread, p.written});
         }
     }
-    for (const std::string& part : m.dropped)
-        s.reading.doubts.push_back({DoubtKind::PartDropped, part});
-    for (const std::string& symbol : m.unused)
-        s.reading.doubts.push_back({DoubtKind::ComputedGiven, symbol});
-    for (const std::string& input : m.conflicts)
-        s.reading.doubts.push_back({DoubtKind::GivenTwice, input});
-    for (const std::string& input : sign_breaks(m, *s.decl, s.index.declared))
-        s.reading.doubts.push_back({DoubtKind::SignBroken, input});
+    const std::vector<std::string> broken = sign_breaks(m, *s.decl, s.index.declared);
+    for (const auto& [kind, items] : {std::pair{DoubtKind::PartDropped, &m.dropped},
+                                      {DoubtKind::ComputedGiven, &m.unused},
+                                      {DoubtKind::GivenTwice, &m.conflicts},
+                                      {DoubtKind::SignBroken, &broken}})
+        for (const std::string& item : *items) s.reading.doubts.push_back({kind, item});
     for (const MatchedValue& v : m.values) {
         const pack::InputSpec* in = spec_of(s.procedure, v.input);
         if (in == nullptr) continue;
@@ -807,21 +779,16 @@ std::optional<double> pi_multiple(std::string_view text) {
         t.replace(sign, std::string_view("\u03c0").size(), "pi");
     const std::size_t at = t.find("pi");
     if (at == std::string::npos) return std::nullopt;
-    auto number = [](std::string_view n) -> std::optional<double> {
-        if (n.empty()) return 1.0;
+    // The factor before "pi" and the divisor after its "/", 1 when not written.
+    auto number = [](const std::string& n) -> std::optional<double> {
         char* end = nullptr;
-        std::string copy(n);
-        double x = std::strtod(copy.c_str(), &end);
-        if (end != copy.c_str() + copy.size() || !std::isfinite(x)) return std::nullopt;
+        const double x = n.empty() ? 1.0 : std::strtod(n.c_str(), &end);
+        if (!n.empty() && (end != n.c_str() + n.size() || !std::isfinite(x))) return std::nullopt;
         return x;
     };
-    auto factor = number(std::string_view(t).substr(0, at));
-    std::string_view rest = std::string_view(t).substr(at + 2);
-    std::optional<double> divisor = 1.0;
-    if (!rest.empty()) {
-        if (rest[0] != '/' || rest.size() == 1) return std::nullopt;
-        divisor = number(rest.substr(1));
-    }
+    const std::string rest = t.substr(at + 2);
+    if (!rest.empty() && (rest[0] != '/' || rest.size() == 1)) return std::nullopt;
+    auto factor = number(t.substr(0, at)), divisor = number(rest.empty() ? rest : rest.substr(1));
     if (!factor || !divisor || *divisor == 0.0) return std::nullopt;
     return *factor * std::numbers::pi / *divisor;
 }
@@ -1073,22 +1040,29 @@ struct ConditionSlot {
     bool filled = false;
 };
 
+// A declared condition that holds a value at one point, "y(t1) = y1" or
+// "T(0) = T0": the point as written and the value's symbol.
+std::optional<std::pair<std::string, std::string>> value_at_point(std::string_view text) {
+    MathPiece d = read_declared_math(text);
+    if (!d.equals || d.calls.size() != 1 || d.lhs != d.calls[0].name) return std::nullopt;
+    const MathCall& c = d.calls[0];
+    if (c.order != 0 || !c.partial.empty() || c.args.size() != 1) return std::nullopt;
+    return std::pair{c.args[0], d.rhs};
+}
+
 std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
     std::vector<ConditionSlot> out;
     for (const GivenDecl& g : s.decl->given) {
         for (const std::string& text : g.given) {
-            MathPiece d = read_declared_math(text);
-            if (!d.equals || d.calls.size() != 1 || d.lhs != d.calls[0].name) continue;
-            const MathCall& c = d.calls[0];
-            if (c.order != 0 || !c.partial.empty() || c.args.size() != 1) continue;
+            const auto at = value_at_point(text);
             ConditionSlot slot;
-            slot.value = spec_of(s.procedure, d.rhs);
+            slot.value = at ? spec_of(s.procedure, at->second) : nullptr;
             if (slot.value == nullptr || !is_number_type(slot.value->input_type())) continue;
-            slot.time = spec_of(s.procedure, c.args[0]);
+            slot.time = spec_of(s.procedure, at->first);
             if (slot.time == nullptr) {
                 char* end = nullptr;
-                slot.fixed = std::strtod(c.args[0].c_str(), &end);
-                if (end == c.args[0].c_str() || *end != '\0') continue;
+                slot.fixed = std::strtod(at->first.c_str(), &end);
+                if (end == at->first.c_str() || *end != '\0') continue;
             } else if (!is_number_type(slot.time->input_type())) {
                 continue;
             }
@@ -1113,14 +1087,6 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
     auto plain_word = [&](std::size_t p) {
         return p < stream.size() && !stream[p].number && !stream[p].word.empty();
     };
-    // The stream place after a number's unit tokens.
-    auto after_unit = [&](std::size_t p, std::size_t unit_tokens) {
-        std::size_t q = p + 1;
-        while (q < stream.size() && !stream[q].number && !stream[q].word.empty() &&
-               stream[q].token <= stream[p].token + unit_tokens)
-            ++q;
-        return q;
-    };
     std::function<bool(std::size_t, std::size_t)> match = [&](std::size_t i,
                                                               std::size_t p) -> bool {
         if (i == shape.items.size()) {
@@ -1128,42 +1094,37 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
             return true;
         }
         const auto& [kind, word] = shape.items[i];
-        switch (kind) {
-        case Item::Word:
+        if (kind == Item::Word)
             return plain_word(p) && stream[p].word == word && match(i + 1, p + 1);
-        case Item::Value: {
-            if (!free_number(p)) return false;
-            NumberQuantity q = number_quantity(d, tokens, stream[p].token);
-            if (d.time && q.quantity == d.time) return false;
+        // A time unit word may stand before its number ("by day 7").
+        const bool unit_first =
+            kind == Item::Time && !free_number(p) && plain_word(p) && free_number(p + 1);
+        if (unit_first) ++p;
+        if (!free_number(p)) return false;
+        NumberQuantity q = number_quantity(d, tokens, stream[p].token);
+        const bool timed = d.time && q.quantity == d.time;
+        // The stream place after the number's unit tokens.
+        std::size_t next = p + 1;
+        while (plain_word(next) && stream[next].token <= stream[p].token + q.tokens) ++next;
+        if (kind == Item::Value) {
+            if (timed) return false;
             found.value = stream[p].token;
-            std::size_t next = after_unit(p, q.tokens);
-            if (i + 1 == shape.items.size()) return match(i + 1, next);
             // A noun or two may stand between the value and the shape's words.
-            for (std::size_t skip = 0; skip <= 2; ++skip) {
-                bool words = true;
-                for (std::size_t k = next; k < next + skip && words; ++k) words = plain_word(k);
-                if (!words) break;
+            const std::size_t nouns = i + 1 == shape.items.size() ? 0 : 2;
+            for (std::size_t skip = 0; skip <= nouns; ++skip) {
+                if (skip > 0 && !plain_word(next + skip - 1)) break;
                 if (match(i + 1, next + skip)) return true;
             }
             return false;
         }
-        case Item::Time: {
-            // A time unit word may stand before its number ("by day 7").
-            const bool unit_first = !free_number(p) && plain_word(p) && free_number(p + 1);
-            if (unit_first) ++p;
-            if (!free_number(p)) return false;
-            NumberQuantity q = number_quantity(d, tokens, stream[p].token);
-            if (unit_first && q.tokens != 0) return false;
-            // "at t = 0", "at time 0": the shape's own word names the time.
-            const bool after_t =
-                i > 0 && shape.items[i - 1].first == Item::Word &&
-                (shape.items[i - 1].second == "t" || shape.items[i - 1].second == "time");
-            if (!after_t && !(d.time && q.quantity == d.time)) return false;
-            found.time = stream[p].token;
-            return match(i + 1, after_unit(p, q.tokens));
-        }
-        }
-        return false;
+        if (unit_first && q.tokens != 0) return false;
+        // "at t = 0", "at time 0": the shape's own word names the time.
+        const bool after_t =
+            i > 0 && shape.items[i - 1].first == Item::Word &&
+            (shape.items[i - 1].second == "t" || shape.items[i - 1].second == "time");
+        if (!after_t && !timed) return false;
+        found.time = stream[p].token;
+        return match(i + 1, next);
     };
     if (!match(0, at)) return std::nullopt;
     if (!found.time) found.at = shape.time.value_or(0.0);
@@ -1181,12 +1142,8 @@ std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<
         std::optional<StatedCondition> found;
         for (const ConditionShape& shape : d.conditions)
             if ((found = condition_at(d, tokens, used, stream, at, shape))) break;
-        if (!found) {
-            ++at;
-            continue;
-        }
-        at = std::max(found->end, at + 1);
-        out.push_back(*found);
+        at = found ? std::max(found->end, at + 1) : at + 1;
+        if (found) out.push_back(*found);
     }
     return out;
 }
@@ -1194,13 +1151,10 @@ std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<
 std::size_t timed_conditions(const CapabilityDecl& decl) {
     std::size_t n = 0;
     for (const GivenDecl& g : decl.given)
-        for (const std::string& text : g.given) {
-            MathPiece d = read_declared_math(text);
-            if (d.equals && d.calls.size() == 1 && d.calls[0].order == 0 &&
-                d.calls[0].args.size() == 1 && decl.input(d.calls[0].args[0]) != nullptr &&
-                decl.input(d.rhs) != nullptr)
+        for (const std::string& text : g.given)
+            if (auto at = value_at_point(text);
+                at && decl.input(at->first) != nullptr && decl.input(at->second) != nullptr)
                 ++n;
-        }
     return n;
 }
 
@@ -1294,32 +1248,19 @@ void use_link(PlaceState& s, const LinkAt& l) { use_tokens(s, l.first, l.number 
 void place_assumed_values(PlaceState& s) {
     if (s.decl == nullptr) return;
     std::span<const Token> t = s.tokens();
+    std::vector<StreamWord> stream = word_stream(t);
     // A number inside the capability's own name as the question says it
-    // ("period 2 cycle", "2-cycle") is no value; hyphens are read as blanks.
+    // ("period 2 cycle", "2-cycle") is no value.
     for (const Phrase& cue : s.decl->cues) {
         if (cue.size() < 2 || std::none_of(cue.begin(), cue.end(), [](const std::string& w) {
                 return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]));
             }))
             continue;
-        for (std::size_t k = 0; k < t.size(); ++k) {
-            std::size_t at = k, matched = 0;
-            std::vector<std::size_t> numbers;
-            while (matched < cue.size() && at < t.size()) {
-                if (t[at].text == "-" && matched > 0) {
-                    ++at;
-                    continue;
-                }
-                if (t[at].kind != TokenKind::Word && t[at].kind != TokenKind::Number) break;
-                if (normalize_word(t[at].lower) != cue[matched]) break;
-                if (t[at].kind == TokenKind::Number) numbers.push_back(at);
-                ++matched;
-                ++at;
-            }
-            if (matched != cue.size()) continue;
-            for (std::size_t n : numbers) s.used[n] = true;
-        }
+        for (std::size_t at = 0; at < stream.size(); ++at)
+            if (phrase_at(stream, at, cue))
+                for (std::size_t k = at; k < at + cue.size(); ++k)
+                    if (stream[k].number) s.used[stream[k].token] = true;
     }
-    std::vector<StreamWord> stream = word_stream(t);
     for (const AssumedDecl& assumed : s.decl->assumes)
         for (const LinkPhrase& phrase : assumed.phrases)
             for (std::size_t at = 0; at < stream.size(); ++at) {
@@ -1349,54 +1290,38 @@ LinkTerms link_terms(PlaceState& s, const InputDecl& in, const LinkDecl& link, c
     LinkTerms terms;
     for (const std::string& name : math_names(link.value)) {
         if (name == "x") continue;
-        auto quantity = d.quantity_named(name);
-        if (!quantity) {
-            // A formula that names a role ("initial_amount*x", "an eighth of
-            // its starting value") takes the value of this capability's input
-            // of that role; its number waits for the numbers by role when
-            // that input has no value yet.
-            std::optional<double> held;
-            bool has_role = false;
-            for (const InputDecl& other : s.decl->inputs) {
-                if (&other == &in || d.role_of(other).name != name) continue;
-                has_role = true;
-                auto it = s.placed.find(other.symbol);
-                if (it != s.placed.end()) held = placed_number(it->second);
-            }
-            if (!held) {
-                terms.missing = true;
-                terms.waiting = has_role && !second_pass;
-                return terms;
-            }
-            terms.stated.emplace_back(name, *held);
-            continue;
-        }
-        // A formula that names a quantity ("length/x", "mass*acceleration/x")
-        // takes the value the question states of it ("a 2 m rod divided into
-        // 100 cells"): an input of that quantity already placed, else one
-        // number of it not yet used, which stays for this capability's input
-        // of that quantity when it has one.
-        bool taken_by_input = false;
+        // A formula that names a role ("initial_amount*x", "an eighth of its
+        // starting value") takes the value of this capability's input of that
+        // role; its number waits for the numbers by role when that input has
+        // no value yet. One that names a quantity ("length/x",
+        // "mass*acceleration/x") takes the value the question states of it ("a
+        // 2 m rod divided into 100 cells"): an input of that quantity already
+        // placed, else one number of it not yet used, which stays for this
+        // capability's input of that quantity when it has one.
+        const auto quantity = d.quantity_named(name);
+        bool of_input = false;
         std::optional<double> value;
         for (const InputDecl& other : s.decl->inputs) {
             const RoleDecl& r = d.role_of(other);
-            if (&other == &in || std::find(r.quantities.begin(), r.quantities.end(), *quantity) ==
-                                     r.quantities.end())
-                continue;
-            taken_by_input = true;
-            auto placed_value = s.placed.find(other.symbol);
-            if (placed_value == s.placed.end()) continue;
-            if (auto held = placed_number(placed_value->second)) value = held;
+            const bool fits = quantity ? std::find(r.quantities.begin(), r.quantities.end(),
+                                                   *quantity) != r.quantities.end()
+                                       : r.name == name;
+            if (&other == &in || !fits) continue;
+            of_input = true;
+            auto it = s.placed.find(other.symbol);
+            if (it == s.placed.end()) continue;
+            if (auto held = placed_number(it->second)) value = held;
         }
-        for (std::size_t j = 0; j < t.size() && !value; ++j) {
+        for (std::size_t j = 0; quantity && j < t.size() && !value; ++j) {
             if (j == l.number || s.used[j] || t[j].kind != TokenKind::Number) continue;
             NumberQuantity nq = number_quantity(d, t, j);
             if (nq.quantity != quantity) continue;
             value = role_value(s, nq, t[j].value, false);
-            if (!taken_by_input) terms.stated_at.push_back(j);
+            if (!of_input) terms.stated_at.push_back(j);
         }
         if (!value) {
             terms.missing = true;
+            terms.waiting = !quantity && of_input && !second_pass;
             return terms;
         }
         terms.stated.emplace_back(name, *value);
@@ -1446,10 +1371,8 @@ void place_linked_values(PlaceState& s) {
     s.waiting_links.clear();
     std::vector<StreamWord> stream = word_stream(s.tokens());
     for (const InputDecl& in : s.decl->inputs) {
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || !is_number_type(spec->input_type()) ||
-            s.placed.count(in.symbol) != 0)
-            continue;
+        const pack::InputSpec* spec = open_spec(s, in);
+        if (spec == nullptr || !is_number_type(spec->input_type())) continue;
         // The first link phrase said, at its first place, reads the input.
         auto read_by = [&](const LinkDecl& link) {
             for (const LinkPhrase& phrase : link.phrases)
@@ -1499,8 +1422,8 @@ bool asks_for_input(std::span<const Token> t, const InputDecl& in) {
         ++start;
     const PhraseWords asked = phrase_words(t, start, end);
     WordSet words;
-    for (const std::string& w : asked.head) words.insert(normalize_word(w));
-    for (const std::string& w : asked.qualifiers) words.insert(normalize_word(w));
+    for (const auto* part : {&asked.head, &asked.qualifiers})
+        for (const std::string& w : *part) words.insert(normalize_word(w));
     return std::any_of(in.cues.begin(), in.cues.end(), [&](const CuePhrase& c) {
         return c.side == 0 && c.words.size() >= 2 &&
                std::all_of(c.words.begin(), c.words.end(),
@@ -1561,10 +1484,10 @@ void role_rows(const PlaceState& s, RoleTable& table) {
 void role_columns(const PlaceState& s, RoleTable& table) {
     const Declarations& d = s.index.declared;
     for (const InputDecl& in : s.decl->inputs) {
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || s.placed.count(in.symbol) != 0) continue;
-        if (is_number_type(spec->input_type()) ||
-            (spec->input_type() == pack::InputType::Text && is_expression_role(d, d.role_of(in))))
+        const pack::InputSpec* spec = open_spec(s, in);
+        if (spec != nullptr &&
+            (is_number_type(spec->input_type()) ||
+             (spec->input_type() == pack::InputType::Text && is_expression_role(d, d.role_of(in)))))
             table.open.push_back(&in);
     }
     table.inputs_open = table.open.size();
@@ -1729,11 +1652,9 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
         elsewhere >= 1.5f && cue_score(table.stream, row.window, in.cues) < 0.5f;
     // Nor is it the value of an input the question gives in words ("a square
     // plate ... the other three edges": the height is the width, not 3).
-    const bool implied_said =
-        std::any_of(in.implied.begin(), in.implied.end(), [&](const ImpliedDecl& i) {
-            return std::any_of(i.phrases.begin(), i.phrases.end(),
-                               [&](const Phrase& p) { return phrase_in(table.stream, p); });
-        });
+    const bool implied_said = std::any_of(
+        in.implied.begin(), in.implied.end(),
+        [&](const ImpliedDecl& i) { return said_phrase(table.stream, i.phrases) != nullptr; });
     if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
         !named_elsewhere && !implied_said && !asks_for_input(t, in) &&
         role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
@@ -1765,7 +1686,10 @@ void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a
             continue;
         }
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        const bool decrease = d.role_of(in).decrease && decrease_said(table.stream, d);
+        // A decrease word anywhere in the question ("decay from 5000 to 1000
+        // at a rate of 6%": the rate is the decay's).
+        const bool decrease =
+            d.role_of(in).decrease && said_phrase(table.stream, d.decrease) != nullptr;
         if (spec->input_type() == pack::InputType::Text) {
             place_value(s, *spec, engine::InputValue::str(t[row.position].text));
         } else {
@@ -1803,7 +1727,7 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
                     !role_takes(d, d.role_of(in), row.q, t[row.position].value))
                     continue;
                 const std::optional<double> x = placed_number(placed->second);
-                const double said = role_value_of(s, row.q, t[row.position].value, false).value;
+                const double said = role_value(s, row.q, t[row.position].value, false, false);
                 if (x && std::fabs(*x - said) <= 1e-9 * std::max(1.0, std::fabs(said)))
                     again = true;
             }
@@ -1838,7 +1762,6 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
                                        std::span<const MathPiece> pieces) {
     std::vector<WrittenTerm> out;
     const UnknownLetters unknowns = unknown_letters(decl);
-    const std::vector<std::string>& letters = unknowns.letters;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
         if (p.differential() || p.transform != 0 || p.transform_mark) continue;
@@ -1866,7 +1789,7 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
         const Token& n = tokens[k];
         const Token& w = tokens[k + 1];
         if (n.kind != TokenKind::Number || w.kind != TokenKind::Word || w.space_before) continue;
-        if (std::find(letters.begin(), letters.end(), w.text) == letters.end()) continue;
+        if (!has_letter(unknowns.letters, w.text)) continue;
         if (std::any_of(pieces.begin(), pieces.end(),
                         [&](const MathPiece& p) { return p.start <= k && k < p.end; }))
             continue;
@@ -1906,16 +1829,17 @@ void place_declared_terms(PlaceState& s) {
 }
 
 void note_unread_terms(PlaceState& s) {
-    std::vector<std::string> letters;
+    // Numbers glued to an unknown's letter wherever they stand ("16v").
+    const std::vector<WrittenTerm> glued = written_terms(s.index.declared, *s.decl, s.tokens(), {});
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
         if (!tokens_free(s, term.start, term.end)) continue;
         // Only a term in the letter of an unknown of the capability says
         // something its equations should have read.
-        bool unknown_letter = false;
-        for (const WrittenTerm& glued : written_terms(s.index.declared, *s.decl, s.tokens(), {}))
-            if (glued.start == term.start) unknown_letter = true;
+        bool unknown_letter = std::any_of(glued.begin(), glued.end(), [&](const WrittenTerm& g) {
+            return g.start == term.start;
+        });
         if (!unknown_letter && term.piece) {
             std::string vars = s.decl->vars;
             for (const std::string& n : math_names(term.text, true)) {
@@ -1969,9 +1893,10 @@ void place_combination_point(PlaceState& s) {
     const pack::InputSpec* v = nullptr;
     for (const InputDecl& in : s.decl->inputs)
         if (in.of.size() == 1 && v == nullptr) v = spec_of(s.procedure, in.of[0]);
+    if (v == nullptr) return;
     for (const MathPiece& p : s.question.math) {
         const std::size_t at = p.lhs.rfind(")(");
-        if (v == nullptr || s.placed.count(v->symbol) != 0 || p.equals || !p.lhs.starts_with('(') ||
+        if (s.placed.count(v->symbol) != 0 || p.equals || !p.lhs.starts_with('(') ||
             at == std::string::npos || p.numbers.size() != 1)
             continue;
         char* end = nullptr;
@@ -1993,9 +1918,8 @@ void place_lone_variables(PlaceState& s) {
         return true;
     };
     for (const InputDecl& in : s.decl->inputs) {
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || spec->input_type() != pack::InputType::Text ||
-            s.placed.count(in.symbol) != 0 || in.of.size() != 1)
+        const pack::InputSpec* spec = open_spec(s, in);
+        if (spec == nullptr || spec->input_type() != pack::InputType::Text || in.of.size() != 1)
             continue;
         for (std::size_t k = 0; k < t.size() && s.placed.count(in.symbol) == 0; ++k) {
             if (t[k].kind != TokenKind::Word || t[k].lower != in.of[0] || s.used[k] ||
@@ -2022,11 +1946,10 @@ void place_expressions_by_role(PlaceState& s) {
     place_lone_variables(s);
     std::vector<const InputDecl*> open;
     for (const InputDecl& in : s.decl->inputs) {
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || spec->input_type() != pack::InputType::Text ||
-            s.placed.count(in.symbol) != 0 || in.of.empty())
-            continue;
-        if (is_expression_role(d, d.role_of(in))) open.push_back(&in);
+        const pack::InputSpec* spec = open_spec(s, in);
+        if (spec != nullptr && spec->input_type() == pack::InputType::Text && !in.of.empty() &&
+            is_expression_role(d, d.role_of(in)))
+            open.push_back(&in);
     }
     if (open.empty()) return;
     // Bare expressions no declaration read: "x(3 - x)", "exp(-x^2)", "cos(x)";
@@ -2075,51 +1998,42 @@ void place_expressions_by_role(PlaceState& s) {
 void place_implied_values(PlaceState& s) {
     std::vector<StreamWord> stream = word_stream(s.tokens());
     for (const InputDecl& in : s.decl->inputs) {
-        if (s.placed.count(in.symbol) != 0) continue;
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        const pack::InputSpec* spec = open_spec(s, in);
         if (spec == nullptr) continue;
-        bool done = false;
+        // The first value whose phrase is said.
         for (const ImpliedDecl& implied : in.implied) {
-            for (const Phrase& p : implied.phrases) {
-                if (!phrase_in(stream, p)) continue;
-                if (implied.value.is_string() && is_number_type(spec->input_type())) {
-                    // A formula of other inputs ("1 - I0" for "the rest").
-                    std::vector<std::pair<std::string, double>> known;
-                    for (const auto& [name, value] : s.placed)
-                        if (const double* x = std::get_if<double>(&value.v))
-                            known.emplace_back(name, *x);
-                    auto v = evaluate_declared(implied.value.as_string(), known);
-                    if (!v) continue;
-                    put_number(s, *spec, *v);
-                } else if (implied.value.is_string()) {
-                    s.placed.insert_or_assign(in.symbol,
-                                              engine::InputValue::str(implied.value.as_string()));
-                } else if (auto v = implied.value.to_f64();
-                           v && is_number_type(spec->input_type())) {
-                    put_number(s, *spec, *v);
-                }
-                // Its words gave a value ("the smallest eigenvalue": n = 1).
-                for (const std::string& w : p) s.implied_words.insert(w);
-                done = true;
-                break;
+            const Phrase* said = said_phrase(stream, implied.phrases);
+            if (said == nullptr) continue;
+            if (implied.value.is_string() && is_number_type(spec->input_type())) {
+                // A formula of other inputs ("1 - I0" for "the rest").
+                std::vector<std::pair<std::string, double>> known;
+                for (const auto& [name, value] : s.placed)
+                    if (const double* x = std::get_if<double>(&value.v))
+                        known.emplace_back(name, *x);
+                auto v = evaluate_declared(implied.value.as_string(), known);
+                if (!v) continue;
+                put_number(s, *spec, *v);
+            } else if (implied.value.is_string()) {
+                s.placed.insert_or_assign(in.symbol,
+                                          engine::InputValue::str(implied.value.as_string()));
+            } else if (auto v = implied.value.to_f64(); v && is_number_type(spec->input_type())) {
+                put_number(s, *spec, *v);
             }
-            if (done) break;
+            // Its words gave a value ("the smallest eigenvalue": n = 1).
+            for (const std::string& w : *said) s.implied_words.insert(w);
+            break;
         }
     }
     // A position said as a part of a length ("the middle").
     for (const InputDecl& in : s.decl->inputs) {
-        if (in.point.empty() || s.placed.count(in.symbol) != 0) continue;
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        const pack::InputSpec* spec = in.point.empty() ? nullptr : open_spec(s, in);
         auto of = s.placed.find(in.point_of);
         if (spec == nullptr || of == s.placed.end()) continue;
         const double* length = std::get_if<double>(&of->second.v);
         if (length == nullptr) continue;
-        for (const auto& [name, point] : s.index.declared.points) {
-            if (name != in.point) continue;
-            bool said = std::any_of(point.phrases.begin(), point.phrases.end(),
-                                    [&](const Phrase& p) { return phrase_in(stream, p); });
-            if (said) put_number(s, *spec, *length * point.fraction);
-        }
+        for (const auto& [name, point] : s.index.declared.points)
+            if (name == in.point && said_phrase(stream, point.phrases) != nullptr)
+                put_number(s, *spec, *length * point.fraction);
     }
 }
 

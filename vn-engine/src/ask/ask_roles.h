@@ -57,8 +57,9 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
 // time or a rate counted in the question's time unit (the unit a time is
 // asked in, else the first written), a unit of another size in SI where the
 // question writes SI beside it, and negative for a decrease; each conversion
-// noted on the reading.
-double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease);
+// noted on the reading unless `noted` is false.
+double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease,
+                  bool noted = true);
 
 // A value of the unknown at a time stated in words by a declared shape
 // ("200 cells at t = 1 h", "250 after 5 years", "100 initially"): the tokens
