@@ -18,17 +18,7 @@ namespace ask {
 namespace {
 
 constexpr float kFormulaMargin = 1.25f;
-
-std::vector<std::string> underscore_pieces(std::string_view text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t bar = text.find('_', start);
-        out.emplace_back(text.substr(start, bar == std::string_view::npos ? bar : bar - start));
-        if (bar == std::string_view::npos) return out;
-        start = bar + 1;
-    }
-}
+constexpr std::size_t kMaxFormulaCandidates = 40;
 
 }  // namespace
 
@@ -95,8 +85,8 @@ std::optional<std::size_t> asked_symbol(const pack::Relation& relation,
 
 std::optional<Doubt> asked_word_doubt(const pack::SymbolSpec& symbol, const AskedQuantity& asked) {
     WordSet v = content_word_set(symbol.desc);
-    for (const std::string& p : underscore_pieces(symbol.kind)) v.insert(normalize_word(p));
-    for (const std::string& p : underscore_pieces(symbol.role)) v.insert(normalize_word(p));
+    for (const std::string* name : {&symbol.kind, &symbol.role})
+        for (std::string& p : symbol_pieces(*name)) v.insert(std::move(p));
     for (const std::string& w : asked.rest) {
         if (v.count(w) != 0 || is_collection_word(w)) continue;
         return Doubt{DoubtKind::AskedNotPart, w, symbol.desc};
@@ -120,14 +110,14 @@ std::optional<Reading> read_relation(const engine::Engine& engine, const SearchI
     r.key = relation.key;
     r.target = target_symbol.name;
     r.score = score;
+    auto said = [&](const std::string& tag) { return wording.tags.count(tag) != 0; };
     for (const std::string& tag : relation.requires_) {
-        if (wording.tags.count(tag) != 0) continue;
+        if (said(tag)) continue;
         std::string shown = tag;
         std::replace(shown.begin(), shown.end(), '_', ' ');
         r.doubts.push_back({DoubtKind::SituationUnstated, shown});
     }
-    for (const std::string& tag : relation.excludes)
-        if (wording.tags.count(tag) != 0) return std::nullopt;
+    if (std::any_of(relation.excludes.begin(), relation.excludes.end(), said)) return std::nullopt;
 
     std::vector<const pack::SymbolSpec*> given;
     for (const pack::SymbolSpec& s : relation.symbols)
@@ -164,31 +154,23 @@ std::optional<Reading> read_relation(const engine::Engine& engine, const SearchI
     for (const auto& [q, c] : a.pairs)
         placed.insert_or_assign(given[c]->name,
                                 engine::InputValue::str(wording.quantities[q].text));
-    if (!given.empty()) {
-        for (const ImpliedTerm& term : tables.implied) {
-            if (!phrase_occurs(term.phrase, wording.words)) continue;
-            for (const pack::SymbolSpec* s : given) {
-                if (s->kind != term.kind || s->role != term.role || placed.count(s->name) != 0)
-                    continue;
-                placed.insert_or_assign(
-                    s->name,
-                    engine::InputValue::str(num::float_repr(term.value) + " " + term.unit));
-                break;
-            }
-        }
-    }
-    for (const pack::SymbolSpec* s : given) {
-        if (placed.count(s->name) != 0) continue;
-        if (!s->default_value) {
-            r.needs.push_back(s->name);
-            continue;
-        }
-        for (const std::string& tag : s->default_value->unless) {
-            if (wording.tags.count(tag) == 0) continue;
-            r.needs.push_back(s->name);
+    // A phrase that implies a value gives it to the first open symbol of its kind and role.
+    for (const ImpliedTerm& term : tables.implied) {
+        if (!phrase_occurs(term.phrase, wording.words)) continue;
+        for (const pack::SymbolSpec* s : given) {
+            if (s->kind != term.kind || s->role != term.role || placed.count(s->name) != 0)
+                continue;
+            placed.insert_or_assign(
+                s->name, engine::InputValue::str(num::float_repr(term.value) + " " + term.unit));
             break;
         }
     }
+    // A symbol left open is needed unless its default holds in this situation.
+    for (const pack::SymbolSpec* s : given)
+        if (placed.count(s->name) == 0 &&
+            (!s->default_value ||
+             std::any_of(s->default_value->unless.begin(), s->default_value->unless.end(), said)))
+            r.needs.push_back(s->name);
     for (const pack::SymbolSpec& s : relation.symbols)
         if (auto it = placed.find(s.name); it != placed.end())
             r.inputs.push_back({s.name, std::move(it->second)});

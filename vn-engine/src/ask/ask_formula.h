@@ -60,8 +60,6 @@ struct WordingReadings {
     std::vector<Doubt> wording_doubts;
 };
 
-inline constexpr std::size_t kMaxFormulaCandidates = 40;
-
 // The formula readings among the first 40 candidates, and the wording notes.
 // Never fails.
 WordingReadings read_wording(const engine::Engine& engine, const SearchIndex& index,

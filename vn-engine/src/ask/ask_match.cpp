@@ -85,6 +85,12 @@ std::optional<double> number_of(const ExprRef& e) {
     return v.value();
 }
 
+// The number a written text stands for, when it is one.
+std::optional<double> written_number(const std::string& text) {
+    auto e = parse_written(text);
+    return e ? number_of(*e) : std::nullopt;
+}
+
 std::vector<std::string> symbols_of(const ExprRef& e) {
     std::vector<std::string> names;
     sym::collect_symbols(*e, names);
@@ -119,8 +125,13 @@ ExprRef difference(const ExprRef& a, const ExprRef& b) {
     return pysym::expand(sym::expr_add_many({a, sym::expr_neg(b)}));
 }
 
+template <class List, class T>
+bool has(const List& list, const T& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 void add_once(std::vector<std::string>& list, const std::string& name) {
-    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    if (!has(list, name)) list.push_back(name);
 }
 
 // ---- [letters] -----------------------------------------------------------------------------
@@ -131,6 +142,8 @@ struct Vars {
     std::vector<std::string> unknowns;
     std::vector<std::string> variables;
     bool map = false;
+
+    bool names(const std::string& n) const { return has(unknowns, n) || has(variables, n); }
 };
 
 Vars vars_of(std::string_view text) {
@@ -622,6 +635,14 @@ std::optional<Declared> declared_piece(std::string_view text) {
     return kept_value(kept, std::string(text), [&] { return read_declared_piece(text); });
 }
 
+// The point of a declared text that is one call of one argument ("y(t0)":
+// t0), or none.
+std::optional<std::string> point_of(std::string_view text) {
+    auto d = declared_piece(text);
+    if (!d || d->piece.calls.size() != 1 || d->piece.calls[0].args.size() != 1) return std::nullopt;
+    return d->piece.calls[0].args[0];
+}
+
 std::optional<ExprRef> read_written_expr(const MathPiece& p, const Renames& renames) {
     auto l = parse_written(p.lhs);
     if (!l) return std::nullopt;
@@ -697,15 +718,13 @@ std::string written_variable(std::span<const MathPiece> pieces, const std::vecto
     for (std::size_t k : eqs)
         for (const std::string* side : {&pieces[k].lhs, &pieces[k].rhs})
             for (const std::string& n : math_names(*side, true))
-                if ((n == "t" || n == "x" || n == "s") &&
-                    std::find(unknowns.begin(), unknowns.end(), n) == unknowns.end())
-                    add_once(seen, n);
+                if ((n == "t" || n == "x" || n == "s") && !has(unknowns, n)) add_once(seen, n);
     return seen.size() == 1 ? seen[0] : std::string();
 }
 
 bool only_variables(const ExprRef& e, const std::vector<std::string>& allowed) {
     for (const std::string& n : symbols_of(e))
-        if (std::find(allowed.begin(), allowed.end(), n) == allowed.end()) return false;
+        if (!has(allowed, n)) return false;
     return true;
 }
 
@@ -731,26 +750,16 @@ MatchedValue matched_number(const std::string& input, const ExprRef& e) {
 std::optional<std::vector<double>> polynomial(const ExprRef& e, const std::string& variable) {
     std::vector<double> out;
     for (const ExprRef& term : terms_of(pysym::expand(e))) {
-        double c = 1.0;
-        long power = 0;
-        for (const ExprRef& f : factors_of(term)) {
-            if (auto v = number_of(f)) {
-                c *= *v;
-            } else if (f->is(sym::ExprKind::Symbol) && f->name() == variable) {
-                power += 1;
-            } else if (f->is(sym::ExprKind::Pow) && f->base()->is(sym::ExprKind::Symbol) &&
-                       f->base()->name() == variable && f->exponent()->is(sym::ExprKind::Number) &&
-                       sym::is_integer(f->exponent()->number())) {
-                auto p = number_of(f->exponent());
-                if (!p || *p < 0 || *p > 20) return std::nullopt;
-                power += static_cast<long>(*p);
-            } else {
-                return std::nullopt;
-            }
-        }
-        if (out.size() <= static_cast<std::size_t>(power))
-            out.resize(static_cast<std::size_t>(power) + 1, 0.0);
-        out[static_cast<std::size_t>(power)] += c;
+        // A number, or c * variable^k with k a whole number up to 20.
+        auto m = number_of(term) ? std::pair{term, sym::zero()} : monomial_in(term, variable);
+        auto c = m ? number_of(m->first) : std::nullopt;
+        auto k = m ? number_of(m->second) : std::nullopt;
+        if (!c || !k || !m->second->is(sym::ExprKind::Number) ||
+            !sym::is_integer(m->second->number()) || *k < 0 || *k > 20)
+            return std::nullopt;
+        const auto power = static_cast<std::size_t>(*k);
+        if (out.size() <= power) out.resize(power + 1, 0.0);
+        out[power] += *c;
     }
     if (out.empty()) out.push_back(0.0);
     return out;
@@ -854,10 +863,7 @@ struct MatchWork {
     MathMatch best;
     std::vector<std::size_t> read_pieces;
 
-    bool piece_read(std::size_t k) const {
-        return taken[k] ||
-               std::find(read_pieces.begin(), read_pieces.end(), k) != read_pieces.end();
-    }
+    bool piece_read(std::size_t k) const { return taken[k] || has(read_pieces, k); }
     bool free_symbol(const std::string& n) const {
         return std::any_of(decl.free.begin(), decl.free.end(), [&](const std::string& f) {
             return f == n || expression_letter(f) == n;
@@ -1188,8 +1194,7 @@ bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Dec
         for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
             const MathCall* wc = value_at_point(k);
             if (wc == nullptr || w.renames.name(wc->letter) != letter) continue;
-            auto r = parse_written(pieces[k].rhs);
-            auto v = r ? number_of(*r) : std::nullopt;
+            auto v = written_number(pieces[k].rhs);
             if (!v) continue;
             values.push_back(*v);
             used_pieces.push_back(k);
@@ -1231,7 +1236,7 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (w.piece_read(k) || pieces[k].calls.empty() || !pieces[k].equals || pieces[k].asked)
             continue;
-        if (std::find(g.pieces.begin(), g.pieces.end(), k) != g.pieces.end()) continue;
+        if (has(g.pieces, k)) continue;
         const MathPiece& wp = pieces[k];
         // Args naming a slot's variables stay variables.
         Sides cs = w.sides;
@@ -1334,8 +1339,7 @@ void read_asked(MatchWork& w) {
             std::vector<MatchedValue> vals;
             std::vector<PendingPoint> pend;
             for (std::size_t a = 0; a < dc.args.size() && fits; ++a) {
-                auto wv = parse_written(wc.args[a]);
-                auto x = wv ? number_of(*wv) : std::nullopt;
+                auto x = written_number(wc.args[a]);
                 if (!x) {
                     fits = false;
                 } else if (is_input(w.procedure, dc.args[a])) {
@@ -1365,11 +1369,9 @@ void read_asked_by_variable(MatchWork& w) {
     if (is_input(w.procedure, variable)) return;
     std::optional<std::string> asked;
     for (const std::string& text : w.decl.asks) {
-        auto d = declared_piece(text);
-        if (!d || d->piece.calls.size() != 1 || d->piece.calls[0].args.size() != 1) continue;
-        const std::string& arg = d->piece.calls[0].args[0];
         // A fixed point ("y(0)") is asked only where it is written.
-        if (!is_input(w.procedure, arg) && !math_names(arg).empty()) {
+        if (auto arg = point_of(text);
+            arg && !is_input(w.procedure, *arg) && !math_names(*arg).empty()) {
             asked = arg;
             break;
         }
@@ -1382,8 +1384,7 @@ void read_asked_by_variable(MatchWork& w) {
             pieces[k].lhs == variable)
             times.push_back(k);
     if (!asked || times.empty()) return;
-    auto r = parse_written(pieces[times.back()].rhs);
-    auto x = r ? number_of(*r) : std::nullopt;
+    auto x = written_number(pieces[times.back()].rhs);
     if (!x) return;
     w.best.pending.push_back({*asked, *x, times.back()});
     w.mark_read(times.back());
@@ -1393,12 +1394,8 @@ void read_asked_by_variable(MatchWork& w) {
     std::optional<std::string> start;
     for (const GivenDecl& g : w.decl.given)
         for (const std::string& condition : g.given)
-            if (auto gd = declared_piece(condition);
-                gd && gd->piece.calls.size() == 1 && gd->piece.calls[0].args.size() == 1 &&
-                is_input(w.procedure, gd->piece.calls[0].args[0]))
-                start = gd->piece.calls[0].args[0];
-    auto e = times.size() == 2 ? parse_written(pieces[times[0]].rhs) : std::nullopt;
-    auto t0 = e ? number_of(*e) : std::nullopt;
+            if (auto arg = point_of(condition); arg && is_input(w.procedure, *arg)) start = arg;
+    auto t0 = times.size() == 2 ? written_number(pieces[times[0]].rhs) : std::nullopt;
     if (start && t0 && *t0 < *x) {
         add_value(w.best, {.input = *start, .number = *t0});
         w.mark_read(times[0]);
@@ -1410,13 +1407,10 @@ void read_renamed_points(MatchWork& w) {
     const std::span<const MathPiece> pieces = w.pieces;
     for (const auto& [from, to] : w.renames.letters) {
         if (from.size() != 1 || is_input(w.procedure, from) || !is_input(w.procedure, to)) continue;
-        if (std::find(w.vars.variables.begin(), w.vars.variables.end(), to) ==
-            w.vars.variables.end())
-            continue;
+        if (!has(w.vars.variables, to)) continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             if (w.piece_read(k) || !pieces[k].equals || pieces[k].lhs != from) continue;
-            auto r = parse_written(pieces[k].rhs);
-            auto v = r ? number_of(*r) : std::nullopt;
+            auto v = written_number(pieces[k].rhs);
             if (!v) continue;
             add_value(w.best, {.input = to, .number = *v});
             w.mark_read(k);
@@ -1434,11 +1428,7 @@ void read_definition(MatchWork& w, std::vector<const InputDecl*>& open_slots, st
     // A function given under another letter ("g(t) = cos t", "h(x) =
     // x^2") defines the first open input of the same variable, unless
     // the letter is one of the capability's own.
-    const bool own_letter =
-        std::any_of(w.decl.inputs.begin(), w.decl.inputs.end(),
-                    [&](const InputDecl& in) { return in.symbol == name; }) ||
-        std::find(w.vars.unknowns.begin(), w.vars.unknowns.end(), name) != w.vars.unknowns.end() ||
-        std::find(w.vars.variables.begin(), w.vars.variables.end(), name) != w.vars.variables.end();
+    const bool own_letter = w.decl.input(name) != nullptr || w.vars.names(name);
     if (it == open_slots.end() && !own_letter && wp.calls.size() == 1 &&
         wp.lhs == wp.calls[0].name && wp.calls[0].order == 0 && wp.calls[0].args.size() == 1 &&
         name.size() == 1)
@@ -1484,7 +1474,7 @@ void read_shifted(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::
     const std::string slot = open_slots.front()->symbol;
     // "u(t - 3) f(t - 3)" with f given apart: the step gives only c.
     const std::vector<std::string> f_names = symbols_of(f);
-    const bool named = std::find(f_names.begin(), f_names.end(), slot) != f_names.end();
+    const bool named = has(f_names, slot);
     if (!named && !only_variables(f, {"t"})) return;
     if (!named) add_value(w.best, {.input = slot, .text = sym::expr_to_string(pysym::expand(f))});
     if (w.decl.input("c") != nullptr) add_value(w.best, {.input = "c", .number = *cv});
@@ -1564,9 +1554,8 @@ void read_expression_inputs(MatchWork& w) {
                 std::size_t open = ask.find('('), close = ask.find(')');
                 if (open == std::string::npos || close == std::string::npos) continue;
                 const std::string arg = ask.substr(open + 1, close - open - 1);
-                auto x = parse_written(wp.transform_point);
-                auto xv = x ? number_of(*x) : std::nullopt;
-                if (is_input(w.procedure, arg) && xv) add_value(w.best, matched_number(arg, *x));
+                auto x = written_number(wp.transform_point);
+                if (is_input(w.procedure, arg) && x) add_value(w.best, {.input = arg, .number = x});
             }
         if (wp.equals && !wp.asked) {
             read_definition(w, open_slots, k);
@@ -1588,8 +1577,7 @@ void read_polynomials(MatchWork& w) {
             auto e = parse_written(pieces[k].lhs);
             if (!e) continue;
             if (pieces[k].equals) {
-                auto r = parse_written(pieces[k].rhs);
-                auto rv = r ? number_of(*r) : std::nullopt;
+                auto rv = written_number(pieces[k].rhs);
                 if (!rv || *rv != 0.0) continue;  // "... = 0" only
             }
             std::string var = in.of.empty() ? std::string("s") : in.of[0];
@@ -1715,9 +1703,7 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
     // itself ("w" in "2cos(wt)": it stays a letter on both sides).
     std::set<std::string> state;
     for (const std::string& n : symbols_of(*w)) {
-        const bool known =
-            std::find(vars.unknowns.begin(), vars.unknowns.end(), n) != vars.unknowns.end() ||
-            std::find(vars.variables.begin(), vars.variables.end(), n) != vars.variables.end();
+        const bool known = vars.names(n);
         if (!known && params.count(n) == 0) return std::nullopt;
         params.erase(n);
         if (known) state.insert(n);

@@ -11,26 +11,10 @@ namespace ask {
 
 namespace {
 
-const json::Value* find_member(const json::Value& obj, std::string_view key) {
-    return obj.is_object() ? obj.find(key) : nullptr;
-}
-
-std::string text_or(const json::Value& obj, std::string_view key, std::string otherwise = {}) {
-    const json::Value* v = find_member(obj, key);
-    return v != nullptr && v->is_string() ? v->as_string() : otherwise;
-}
-
 const std::vector<json::Value>& items(const json::Value& terms, std::string_view key) {
     static const std::vector<json::Value> kNone;
-    const json::Value* v = find_member(terms, key);
-    return v != nullptr && v->is_array() ? v->items() : kNone;
-}
-
-std::vector<std::string> texts(const json::Value& terms, std::string_view key) {
-    std::vector<std::string> out;
-    for (const json::Value& item : items(terms, key))
-        if (item.is_string()) out.push_back(item.as_string());
-    return out;
+    const json::Value& v = terms.get(key);
+    return v.is_array() ? v.items() : kNone;
 }
 
 Doubt not_read(std::string_view entry) { return {DoubtKind::WordingUnread, std::string(entry)}; }
@@ -48,24 +32,23 @@ bool written_as_beginning(std::string_view entry, std::span<const std::string> w
 
 WordingTables read_wording_tables(const json::Value& terms) {
     WordingTables t;
-    t.unsupported = texts(terms, "unsupported");
-    t.sign = texts(terms, "sign");
-    t.refine = texts(terms, "refine");
+    t.unsupported = pack::text_list(terms, "unsupported");
+    t.sign = pack::text_list(terms, "sign");
+    t.refine = pack::text_list(terms, "refine");
+    auto text = [](const json::Value& v) { return v.is_string() ? v.as_string() : std::string(); };
     for (const json::Value& c : items(terms, "context"))
-        t.context.push_back({text_or(c, "phrase"), text_or(c, "tag")});
-    if (const json::Value* k = find_member(terms, "kind_tags"); k != nullptr && k->is_object())
-        for (const json::Member& m : k->members())
-            t.kind_tags.emplace_back(m.key,
-                                     m.value.is_string() ? m.value.as_string() : std::string());
+        t.context.push_back({text(c.get("phrase")), text(c.get("tag"))});
+    if (const json::Value& k = terms.get("kind_tags"); k.is_object())
+        for (const json::Member& m : k.members()) t.kind_tags.emplace_back(m.key, text(m.value));
     for (const json::Value& r : items(terms, "role_default_tags"))
-        t.role_default_tags.push_back(r.is_string() ? r.as_string() : std::string());
+        t.role_default_tags.push_back(text(r));
     for (const json::Value& i : items(terms, "implied")) {
-        const json::Value* value = find_member(i, "value");
-        t.implied.push_back({text_or(i, "phrase"), text_or(i, "kind"), text_or(i, "role", "plain"),
-                             value != nullptr && value->is_number()
-                                 ? number_value(*value)
-                                 : std::numeric_limits<double>::quiet_NaN(),
-                             text_or(i, "unit")});
+        const json::Value &value = i.get("value"), &role = i.get("role");
+        t.implied.push_back(
+            {text(i.get("phrase")), text(i.get("kind")),
+             role.is_string() ? role.as_string() : "plain",
+             value.is_number() ? number_value(value) : std::numeric_limits<double>::quiet_NaN(),
+             text(i.get("unit"))});
     }
     return t;
 }
