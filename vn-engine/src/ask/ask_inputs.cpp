@@ -2,6 +2,7 @@
 #include "ask/ask_inputs.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "ask/ask_context.h"
 #include "search/ask_tokens.h"
@@ -89,9 +90,7 @@ std::vector<std::string> split_hyphen_normalized(std::string_view word) {
 }
 
 bool label_word_before(const LabelWord& a, const LabelWord& b) {
-    if (a.word != b.word) return a.word < b.word;
-    if (!a.whole || !b.whole) return !a.whole && b.whole;
-    return *a.whole < *b.whole;
+    return std::tie(a.word, a.whole) < std::tie(b.word, b.whole);  // none before any whole word
 }
 
 std::vector<LabelWord> label_words(std::string_view text) {

@@ -840,23 +840,14 @@ std::optional<json::Value> written_matrix(std::span<const MathPiece> pieces,
 // pieces, the capability's letters, the renames from written letters to
 // declared ones, and the match so far with the pieces it has read.
 struct MatchWork {
-    MatchWork(const CapabilityDecl& d, const pack::Procedure& p, std::span<const MathPiece> written,
-              const std::vector<bool>& t)
-        : decl(d),
-          procedure(p),
-          pieces(written),
-          taken(t),
-          vars(vars_of(d.vars)),
-          params(params_of(d, p, vars)),
-          matrix(input_of_type(d, p, pack::InputType::Matrix)) {}
-
     const CapabilityDecl& decl;
     const pack::Procedure& procedure;
     std::span<const MathPiece> pieces;
     const std::vector<bool>& taken;
-    const Vars vars;
-    const std::set<std::string> params;
-    const std::string matrix;  // a matrix input: the equations are a linear system
+    const Vars vars = vars_of(decl.vars);
+    const std::set<std::string> params = params_of(decl, procedure, vars);
+    // A matrix input: the equations are a linear system.
+    const std::string matrix = input_of_type(decl, procedure, pack::InputType::Matrix);
     std::vector<std::size_t> eq_pieces;
     Renames renames;
     Sides sides;
@@ -1190,17 +1181,17 @@ bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Dec
     std::vector<double> values;
     std::vector<std::size_t> used_pieces;
     for (const char* letter : {"x", "y", "z"}) {
-        bool found = false;
-        for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
+        const std::size_t before = values.size();
+        for (std::size_t k = 0; k < pieces.size() && values.size() == before; ++k) {
             const MathCall* wc = value_at_point(k);
-            if (wc == nullptr || w.renames.name(wc->letter) != letter) continue;
-            auto v = written_number(pieces[k].rhs);
+            auto v = wc != nullptr && w.renames.name(wc->letter) == letter
+                         ? written_number(pieces[k].rhs)
+                         : std::nullopt;
             if (!v) continue;
             values.push_back(*v);
             used_pieces.push_back(k);
-            found = true;
         }
-        if (!found) break;
+        if (values.size() == before) break;
     }
     // "x(0) = [3, 1]": the vector written whole.
     if (values.size() < 2)
@@ -1601,7 +1592,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                          std::span<const MathPiece> question_pieces,
                          const std::vector<bool>& taken) {
     std::vector<MathPiece> opened;
-    MatchWork w(decl, procedure, with_forcing(decl, question_pieces, opened), taken);
+    MatchWork w{decl, procedure, with_forcing(decl, question_pieces, opened), taken};
     find_letters(w, find_equations(w));
     read_equations(w);
     read_conditions(w);
@@ -1641,22 +1632,18 @@ std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& proc
     eqs.push_back({coef, wcoef, false});
     Solution sol = solve(eqs);
     if (!sol.ok) return std::nullopt;
+    // Every letter of the coefficients solved to a number; the inputs' values.
     std::vector<MatchedValue> values;
-    bool whole = true;
     for (const CoefficientEquation& eq : eqs)
         for (const std::string& n : symbols_of(eq.declared)) {
             auto it = sol.values.find(n);
-            if (it == sol.values.end() || !number_of(it->second)) {
-                whole = false;
-                continue;
-            }
-            if (input_named(procedure, n) == nullptr) continue;
-            if (std::any_of(values.begin(), values.end(),
-                            [&](const MatchedValue& v) { return v.input == n; }))
-                continue;
-            values.push_back(matched_number(n, it->second));
+            if (it == sol.values.end() || !number_of(it->second)) return std::nullopt;
+            if (input_named(procedure, n) != nullptr &&
+                std::none_of(values.begin(), values.end(),
+                             [&](const MatchedValue& v) { return v.input == n; }))
+                values.push_back(matched_number(n, it->second));
         }
-    if (!whole || values.empty()) return std::nullopt;
+    if (values.empty()) return std::nullopt;
     return values;
 }
 
