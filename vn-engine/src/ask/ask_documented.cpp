@@ -2,6 +2,7 @@
 #include "ask/ask_documented.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "ask/ask_output.h"
@@ -36,10 +37,8 @@ bool all_agree(const std::vector<const FormMatch*>& matches, bool outcome) {
 }
 
 bool exact_wording(const DocumentedForm& form, std::span<const Token> core) {
-    if (form.tokens.size() != core.size()) return false;
-    for (std::size_t i = 0; i < core.size(); ++i)
-        if (form.tokens[i].text != core[i].text) return false;
-    return true;
+    return std::equal(form.tokens.begin(), form.tokens.end(), core.begin(), core.end(),
+                      [](const auto& a, const auto& b) { return a.text == b.text; });
 }
 
 // The reading of a keyed match: its key and inputs, complete, its target the
@@ -75,20 +74,15 @@ std::vector<FormMatch> match_forms(const SearchIndex& index, std::span<const Tok
 }
 
 bool same_inputs(std::span<const engine::NamedInput> a, std::span<const engine::NamedInput> b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].name != b[i].name ||
-            !(input_value_to_json(a[i].value) == input_value_to_json(b[i].value)))
-            return false;
-    return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.name == y.name && input_value_to_json(x.value) == input_value_to_json(y.value);
+    });
 }
 
 AskResult documented_result(const engine::Engine& engine, std::span<const FormMatch> matches,
                             std::span<const Token> core, std::span<const Token> tokens) {
-    std::vector<std::string> ids;
-    for (const FormMatch& m : matches) ids.push_back(identity(*m.form));
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::set<std::string> ids;
+    for (const FormMatch& m : matches) ids.insert(identity(*m.form));
 
     std::vector<const FormMatch*> all, keyless, keyed, exact;
     for (const FormMatch& m : matches) {

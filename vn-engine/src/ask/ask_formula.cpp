@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <limits>
 #include <map>
-#include <tuple>
 
 #include "ask/ask_context.h"
 #include "ask/ask_inputs.h"
@@ -25,6 +24,11 @@ const std::vector<json::Value>& items(const json::Value& terms, std::string_view
     static const std::vector<json::Value> kNone;
     const json::Value& v = terms.get(key);
     return v.is_array() ? v.items() : kNone;
+}
+
+// True when text_words of the phrase is a non-empty run of the words.
+bool phrase_occurs(std::string_view phrase, std::span<const std::string> words) {
+    return occurs_in(text_words(phrase), words);
 }
 
 Doubt not_read(std::string_view entry) { return {DoubtKind::WordingUnread, std::string(entry)}; }
@@ -63,10 +67,6 @@ WordingTables read_wording_tables(const json::Value& terms) {
     return t;
 }
 
-bool phrase_occurs(std::string_view phrase, std::span<const std::string> words) {
-    return occurs_in(text_words(phrase), words);
-}
-
 Wording read_wording_phase(const pack::Pack& pack, const WordingTables& tables,
                            std::span<const Token> tokens) {
     Wording w;
@@ -103,11 +103,10 @@ Wording read_wording_phase(const pack::Pack& pack, const WordingTables& tables,
     for (const auto& [kind, tag] : tables.kind_tags) {
         auto it = pack.kinds.find(kind);
         if (it == pack.kinds.end() || is_dimensionless(it->second.dim)) continue;
-        for (const StatedQuantity& q : w.quantities) {
-            if (!same_dimension(q.dimension, it->second.dim)) continue;
+        if (std::any_of(w.quantities.begin(), w.quantities.end(), [&](const StatedQuantity& q) {
+                return same_dimension(q.dimension, it->second.dim);
+            }))
             w.tags.insert(tag);
-            break;
-        }
     }
     for (const std::string& r : tables.role_default_tags)
         if (w.tags.count(r) != 0) w.notes.push_back({DoubtKind::WordingSetsState});
@@ -126,23 +125,22 @@ AskedQuantity read_asked_quantity(const pack::Pack& pack, std::span<const Token>
         if (!is_stop_word(n)) q.asked_set.insert(std::move(n));
     }
 
-    // The labels in (phrase, kind, role) order; the longest phrase among the
+    // The labels in phrase order (kind and role by phrase); the longest phrase among the
     // asked words wins, and equal lengths of another kind or role conflict.
-    std::vector<std::tuple<std::string, std::string, std::string>> labels;
-    for (const auto& [phrase, kr] : pack.labels) labels.emplace_back(phrase, kr.first, kr.second);
-    std::sort(labels.begin(), labels.end());
+    const std::map<std::string, std::pair<std::string, std::string>> labels(pack.labels.begin(),
+                                                                            pack.labels.end());
     std::size_t best_count = 0;
     bool conflict = false;
     std::optional<ChosenLabel> best;
-    for (const auto& [phrase, kind, role] : labels) {
+    for (const auto& [phrase, kr] : labels) {
         std::vector<std::string> words = text_words(phrase);
         std::size_t n = words.size();
         if (n < best_count || !occurs_in(words, q.asked)) continue;
         if (n > best_count) {
-            best = ChosenLabel{phrase, std::move(words), kind, role};
+            best = ChosenLabel{phrase, std::move(words), kr.first, kr.second};
             best_count = n;
             conflict = false;
-        } else if (kind != best->kind || role != best->role) {
+        } else if (kr.first != best->kind || kr.second != best->role) {
             conflict = true;
         }
     }

@@ -75,9 +75,6 @@ struct Wording {
 Wording read_wording_phase(const pack::Pack& pack, const WordingTables& tables,
                            std::span<const Token> tokens);
 
-// True when text_words of the phrase is a non-empty run of the words.
-bool phrase_occurs(std::string_view phrase, std::span<const std::string> words);
-
 // The label that names the asked quantity: its phrase, words, kind and role.
 struct ChosenLabel {
     std::string phrase;
