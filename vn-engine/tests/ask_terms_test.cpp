@@ -1,10 +1,9 @@
-// Wording tables and the wording phase of the formula reader.
-#include "ask/ask_terms.h"
-
+// The formula reader's wording tables and its first phase.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "ask/ask_formula.h"
 #include "ask_fixtures.h"
 
 namespace {

@@ -42,14 +42,6 @@ bool stops_walk(const Token& t) {
     return true;
 }
 
-void append_context(const Token& t, float weight, std::vector<ContextWord>& out) {
-    for (std::string_view piece : hyphen_pieces(t.lower)) {
-        std::string n = normalize_word(without_apostrophes(piece));
-        if (is_stop_word(n)) continue;
-        out.push_back({std::move(n), weight});
-    }
-}
-
 }  // namespace
 
 std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_t start,
@@ -60,7 +52,11 @@ std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_
     std::size_t taken = 0;
     auto take = [&](const Token& t, std::size_t nearest, float near, float far) {
         if (stops_walk(t)) return false;
-        if (t.kind == TokenKind::Word) append_context(t, taken++ < nearest ? near : far, out);
+        if (t.kind != TokenKind::Word) return true;
+        const float weight = taken++ < nearest ? near : far;
+        for (std::string_view piece : hyphen_pieces(t.lower))
+            if (std::string n = normalize_word(without_apostrophes(piece)); !is_stop_word(n))
+                out.push_back({std::move(n), weight});
         return true;
     };
     for (std::size_t i = start; i > 0 && i - 1 < tokens.size() && taken < 6; --i)
@@ -96,39 +92,38 @@ Assignment assign_by_margin(const ScoreRows& rows, float margin) {
     auto cell = [&](std::size_t r, std::size_t c) {
         return c < rows[r].size() ? rows[r][c] : 0.0f;
     };
-    if (n > 0 && m > 0) {
-        for (std::size_t round = 0; round < n + m; ++round) {
-            bool found = false;
-            std::size_t br = 0, bc = 0;
-            float best = 0.0f;
-            for (std::size_t r = 0; r < n; ++r) {
-                if (!row_free[r] || row_blocked[r]) continue;
-                for (std::size_t c = 0; c < m; ++c) {
-                    if (!col_free[c] || col_blocked[c]) continue;
-                    float s = cell(r, c);
-                    if (s > best) {  // NaN never compares greater
-                        best = s;
-                        br = r;
-                        bc = c;
-                        found = true;
-                    }
+    // With no rows or no columns the first round finds nothing.
+    for (std::size_t round = 0; round < n + m; ++round) {
+        bool found = false;
+        std::size_t br = 0, bc = 0;
+        float best = 0.0f;
+        for (std::size_t r = 0; r < n; ++r) {
+            if (!row_free[r] || row_blocked[r]) continue;
+            for (std::size_t c = 0; c < m; ++c) {
+                if (!col_free[c] || col_blocked[c]) continue;
+                float s = cell(r, c);
+                if (s > best) {  // NaN never compares greater
+                    best = s;
+                    br = r;
+                    bc = c;
+                    found = true;
                 }
             }
-            if (!found) break;
-            float row_rival = 0.0f, col_rival = 0.0f;
-            for (std::size_t c = 0; c < m; ++c)
-                if (c != bc && cell(br, c) > row_rival) row_rival = cell(br, c);
-            for (std::size_t r = 0; r < n; ++r)
-                if (r != br && cell(r, bc) > col_rival) col_rival = cell(r, bc);
-            if (best < margin * row_rival) {
-                row_blocked[br] = true;
-            } else if (best < margin * col_rival) {
-                col_blocked[bc] = true;
-            } else {
-                row_free[br] = false;
-                col_free[bc] = false;
-                out.pairs.emplace_back(br, bc);
-            }
+        }
+        if (!found) break;
+        float row_rival = 0.0f, col_rival = 0.0f;
+        for (std::size_t c = 0; c < m; ++c)
+            if (c != bc && cell(br, c) > row_rival) row_rival = cell(br, c);
+        for (std::size_t r = 0; r < n; ++r)
+            if (r != br && cell(r, bc) > col_rival) col_rival = cell(r, bc);
+        if (best < margin * row_rival) {
+            row_blocked[br] = true;
+        } else if (best < margin * col_rival) {
+            col_blocked[bc] = true;
+        } else {
+            row_free[br] = false;
+            col_free[bc] = false;
+            out.pairs.emplace_back(br, bc);
         }
     }
     for (std::size_t r = 0; r < n; ++r)

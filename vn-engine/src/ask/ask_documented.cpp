@@ -2,6 +2,7 @@
 #include "ask/ask_documented.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "ask/ask_output.h"
@@ -11,6 +12,8 @@
 namespace ask {
 
 namespace {
+
+constexpr std::size_t kMaxFormMatches = 17;
 
 constexpr std::string_view kNotAnswered =
     "This documented question is not answered by the package: see the capability's guide for "
@@ -22,21 +25,33 @@ std::string identity(const DocumentedForm& form) {
     return "!" + std::string(form.outcome ? engine::outcome_text(*form.outcome) : "");
 }
 
-bool agree(const FormMatch& a, const FormMatch& b, bool outcome) {
-    return a.form->key == b.form->key && (!outcome || a.form->outcome == b.form->outcome) &&
-           a.form->target == b.form->target && same_inputs(a.inputs, b.inputs);
+// Every match reads the capability, target and inputs of the first (and, with
+// `outcome`, has its documented outcome).
+bool all_agree(const std::vector<const FormMatch*>& matches, bool outcome) {
+    return std::all_of(matches.begin(), matches.end(), [&](const FormMatch* m) {
+        const FormMatch& first = *matches[0];
+        return m->form->key == first.form->key &&
+               (!outcome || m->form->outcome == first.form->outcome) &&
+               m->form->target == first.form->target && same_inputs(m->inputs, first.inputs);
+    });
 }
 
 bool exact_wording(const DocumentedForm& form, std::span<const Token> core) {
-    if (form.tokens.size() != core.size()) return false;
-    for (std::size_t i = 0; i < core.size(); ++i)
-        if (form.tokens[i].text != core[i].text) return false;
-    return true;
+    return std::equal(form.tokens.begin(), form.tokens.end(), core.begin(), core.end(),
+                      [](const auto& a, const auto& b) { return a.text == b.text; });
 }
 
-AskResult form_result(const engine::Engine& engine, const FormMatch& m,
+// The reading of a keyed match: its key and inputs, complete, its target the
+// asked output of the procedure (the form's target when no procedure has the key).
+AskResult form_result(const engine::Engine& engine, const FormMatch& match,
                       std::span<const Token> tokens) {
-    return build_ask_result(engine, documented_reading(engine, m, tokens), "form", {});
+    Reading r;
+    r.key = match.form->key;
+    r.inputs = engine::clone_inputs(match.inputs);
+    r.target = match.form->target;
+    if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key))
+        r.target = asked_output(index(engine)->declared, *p, tokens);
+    return build_ask_result(engine, std::move(r), "form", {});
 }
 
 AskResult not_answered(engine::Outcome outcome) {
@@ -59,76 +74,43 @@ std::vector<FormMatch> match_forms(const SearchIndex& index, std::span<const Tok
 }
 
 bool same_inputs(std::span<const engine::NamedInput> a, std::span<const engine::NamedInput> b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].name != b[i].name ||
-            !(input_value_to_json(a[i].value) == input_value_to_json(b[i].value)))
-            return false;
-    return true;
-}
-
-bool all_matches_agree(std::span<const FormMatch> matches, const DocumentedForm& form,
-                       std::span<const engine::NamedInput> inputs) {
-    return std::all_of(matches.begin(), matches.end(), [&](const FormMatch& m) {
-        return m.form->key == form.key && m.form->target == form.target &&
-               same_inputs(m.inputs, inputs);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.name == y.name && input_value_to_json(x.value) == input_value_to_json(y.value);
     });
-}
-
-Reading documented_reading(const engine::Engine& engine, const FormMatch& match,
-                           std::span<const Token> tokens) {
-    Reading r;
-    r.key = match.form->key;
-    r.inputs = engine::clone_inputs(match.inputs);
-    r.target = match.form->target;
-    if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key))
-        r.target = asked_output(index(engine)->declared, *p, tokens);
-    return r;
 }
 
 AskResult documented_result(const engine::Engine& engine, std::span<const FormMatch> matches,
                             std::span<const Token> core, std::span<const Token> tokens) {
-    std::vector<std::string> ids;
-    for (const FormMatch& m : matches) ids.push_back(identity(*m.form));
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::set<std::string> ids;
+    for (const FormMatch& m : matches) ids.insert(identity(*m.form));
+
+    std::vector<const FormMatch*> all, keyless, keyed, exact;
+    for (const FormMatch& m : matches) {
+        all.push_back(&m);
+        (m.form->key.empty() ? keyless : keyed).push_back(&m);
+        if (exact_wording(*m.form, core)) exact.push_back(&m);
+    }
 
     // Keyless and keyed matches together: the keyed reading stands when
     // solving it gives the keyless matches' documented outcome.
-    std::vector<std::optional<engine::Outcome>> keyless;
-    std::vector<FormMatch> keyed;
-    for (const FormMatch& m : matches) {
-        if (m.form->key.empty()) {
-            keyless.push_back(m.form->outcome);
-        } else {
-            keyed.push_back({m.form, engine::clone_inputs(m.inputs)});
-        }
-    }
-    if (!keyless.empty() && !keyed.empty() &&
+    const auto outcome = keyless.empty() ? std::nullopt : keyless[0]->form->outcome;
+    if (outcome && *outcome != engine::Outcome::Solved && !keyed.empty() &&
         std::all_of(keyless.begin(), keyless.end(),
-                    [&](std::optional<engine::Outcome> o) { return o == keyless[0]; }) &&
-        all_matches_agree(keyed, *keyed[0].form, keyed[0].inputs) && keyless[0] &&
-        *keyless[0] != engine::Outcome::Solved) {
-        AskResult r = form_result(engine, keyed[0], tokens);
-        if (r.outcome == keyless[0]) return r;
+                    [&](const FormMatch* m) { return m->form->outcome == outcome; }) &&
+        all_agree(keyed, false)) {
+        AskResult r = form_result(engine, *keyed[0], tokens);
+        if (r.outcome == outcome) return r;
     }
 
     // Several identities: a word-for-word match settles it when all such agree.
-    if (ids.size() >= 2) {
-        std::vector<const FormMatch*> exact;
-        for (const FormMatch& m : matches)
-            if (exact_wording(*m.form, core)) exact.push_back(&m);
-        if (!exact.empty() && std::all_of(exact.begin(), exact.end(), [&](const FormMatch* e) {
-                return agree(*e, *exact[0], true);
-            })) {
-            const DocumentedForm& f = *exact[0]->form;
-            if (!f.key.empty()) return form_result(engine, *exact[0], tokens);
-            if (f.outcome && *f.outcome != engine::Outcome::Solved) return not_answered(*f.outcome);
-        }
+    if (ids.size() >= 2 && !exact.empty() && all_agree(exact, true)) {
+        const DocumentedForm& f = *exact[0]->form;
+        if (!f.key.empty()) return form_result(engine, *exact[0], tokens);
+        if (f.outcome && *f.outcome != engine::Outcome::Solved) return not_answered(*f.outcome);
     }
 
     // One identity read the same way by every match.
-    if (ids.size() == 1 && all_matches_agree(matches, *matches[0].form, matches[0].inputs)) {
+    if (ids.size() == 1 && all_agree(all, false)) {
         const DocumentedForm& f = *matches[0].form;
         if (!f.key.empty()) return form_result(engine, matches[0], tokens);
         return not_answered(f.outcome.value_or(engine::Outcome::UnrecognizedFormat));

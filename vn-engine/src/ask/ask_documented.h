@@ -21,23 +21,12 @@ struct FormMatch {
     std::vector<engine::NamedInput> inputs;
 };
 
-inline constexpr std::size_t kMaxFormMatches = 17;
-
 // The matches of the question's core among the index's forms, in form order,
 // at most 17.
 std::vector<FormMatch> match_forms(const SearchIndex& index, std::span<const Token> core);
 
 // Same length, and position by position the same name and JSON-equal values.
 bool same_inputs(std::span<const engine::NamedInput> a, std::span<const engine::NamedInput> b);
-
-// Every match has the form's key and target and inputs equal to `inputs`.
-bool all_matches_agree(std::span<const FormMatch> matches, const DocumentedForm& form,
-                       std::span<const engine::NamedInput> inputs);
-
-// The reading of a keyed match: its key and inputs, complete, its target the
-// asked output of the procedure (the form's target when no procedure has the key).
-Reading documented_reading(const engine::Engine& engine, const FormMatch& match,
-                           std::span<const Token> tokens);
 
 // The result decided from the (non-empty) matches, the question's core tokens
 // and its whole token list.

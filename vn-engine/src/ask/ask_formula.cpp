@@ -1,13 +1,13 @@
-// The asked quantity of a formula question and the formula readings.
+// The formula reader: its wording tables and phase, the asked quantity and
+// the formula readings.
 #include "ask/ask_formula.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
-#include <tuple>
 
 #include "ask/ask_context.h"
 #include "ask/ask_inputs.h"
-#include "ask/ask_terms.h"
 #include "base/num.h"
 #include "search/ask_order.h"
 #include "search/ask_values.h"
@@ -18,19 +18,100 @@ namespace ask {
 namespace {
 
 constexpr float kFormulaMargin = 1.25f;
+constexpr std::size_t kMaxFormulaCandidates = 40;
 
-std::vector<std::string> underscore_pieces(std::string_view text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t bar = text.find('_', start);
-        out.emplace_back(text.substr(start, bar == std::string_view::npos ? bar : bar - start));
-        if (bar == std::string_view::npos) return out;
-        start = bar + 1;
-    }
+const std::vector<json::Value>& items(const json::Value& terms, std::string_view key) {
+    static const std::vector<json::Value> kNone;
+    const json::Value& v = terms.get(key);
+    return v.is_array() ? v.items() : kNone;
+}
+
+// True when text_words of the phrase is a non-empty run of the words.
+bool phrase_occurs(std::string_view phrase, std::span<const std::string> words) {
+    return occurs_in(text_words(phrase), words);
+}
+
+Doubt not_read(std::string_view entry) { return {DoubtKind::WordingUnread, std::string(entry)}; }
+
+// A one-word entry of 6 bytes or more also matches as a word beginning.
+bool written_as_beginning(std::string_view entry, std::span<const std::string> words) {
+    std::vector<std::string> w = text_words(entry);
+    if (w.size() != 1 || w[0].size() < 6) return false;
+    for (const std::string& q : words)
+        if (q.size() >= w[0].size() && q.compare(0, w[0].size(), w[0]) == 0) return true;
+    return false;
 }
 
 }  // namespace
+
+WordingTables read_wording_tables(const json::Value& terms) {
+    WordingTables t;
+    t.unsupported = pack::text_list(terms, "unsupported");
+    t.sign = pack::text_list(terms, "sign");
+    t.refine = pack::text_list(terms, "refine");
+    auto text = [](const json::Value& v) { return v.is_string() ? v.as_string() : std::string(); };
+    for (const json::Value& c : items(terms, "context"))
+        t.context.push_back({text(c.get("phrase")), text(c.get("tag"))});
+    if (const json::Value& k = terms.get("kind_tags"); k.is_object())
+        for (const json::Member& m : k.members()) t.kind_tags.emplace_back(m.key, text(m.value));
+    for (const json::Value& r : items(terms, "role_default_tags"))
+        t.role_default_tags.push_back(text(r));
+    for (const json::Value& i : items(terms, "implied")) {
+        const json::Value &value = i.get("value"), &role = i.get("role");
+        t.implied.push_back(
+            {text(i.get("phrase")), text(i.get("kind")),
+             role.is_string() ? role.as_string() : "plain",
+             value.is_number() ? number_value(value) : std::numeric_limits<double>::quiet_NaN(),
+             text(i.get("unit"))});
+    }
+    return t;
+}
+
+Wording read_wording_phase(const pack::Pack& pack, const WordingTables& tables,
+                           std::span<const Token> tokens) {
+    Wording w;
+    w.words = token_words(tokens);
+    for (const std::string& u : tables.unsupported)
+        if (phrase_occurs(u, w.words)) w.notes.push_back(not_read(u));
+    for (const auto* list : {&tables.sign, &tables.refine})
+        for (const std::string& s : *list)
+            if (phrase_occurs(s, w.words) || written_as_beginning(s, w.words))
+                w.notes.push_back(not_read(s));
+    for (const ContextTerm& c : tables.context)
+        if (phrase_occurs(c.phrase, w.words)) w.tags.insert(c.tag);
+
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind == TokenKind::List) {
+            w.notes.push_back({DoubtKind::ListOfValues});
+            continue;
+        }
+        if (t.kind != TokenKind::Number || (i > 0 && tokens[i - 1].text == "^")) continue;
+        StatedQuantity q;
+        q.text = t.text;
+        std::size_t used = 0;
+        if (auto unit = read_unit_after_number(tokens, i)) {
+            q.text += " " + unit->text;
+            q.dimension = unit->unit.dim;
+            used = unit->tokens_used;
+        }
+        q.context = context_words(tokens, i, used);
+        w.quantities.push_back(std::move(q));
+        i += used;
+    }
+
+    for (const auto& [kind, tag] : tables.kind_tags) {
+        auto it = pack.kinds.find(kind);
+        if (it == pack.kinds.end() || is_dimensionless(it->second.dim)) continue;
+        if (std::any_of(w.quantities.begin(), w.quantities.end(), [&](const StatedQuantity& q) {
+                return same_dimension(q.dimension, it->second.dim);
+            }))
+            w.tags.insert(tag);
+    }
+    for (const std::string& r : tables.role_default_tags)
+        if (w.tags.count(r) != 0) w.notes.push_back({DoubtKind::WordingSetsState});
+    return w;
+}
 
 AskedQuantity read_asked_quantity(const pack::Pack& pack, std::span<const Token> tokens) {
     AskedQuantity q;
@@ -44,23 +125,22 @@ AskedQuantity read_asked_quantity(const pack::Pack& pack, std::span<const Token>
         if (!is_stop_word(n)) q.asked_set.insert(std::move(n));
     }
 
-    // The labels in (phrase, kind, role) order; the longest phrase among the
+    // The labels in phrase order (kind and role by phrase); the longest phrase among the
     // asked words wins, and equal lengths of another kind or role conflict.
-    std::vector<std::tuple<std::string, std::string, std::string>> labels;
-    for (const auto& [phrase, kr] : pack.labels) labels.emplace_back(phrase, kr.first, kr.second);
-    std::sort(labels.begin(), labels.end());
+    const std::map<std::string, std::pair<std::string, std::string>> labels(pack.labels.begin(),
+                                                                            pack.labels.end());
     std::size_t best_count = 0;
     bool conflict = false;
     std::optional<ChosenLabel> best;
-    for (const auto& [phrase, kind, role] : labels) {
+    for (const auto& [phrase, kr] : labels) {
         std::vector<std::string> words = text_words(phrase);
         std::size_t n = words.size();
         if (n < best_count || !occurs_in(words, q.asked)) continue;
         if (n > best_count) {
-            best = ChosenLabel{phrase, std::move(words), kind, role};
+            best = ChosenLabel{phrase, std::move(words), kr.first, kr.second};
             best_count = n;
             conflict = false;
-        } else if (kind != best->kind || role != best->role) {
+        } else if (kr.first != best->kind || kr.second != best->role) {
             conflict = true;
         }
     }
@@ -95,8 +175,8 @@ std::optional<std::size_t> asked_symbol(const pack::Relation& relation,
 
 std::optional<Doubt> asked_word_doubt(const pack::SymbolSpec& symbol, const AskedQuantity& asked) {
     WordSet v = content_word_set(symbol.desc);
-    for (const std::string& p : underscore_pieces(symbol.kind)) v.insert(normalize_word(p));
-    for (const std::string& p : underscore_pieces(symbol.role)) v.insert(normalize_word(p));
+    for (const std::string* name : {&symbol.kind, &symbol.role})
+        for (std::string& p : symbol_pieces(*name)) v.insert(std::move(p));
     for (const std::string& w : asked.rest) {
         if (v.count(w) != 0 || is_collection_word(w)) continue;
         return Doubt{DoubtKind::AskedNotPart, w, symbol.desc};
@@ -120,14 +200,14 @@ std::optional<Reading> read_relation(const engine::Engine& engine, const SearchI
     r.key = relation.key;
     r.target = target_symbol.name;
     r.score = score;
+    auto said = [&](const std::string& tag) { return wording.tags.count(tag) != 0; };
     for (const std::string& tag : relation.requires_) {
-        if (wording.tags.count(tag) != 0) continue;
+        if (said(tag)) continue;
         std::string shown = tag;
         std::replace(shown.begin(), shown.end(), '_', ' ');
         r.doubts.push_back({DoubtKind::SituationUnstated, shown});
     }
-    for (const std::string& tag : relation.excludes)
-        if (wording.tags.count(tag) != 0) return std::nullopt;
+    if (std::any_of(relation.excludes.begin(), relation.excludes.end(), said)) return std::nullopt;
 
     std::vector<const pack::SymbolSpec*> given;
     for (const pack::SymbolSpec& s : relation.symbols)
@@ -164,31 +244,23 @@ std::optional<Reading> read_relation(const engine::Engine& engine, const SearchI
     for (const auto& [q, c] : a.pairs)
         placed.insert_or_assign(given[c]->name,
                                 engine::InputValue::str(wording.quantities[q].text));
-    if (!given.empty()) {
-        for (const ImpliedTerm& term : tables.implied) {
-            if (!phrase_occurs(term.phrase, wording.words)) continue;
-            for (const pack::SymbolSpec* s : given) {
-                if (s->kind != term.kind || s->role != term.role || placed.count(s->name) != 0)
-                    continue;
-                placed.insert_or_assign(
-                    s->name,
-                    engine::InputValue::str(num::float_repr(term.value) + " " + term.unit));
-                break;
-            }
-        }
-    }
-    for (const pack::SymbolSpec* s : given) {
-        if (placed.count(s->name) != 0) continue;
-        if (!s->default_value) {
-            r.needs.push_back(s->name);
-            continue;
-        }
-        for (const std::string& tag : s->default_value->unless) {
-            if (wording.tags.count(tag) == 0) continue;
-            r.needs.push_back(s->name);
+    // A phrase that implies a value gives it to the first open symbol of its kind and role.
+    for (const ImpliedTerm& term : tables.implied) {
+        if (!phrase_occurs(term.phrase, wording.words)) continue;
+        for (const pack::SymbolSpec* s : given) {
+            if (s->kind != term.kind || s->role != term.role || placed.count(s->name) != 0)
+                continue;
+            placed.insert_or_assign(
+                s->name, engine::InputValue::str(num::float_repr(term.value) + " " + term.unit));
             break;
         }
     }
+    // A symbol left open is needed unless its default holds in this situation.
+    for (const pack::SymbolSpec* s : given)
+        if (placed.count(s->name) == 0 &&
+            (!s->default_value ||
+             std::any_of(s->default_value->unless.begin(), s->default_value->unless.end(), said)))
+            r.needs.push_back(s->name);
     for (const pack::SymbolSpec& s : relation.symbols)
         if (auto it = placed.find(s.name); it != placed.end())
             r.inputs.push_back({s.name, std::move(it->second)});

@@ -2,6 +2,7 @@
 #include "ask/ask_inputs.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "ask/ask_context.h"
 #include "search/ask_tokens.h"
@@ -55,17 +56,14 @@ WordSet content_word_set(std::string_view text) {
 }
 
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
+    // Symbols hold no hyphen: their pieces at "_" are the pieces of the text
+    // with a hyphen for each "_".
     std::vector<std::string> out;
     std::string lower = lower_text(symbol);
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t bar = lower.find('_', start);
-        std::string_view piece = std::string_view(lower).substr(
-            start, bar == std::string::npos ? std::string::npos : bar - start);
+    std::replace(lower.begin(), lower.end(), '_', '-');
+    for (std::string_view piece : hyphen_pieces(lower))
         if (!piece.empty()) out.push_back(normalize_word(piece));
-        if (bar == std::string::npos) return out;
-        start = bar + 1;
-    }
+    return out;
 }
 
 WordSet input_words(const pack::InputSpec& input) {
@@ -76,10 +74,9 @@ WordSet input_words(const pack::InputSpec& input) {
 
 bool word_in_entry_groups(std::span<const IndexEntry> entries, std::size_t position,
                           std::string_view word) {
-    if (position >= entries.size()) return false;
-    for (const WordField& f : entries[position].fields)
-        if (f.contains(word)) return true;
-    return false;
+    return position < entries.size() &&
+           std::any_of(entries[position].fields.begin(), entries[position].fields.end(),
+                       [&](const WordField& f) { return f.contains(word); });
 }
 
 std::vector<std::string> split_hyphen_normalized(std::string_view word) {
@@ -89,9 +86,7 @@ std::vector<std::string> split_hyphen_normalized(std::string_view word) {
 }
 
 bool label_word_before(const LabelWord& a, const LabelWord& b) {
-    if (a.word != b.word) return a.word < b.word;
-    if (!a.whole || !b.whole) return !a.whole && b.whole;
-    return *a.whole < *b.whole;
+    return std::tie(a.word, a.whole) < std::tie(b.word, b.whole);  // none before any whole word
 }
 
 std::vector<LabelWord> label_words(std::string_view text) {
@@ -113,12 +108,8 @@ std::vector<LabelWord> label_words(std::string_view text) {
 }
 
 bool occurs_in(std::span<const std::string> phrase, std::span<const std::string> words) {
-    if (phrase.empty() || phrase.size() > words.size()) return false;
-    for (std::size_t i = 0; i + phrase.size() <= words.size(); ++i)
-        if (std::equal(phrase.begin(), phrase.end(),
-                       words.begin() + static_cast<std::ptrdiff_t>(i)))
-            return true;
-    return false;
+    return !phrase.empty() &&
+           std::search(words.begin(), words.end(), phrase.begin(), phrase.end()) != words.end();
 }
 
 std::optional<std::string_view> find_phrase_in_words(std::span<const std::string> phrases,

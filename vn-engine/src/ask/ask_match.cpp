@@ -85,6 +85,12 @@ std::optional<double> number_of(const ExprRef& e) {
     return v.value();
 }
 
+// The number a written text stands for, when it is one.
+std::optional<double> written_number(const std::string& text) {
+    auto e = parse_written(text);
+    return e ? number_of(*e) : std::nullopt;
+}
+
 std::vector<std::string> symbols_of(const ExprRef& e) {
     std::vector<std::string> names;
     sym::collect_symbols(*e, names);
@@ -119,8 +125,13 @@ ExprRef difference(const ExprRef& a, const ExprRef& b) {
     return pysym::expand(sym::expr_add_many({a, sym::expr_neg(b)}));
 }
 
+template <class List, class T>
+bool has(const List& list, const T& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 void add_once(std::vector<std::string>& list, const std::string& name) {
-    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    if (!has(list, name)) list.push_back(name);
 }
 
 // ---- [letters] -----------------------------------------------------------------------------
@@ -131,6 +142,8 @@ struct Vars {
     std::vector<std::string> unknowns;
     std::vector<std::string> variables;
     bool map = false;
+
+    bool names(const std::string& n) const { return has(unknowns, n) || has(variables, n); }
 };
 
 Vars vars_of(std::string_view text) {
@@ -321,7 +334,9 @@ struct Unifier {
             (holds_state(f, sides.params) ? ds : dc).push_back(f);
         for (const ExprRef& f : factors_of(w)) (is_constant(f) ? wc : ws).push_back(f);
         if (ds.size() != ws.size()) return false;
-        if (!pair_factors(ds, ws)) return false;
+        std::vector<bool> taken(ws.size(), false);
+        for (const ExprRef& f : ds)
+            if (!take_one(f, ws, taken)) return false;
         ExprRef dcoef = sym::expr_mul_many(dc), wcoef = sym::expr_mul_many(wc);
         if (holds_param(dcoef)) {
             equations.push_back({dcoef, wcoef, false});
@@ -344,12 +359,6 @@ struct Unifier {
             }
         }
         return false;
-    }
-
-    bool pair_factors(const sym::ExprList& ds, const sym::ExprList& ws) {
-        std::vector<bool> taken(ws.size(), false);
-        return std::all_of(ds.begin(), ds.end(),
-                           [&](const ExprRef& f) { return take_one(f, ws, taken); });
     }
 };
 
@@ -560,12 +569,11 @@ Solution solve_with_written(const std::vector<CoefficientEquation>& equations,
             std::vector<CoefficientEquation> more = equations;
             more.push_back({sym::make_symbol(name), number, false});
             Solution t = solve(more);
-            if (!t.ok || !std::all_of(open.begin(), open.end(), [&](const std::string& n) {
+            if (t.ok && std::all_of(open.begin(), open.end(), [&](const std::string& n) {
                     auto it = t.values.find(n);
                     return it != t.values.end() && is_written(it->second);
                 }))
-                continue;
-            return t;
+                return t;
         }
     return s;
 }
@@ -581,21 +589,18 @@ std::string slot_name(const std::string& input) { return "slot__" + input; }
 
 // The declared text with its slots "{f}" written as names.
 std::string with_slot_names(std::string_view text) {
+    auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '{') {
-            std::size_t close = text.find('}', i);
-            std::string inner(text.substr(i + 1, close - i - 1));
-            bool name = !inner.empty() && std::all_of(inner.begin(), inner.end(), [](char c) {
-                return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-            });
-            if (name && close != std::string_view::npos) {
-                out += slot_name(inner);
-                i = close;
-                continue;
-            }
+        const std::size_t close = text[i] == '{' ? text.find('}', i) : std::string_view::npos;
+        const std::string_view inner =
+            close == std::string_view::npos ? "" : text.substr(i + 1, close - i - 1);
+        if (inner.empty() || !std::all_of(inner.begin(), inner.end(), name_char)) {
+            out += text[i];
+            continue;
         }
-        out += text[i];
+        out += slot_name(std::string(inner));
+        i = close;
     }
     return out;
 }
@@ -603,16 +608,9 @@ std::string with_slot_names(std::string_view text) {
 std::optional<Declared> read_declared_piece(std::string_view text) {
     Declared d{read_declared_math(with_slot_names(text)), sym::zero()};
     auto l = parse_text(d.piece.lhs);
-    if (!l) return std::nullopt;
-    ExprRef e = *l;
-    if (d.piece.equals) {
-        auto r = parse_text(d.piece.rhs);
-        if (!r) return std::nullopt;
-        e = difference(*l, *r);
-    } else {
-        e = pysym::expand(e);
-    }
-    d.expr = e;
+    auto r = d.piece.equals ? parse_text(d.piece.rhs) : sym::zero();
+    if (!l || !r) return std::nullopt;
+    d.expr = difference(*l, *r);
     return d;
 }
 
@@ -622,12 +620,18 @@ std::optional<Declared> declared_piece(std::string_view text) {
     return kept_value(kept, std::string(text), [&] { return read_declared_piece(text); });
 }
 
+// The point of a declared text that is one call of one argument ("y(t0)":
+// t0), or none.
+std::optional<std::string> point_of(std::string_view text) {
+    auto d = declared_piece(text);
+    if (!d || d->piece.calls.size() != 1 || d->piece.calls[0].args.size() != 1) return std::nullopt;
+    return d->piece.calls[0].args[0];
+}
+
 std::optional<ExprRef> read_written_expr(const MathPiece& p, const Renames& renames) {
     auto l = parse_written(p.lhs);
-    if (!l) return std::nullopt;
-    if (!p.equals || p.rhs.empty()) return pysym::expand(renames.apply(*l));
-    auto r = parse_written(p.rhs);
-    if (!r) return std::nullopt;
+    auto r = p.equals && !p.rhs.empty() ? parse_written(p.rhs) : sym::zero();
+    if (!l || !r) return std::nullopt;
     return difference(renames.apply(*l), renames.apply(*r));
 }
 
@@ -658,12 +662,10 @@ bool at_points_only(const MathPiece& p) {
             text.replace(at, c.name.size(), " ");
     for (const std::string& u : p.unknowns)
         for (std::size_t at = text.find(u + "__"); at != std::string::npos;
-             at = text.find(u + "__", at + 1)) {
-            const bool starts =
-                at == 0 ||
-                !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
-            if (starts) return false;
-        }
+             at = text.find(u + "__", at + 1))
+            if (at == 0 ||
+                !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+                return false;  // the unknown starts a name here
     return true;
 }
 
@@ -697,15 +699,13 @@ std::string written_variable(std::span<const MathPiece> pieces, const std::vecto
     for (std::size_t k : eqs)
         for (const std::string* side : {&pieces[k].lhs, &pieces[k].rhs})
             for (const std::string& n : math_names(*side, true))
-                if ((n == "t" || n == "x" || n == "s") &&
-                    std::find(unknowns.begin(), unknowns.end(), n) == unknowns.end())
-                    add_once(seen, n);
+                if ((n == "t" || n == "x" || n == "s") && !has(unknowns, n)) add_once(seen, n);
     return seen.size() == 1 ? seen[0] : std::string();
 }
 
 bool only_variables(const ExprRef& e, const std::vector<std::string>& allowed) {
     for (const std::string& n : symbols_of(e))
-        if (std::find(allowed.begin(), allowed.end(), n) == allowed.end()) return false;
+        if (!has(allowed, n)) return false;
     return true;
 }
 
@@ -720,37 +720,20 @@ void add_value(MathMatch& m, MatchedValue v) {
     m.values.push_back(std::move(v));
 }
 
-MatchedValue matched_number(const std::string& input, const ExprRef& e) {
-    MatchedValue v;
-    v.input = input;
-    v.number = number_of(e);
-    return v;
-}
-
 // A polynomial in `variable` as its coefficients, lowest power first.
 std::optional<std::vector<double>> polynomial(const ExprRef& e, const std::string& variable) {
     std::vector<double> out;
     for (const ExprRef& term : terms_of(pysym::expand(e))) {
-        double c = 1.0;
-        long power = 0;
-        for (const ExprRef& f : factors_of(term)) {
-            if (auto v = number_of(f)) {
-                c *= *v;
-            } else if (f->is(sym::ExprKind::Symbol) && f->name() == variable) {
-                power += 1;
-            } else if (f->is(sym::ExprKind::Pow) && f->base()->is(sym::ExprKind::Symbol) &&
-                       f->base()->name() == variable && f->exponent()->is(sym::ExprKind::Number) &&
-                       sym::is_integer(f->exponent()->number())) {
-                auto p = number_of(f->exponent());
-                if (!p || *p < 0 || *p > 20) return std::nullopt;
-                power += static_cast<long>(*p);
-            } else {
-                return std::nullopt;
-            }
-        }
-        if (out.size() <= static_cast<std::size_t>(power))
-            out.resize(static_cast<std::size_t>(power) + 1, 0.0);
-        out[static_cast<std::size_t>(power)] += c;
+        // A number, or c * variable^k with k a whole number up to 20.
+        auto m = number_of(term) ? std::pair{term, sym::zero()} : monomial_in(term, variable);
+        auto c = m ? number_of(m->first) : std::nullopt;
+        auto k = m ? number_of(m->second) : std::nullopt;
+        if (!c || !k || !m->second->is(sym::ExprKind::Number) ||
+            !sym::is_integer(m->second->number()) || *k < 0 || *k > 20)
+            return std::nullopt;
+        const auto power = static_cast<std::size_t>(*k);
+        if (out.size() <= power) out.resize(power + 1, 0.0);
+        out[power] += *c;
     }
     if (out.empty()) out.push_back(0.0);
     return out;
@@ -831,32 +814,29 @@ std::optional<json::Value> written_matrix(std::span<const MathPiece> pieces,
 // pieces, the capability's letters, the renames from written letters to
 // declared ones, and the match so far with the pieces it has read.
 struct MatchWork {
-    MatchWork(const CapabilityDecl& d, const pack::Procedure& p, std::span<const MathPiece> written,
-              const std::vector<bool>& t)
-        : decl(d),
-          procedure(p),
-          pieces(written),
-          taken(t),
-          vars(vars_of(d.vars)),
-          params(params_of(d, p, vars)),
-          matrix(input_of_type(d, p, pack::InputType::Matrix)) {}
-
     const CapabilityDecl& decl;
     const pack::Procedure& procedure;
     std::span<const MathPiece> pieces;
     const std::vector<bool>& taken;
-    const Vars vars;
-    const std::set<std::string> params;
-    const std::string matrix;  // a matrix input: the equations are a linear system
+    const Vars vars = vars_of(decl.vars);
+    const std::set<std::string> params = params_of(decl, procedure, vars);
+    // A matrix input: the equations are a linear system.
+    const std::string matrix = input_of_type(decl, procedure, pack::InputType::Matrix);
     std::vector<std::size_t> eq_pieces;
     Renames renames;
     Sides sides;
     MathMatch best;
     std::vector<std::size_t> read_pieces;
 
-    bool piece_read(std::size_t k) const {
-        return taken[k] ||
-               std::find(read_pieces.begin(), read_pieces.end(), k) != read_pieces.end();
+    bool piece_read(std::size_t k) const { return taken[k] || has(read_pieces, k); }
+    // The pieces not read yet that set a letter ("t = 3"), in question order.
+    std::vector<std::size_t> settings_of(const std::string& letter) const {
+        std::vector<std::size_t> out;
+        for (std::size_t k = 0; k < pieces.size(); ++k)
+            if (!piece_read(k) && pieces[k].equals && pieces[k].calls.empty() &&
+                pieces[k].lhs == letter)
+                out.push_back(k);
+        return out;
     }
     bool free_symbol(const std::string& n) const {
         return std::any_of(decl.free.begin(), decl.free.end(), [&](const std::string& f) {
@@ -915,8 +895,9 @@ std::vector<std::string> find_equations(MatchWork& w) {
     const std::span<const MathPiece> pieces = w.pieces;
     std::vector<std::string> written_unknowns;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (w.taken[k] || !pieces[k].differential() || at_points_only(pieces[k])) continue;
-        if (!pieces[k].equals && pieces[k].calls.size() > 0) continue;
+        if (w.taken[k] || !pieces[k].differential() || at_points_only(pieces[k]) ||
+            (!pieces[k].equals && !pieces[k].calls.empty()))
+            continue;
         w.eq_pieces.push_back(k);
         for (const std::string& u : pieces[k].unknowns) add_once(written_unknowns, u);
     }
@@ -938,8 +919,7 @@ void find_letters(MatchWork& w, const std::vector<std::string>& written_unknowns
                 if (written_unknowns[k] != w.vars.unknowns[k])
                     w.renames.letters.emplace_back(written_unknowns[k], w.vars.unknowns[k]);
         std::string wv = written_variable(w.pieces, w.eq_pieces, written_unknowns);
-        if (!wv.empty() && !w.vars.variables.empty() && wv != w.vars.variables[0] &&
-            w.vars.variables.size() == 1)
+        if (!wv.empty() && w.vars.variables.size() == 1 && wv != w.vars.variables[0])
             w.renames.letters.emplace_back(wv, w.vars.variables[0]);
         // A Greek letter written for an input ("4cos ωt" for F0*cos(w*t)).
         for (std::size_t k : w.eq_pieces)
@@ -978,11 +958,11 @@ bool written_as_declared(const MatchWork& w, const ExprRef& declared, std::vecto
 // then become x, y, z in order for its conditions.
 bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
     const std::span<const MathPiece> pieces = w.pieces;
+    std::fill(used.begin(), used.end(), true);
+    ++m.equations;
     // "x' = [[0, 1], [-2, -3]] x": the matrix written in place.
     if (auto written = written_matrix(pieces, w.eq_pieces)) {
         add_value(m, {.input = w.matrix, .list = std::move(*written)});
-        std::fill(used.begin(), used.end(), true);
-        ++m.equations;
         return true;
     }
     json::Value rows = json::Value::array();
@@ -1012,8 +992,6 @@ bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
         rows.push_back(number_list(row));
     }
     add_value(m, {.input = w.matrix, .list = std::move(rows)});
-    for (std::size_t k = 0; k < w.eq_pieces.size(); ++k) used[k] = true;
-    ++m.equations;
     // The system's letters, in order, for its conditions.
     w.renames.letters.clear();
     for (std::size_t k = 0; k < order.size() && k < 3; ++k)
@@ -1114,7 +1092,7 @@ bool read_one_equation(MatchWork& w, const std::vector<std::string>& alternative
         if (w.free_symbol(name))
             m.unused.push_back(name);
         else if (is_input(w.procedure, name))
-            add_value(m, matched_number(name, value));
+            add_value(m, MatchedValue{.input = name, .number = number_of(value)});
     ++m.equations;
     return true;
 }
@@ -1184,18 +1162,17 @@ bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Dec
     std::vector<double> values;
     std::vector<std::size_t> used_pieces;
     for (const char* letter : {"x", "y", "z"}) {
-        bool found = false;
-        for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
+        const std::size_t before = values.size();
+        for (std::size_t k = 0; k < pieces.size() && values.size() == before; ++k) {
             const MathCall* wc = value_at_point(k);
-            if (wc == nullptr || w.renames.name(wc->letter) != letter) continue;
-            auto r = parse_written(pieces[k].rhs);
-            auto v = r ? number_of(*r) : std::nullopt;
+            auto v = wc != nullptr && w.renames.name(wc->letter) == letter
+                         ? written_number(pieces[k].rhs)
+                         : std::nullopt;
             if (!v) continue;
             values.push_back(*v);
             used_pieces.push_back(k);
-            found = true;
         }
-        if (!found) break;
+        if (values.size() == before) break;
     }
     // "x(0) = [3, 1]": the vector written whole.
     if (values.size() < 2)
@@ -1218,7 +1195,7 @@ bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Dec
 void add_solved_inputs(const MatchWork& w, const Solution& sol, GroupRead& g) {
     for (const auto& [name, value] : sol.values)
         if (is_input(w.procedure, name) && !w.free_symbol(name))
-            g.values.push_back(matched_number(name, value));
+            g.values.push_back(MatchedValue{.input = name, .number = number_of(value)});
 }
 
 // A written condition for one declared condition: a slot on the right takes
@@ -1229,9 +1206,9 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
     const std::span<const MathPiece> pieces = w.pieces;
     const std::string& rhs = d.piece.rhs;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (w.piece_read(k) || pieces[k].calls.empty() || !pieces[k].equals || pieces[k].asked)
+        if (w.piece_read(k) || has(g.pieces, k) || pieces[k].calls.empty() || !pieces[k].equals ||
+            pieces[k].asked)
             continue;
-        if (std::find(g.pieces.begin(), g.pieces.end(), k) != g.pieces.end()) continue;
         const MathPiece& wp = pieces[k];
         // Args naming a slot's variables stay variables.
         Sides cs = w.sides;
@@ -1286,26 +1263,21 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
 // Conditions: each written condition against the declared ones, group by
 // group. A group counts only when every condition it needs is written (a
 // group that is not whole takes what it finds); its fixed settings come
-// with it.
+// with it. Reading a condition changes nothing but its group's record.
 void read_conditions(MatchWork& w) {
     for (const GivenDecl& group : w.decl.given) {
         GroupRead g;
-        bool group_ok = true;
-        for (const std::string& text : group.given) {
+        auto read = [&](const std::string& text) {
             auto d = declared_piece(text);
-            if (!d || d->piece.calls.empty()) {
-                group_ok = false;
-                break;
-            }
+            if (!d || d->piece.calls.empty()) return false;
             const pack::InputSpec* vec = input_named(w.procedure, d->piece.rhs);
             if (vec != nullptr && vec->input_type() == pack::InputType::Vector &&
-                d->piece.calls.size() == 1) {
-                if (!read_vector_condition(w, group, *d, g)) group_ok = false;
-                continue;
-            }
-            if (!read_written_condition(w, text, *d, g) && group.whole) group_ok = false;
-        }
-        if (!group_ok) continue;
+                d->piece.calls.size() == 1)
+                return read_vector_condition(w, group, *d, g);
+            return read_written_condition(w, text, *d, g) || !group.whole;
+        };
+        // The reading of a group that fails is dropped whole.
+        if (!std::all_of(group.given.begin(), group.given.end(), read)) continue;
         for (MatchedValue& v : g.values) add_value(w.best, std::move(v));
         for (const auto& [input, value] : group.sets)
             add_value(w.best, {.input = input, .text = value});
@@ -1322,10 +1294,10 @@ void read_asked(MatchWork& w) {
         if (!d || d->piece.calls.size() != 1) continue;
         const MathCall& dc = d->piece.calls[0];
         for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (w.piece_read(k)) continue;
             const MathPiece& wp = pieces[k];
-            if (wp.calls.size() != 1 || wp.lhs != wp.calls[0].name) continue;
-            if (wp.equals && !wp.asked) continue;
+            if (w.piece_read(k) || wp.calls.size() != 1 || wp.lhs != wp.calls[0].name ||
+                (wp.equals && !wp.asked))
+                continue;
             const MathCall& wc = wp.calls[0];
             if (w.renames.name(wc.letter) != dc.letter || wc.order != dc.order ||
                 wc.args.size() != dc.args.size())
@@ -1333,18 +1305,18 @@ void read_asked(MatchWork& w) {
             bool fits = true;
             std::vector<MatchedValue> vals;
             std::vector<PendingPoint> pend;
+            // A coordinate that is an input gives its value, a fixed one
+            // must be written, one the inputs give waits for them.
             for (std::size_t a = 0; a < dc.args.size() && fits; ++a) {
-                auto wv = parse_written(wc.args[a]);
-                auto x = wv ? number_of(*wv) : std::nullopt;
-                if (!x) {
-                    fits = false;
-                } else if (is_input(w.procedure, dc.args[a])) {
-                    vals.push_back({.input = dc.args[a], .number = *x});
-                } else if (auto dv = parse_text(dc.args[a]); dv && number_of(*dv)) {
-                    fits = close_enough(*number_of(*dv), *x);
-                } else {
-                    pend.push_back({dc.args[a], *x, k});
-                }
+                const std::string& arg = dc.args[a];
+                const auto x = written_number(wc.args[a]);
+                const auto fixed = evaluate_declared(arg, {});
+                if (x && is_input(w.procedure, arg))
+                    vals.push_back({.input = arg, .number = *x});
+                else if (x && !fixed)
+                    pend.push_back({arg, *x, k});
+                else
+                    fits = x && close_enough(*fixed, *x);
             }
             if (!fits) continue;
             for (MatchedValue& v : vals) add_value(w.best, std::move(v));
@@ -1365,25 +1337,17 @@ void read_asked_by_variable(MatchWork& w) {
     if (is_input(w.procedure, variable)) return;
     std::optional<std::string> asked;
     for (const std::string& text : w.decl.asks) {
-        auto d = declared_piece(text);
-        if (!d || d->piece.calls.size() != 1 || d->piece.calls[0].args.size() != 1) continue;
-        const std::string& arg = d->piece.calls[0].args[0];
         // A fixed point ("y(0)") is asked only where it is written.
-        if (!is_input(w.procedure, arg) && !math_names(arg).empty()) {
+        if (auto arg = point_of(text);
+            arg && !is_input(w.procedure, *arg) && !math_names(*arg).empty()) {
             asked = arg;
             break;
         }
     }
-    // The pieces "t = ..." not read yet, in question order: the last is the
-    // asked point.
-    std::vector<std::size_t> times;
-    for (std::size_t k = 0; k < pieces.size(); ++k)
-        if (!w.piece_read(k) && pieces[k].equals && pieces[k].calls.empty() &&
-            pieces[k].lhs == variable)
-            times.push_back(k);
+    // The pieces "t = ..." not read yet: the last is the asked point.
+    const std::vector<std::size_t> times = w.settings_of(variable);
     if (!asked || times.empty()) return;
-    auto r = parse_written(pieces[times.back()].rhs);
-    auto x = r ? number_of(*r) : std::nullopt;
+    auto x = written_number(pieces[times.back()].rhs);
     if (!x) return;
     w.best.pending.push_back({*asked, *x, times.back()});
     w.mark_read(times.back());
@@ -1393,12 +1357,8 @@ void read_asked_by_variable(MatchWork& w) {
     std::optional<std::string> start;
     for (const GivenDecl& g : w.decl.given)
         for (const std::string& condition : g.given)
-            if (auto gd = declared_piece(condition);
-                gd && gd->piece.calls.size() == 1 && gd->piece.calls[0].args.size() == 1 &&
-                is_input(w.procedure, gd->piece.calls[0].args[0]))
-                start = gd->piece.calls[0].args[0];
-    auto e = times.size() == 2 ? parse_written(pieces[times[0]].rhs) : std::nullopt;
-    auto t0 = e ? number_of(*e) : std::nullopt;
+            if (auto arg = point_of(condition); arg && is_input(w.procedure, *arg)) start = arg;
+    auto t0 = times.size() == 2 ? written_number(pieces[times[0]].rhs) : std::nullopt;
     if (start && t0 && *t0 < *x) {
         add_value(w.best, {.input = *start, .number = *t0});
         w.mark_read(times[0]);
@@ -1407,20 +1367,14 @@ void read_asked_by_variable(MatchWork& w) {
 
 // "at x = 2" for an equation written in x that the capability writes in t.
 void read_renamed_points(MatchWork& w) {
-    const std::span<const MathPiece> pieces = w.pieces;
     for (const auto& [from, to] : w.renames.letters) {
         if (from.size() != 1 || is_input(w.procedure, from) || !is_input(w.procedure, to)) continue;
-        if (std::find(w.vars.variables.begin(), w.vars.variables.end(), to) ==
-            w.vars.variables.end())
-            continue;
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (w.piece_read(k) || !pieces[k].equals || pieces[k].lhs != from) continue;
-            auto r = parse_written(pieces[k].rhs);
-            auto v = r ? number_of(*r) : std::nullopt;
-            if (!v) continue;
-            add_value(w.best, {.input = to, .number = *v});
-            w.mark_read(k);
-        }
+        if (!has(w.vars.variables, to)) continue;
+        for (std::size_t k : w.settings_of(from))
+            if (auto v = written_number(w.pieces[k].rhs)) {
+                add_value(w.best, {.input = to, .number = *v});
+                w.mark_read(k);
+            }
     }
 }
 
@@ -1434,11 +1388,7 @@ void read_definition(MatchWork& w, std::vector<const InputDecl*>& open_slots, st
     // A function given under another letter ("g(t) = cos t", "h(x) =
     // x^2") defines the first open input of the same variable, unless
     // the letter is one of the capability's own.
-    const bool own_letter =
-        std::any_of(w.decl.inputs.begin(), w.decl.inputs.end(),
-                    [&](const InputDecl& in) { return in.symbol == name; }) ||
-        std::find(w.vars.unknowns.begin(), w.vars.unknowns.end(), name) != w.vars.unknowns.end() ||
-        std::find(w.vars.variables.begin(), w.vars.variables.end(), name) != w.vars.variables.end();
+    const bool own_letter = w.decl.input(name) != nullptr || w.vars.names(name);
     if (it == open_slots.end() && !own_letter && wp.calls.size() == 1 &&
         wp.lhs == wp.calls[0].name && wp.calls[0].order == 0 && wp.calls[0].args.size() == 1 &&
         name.size() == 1)
@@ -1474,8 +1424,7 @@ void read_shifted(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::
     }
     if (!step) return;
     std::string cs = *step;
-    for (char& ch : cs)
-        if (ch == '_') ch = '.';
+    std::replace(cs.begin(), cs.end(), '_', '.');
     auto c = parse_text(cs);
     auto cv = c ? number_of(*c) : std::nullopt;
     if (!cv) return;
@@ -1484,12 +1433,17 @@ void read_shifted(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::
     const std::string slot = open_slots.front()->symbol;
     // "u(t - 3) f(t - 3)" with f given apart: the step gives only c.
     const std::vector<std::string> f_names = symbols_of(f);
-    const bool named = std::find(f_names.begin(), f_names.end(), slot) != f_names.end();
+    const bool named = has(f_names, slot);
     if (!named && !only_variables(f, {"t"})) return;
     if (!named) add_value(w.best, {.input = slot, .text = sym::expr_to_string(pysym::expand(f))});
     if (w.decl.input("c") != nullptr) add_value(w.best, {.input = "c", .number = *cv});
     if (!named) open_slots.erase(open_slots.begin());
     w.mark_read(k);
+}
+
+// A capability that takes the forward transform (of f, or of f shifted).
+bool forward_transform(TransformDecl t) {
+    return t == TransformDecl::Laplace || t == TransformDecl::Shift;
 }
 
 // A bare expression, transformed or not, for the first open expression
@@ -1502,8 +1456,8 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
     const TransformDecl takes = w.decl.transform;
     // A transform this capability does not take is the question's, not its.
     if (takes == TransformDecl::None && transform != 0) return;
-    const bool forward = takes == TransformDecl::Laplace || takes == TransformDecl::Shift;
-    if ((takes == TransformDecl::Inverse && transform == 1) || (forward && transform == -1)) {
+    if ((takes == TransformDecl::Inverse && transform == 1) ||
+        (forward_transform(takes) && transform == -1)) {
         w.best.dropped.push_back(wp.written);
         return;
     }
@@ -1540,9 +1494,8 @@ void read_expression_inputs(MatchWork& w) {
     std::vector<const InputDecl*> open_slots;
     for (const InputDecl& in : w.decl.inputs) {
         const pack::InputSpec* s = input_named(w.procedure, in.symbol);
-        if (s == nullptr || s->input_type() != pack::InputType::Text || w.best.value_of(in.symbol))
-            continue;
-        open_slots.push_back(&in);
+        if (s != nullptr && s->input_type() == pack::InputType::Text && !w.best.value_of(in.symbol))
+            open_slots.push_back(&in);
     }
     bool inverse_next = false;
     for (std::size_t k = 0; k < pieces.size() && !open_slots.empty(); ++k) {
@@ -1556,17 +1509,14 @@ void read_expression_inputs(MatchWork& w) {
         int transform = wp.transform != 0 ? wp.transform : (inverse_next ? -1 : 0);
         inverse_next = false;
         // "L{sinh(2t)}(5)": the point goes to the argument of the asked value.
-        const bool forward =
-            w.decl.transform == TransformDecl::Laplace || w.decl.transform == TransformDecl::Shift;
-        if (!wp.transform_point.empty() && w.decl.transform != TransformDecl::None &&
-            (transform == 1) == forward && (transform == -1) == !forward)
+        const auto point = written_number(wp.transform_point);
+        if (point && w.decl.transform != TransformDecl::None &&
+            transform == (forward_transform(w.decl.transform) ? 1 : -1))
             for (const std::string& ask : w.decl.asks) {
                 std::size_t open = ask.find('('), close = ask.find(')');
                 if (open == std::string::npos || close == std::string::npos) continue;
                 const std::string arg = ask.substr(open + 1, close - open - 1);
-                auto x = parse_written(wp.transform_point);
-                auto xv = x ? number_of(*x) : std::nullopt;
-                if (is_input(w.procedure, arg) && xv) add_value(w.best, matched_number(arg, *x));
+                if (is_input(w.procedure, arg)) add_value(w.best, {.input = arg, .number = point});
             }
         if (wp.equals && !wp.asked) {
             read_definition(w, open_slots, k);
@@ -1587,11 +1537,8 @@ void read_polynomials(MatchWork& w) {
             if (w.piece_read(k) || pieces[k].differential() || !pieces[k].calls.empty()) continue;
             auto e = parse_written(pieces[k].lhs);
             if (!e) continue;
-            if (pieces[k].equals) {
-                auto r = parse_written(pieces[k].rhs);
-                auto rv = r ? number_of(*r) : std::nullopt;
-                if (!rv || *rv != 0.0) continue;  // "... = 0" only
-            }
+            // An equation only as "... = 0".
+            if (pieces[k].equals && written_number(pieces[k].rhs) != 0.0) continue;
             std::string var = in.of.empty() ? std::string("s") : in.of[0];
             auto names = symbols_of(*e);
             if (names.size() != 1 || names[0] != var) continue;
@@ -1613,7 +1560,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                          std::span<const MathPiece> question_pieces,
                          const std::vector<bool>& taken) {
     std::vector<MathPiece> opened;
-    MatchWork w(decl, procedure, with_forcing(decl, question_pieces, opened), taken);
+    MatchWork w{decl, procedure, with_forcing(decl, question_pieces, opened), taken};
     find_letters(w, find_equations(w));
     read_equations(w);
     read_conditions(w);
@@ -1653,42 +1600,25 @@ std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& proc
     eqs.push_back({coef, wcoef, false});
     Solution sol = solve(eqs);
     if (!sol.ok) return std::nullopt;
+    // Every letter of the coefficients solved to a number; the inputs' values.
     std::vector<MatchedValue> values;
-    bool whole = true;
     for (const CoefficientEquation& eq : eqs)
         for (const std::string& n : symbols_of(eq.declared)) {
             auto it = sol.values.find(n);
-            if (it == sol.values.end() || !number_of(it->second)) {
-                whole = false;
-                continue;
-            }
-            if (input_named(procedure, n) == nullptr) continue;
-            if (std::any_of(values.begin(), values.end(),
-                            [&](const MatchedValue& v) { return v.input == n; }))
-                continue;
-            values.push_back(matched_number(n, it->second));
+            if (it == sol.values.end() || !number_of(it->second)) return std::nullopt;
+            if (input_named(procedure, n) != nullptr &&
+                std::none_of(values.begin(), values.end(),
+                             [&](const MatchedValue& v) { return v.input == n; }))
+                values.push_back(MatchedValue{.input = n, .number = number_of(it->second)});
         }
-    if (!whole || values.empty()) return std::nullopt;
+    if (values.empty()) return std::nullopt;
     return values;
 }
 
-// Every term of the capability's declared equations, alternatives in turn.
-sym::ExprList declared_terms(const CapabilityDecl& decl) {
-    sym::ExprList out;
-    for (const std::vector<std::string>& alternative : decl.equations)
-        for (const std::string& text : alternative)
-            if (auto d = declared_piece(text))
-                for (const ExprRef& term : terms_of(d->expr)) out.push_back(term);
-    return out;
-}
-
 bool same_numbers(const std::vector<MatchedValue>& a, const std::vector<MatchedValue>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].input != b[i].input || !a[i].number || !b[i].number ||
-            !close_enough(*a[i].number, *b[i].number))
-            return false;
-    return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.input == y.input && x.number && y.number && close_enough(*x.number, *y.number);
+    });
 }
 
 }  // namespace
@@ -1703,21 +1633,15 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
     if (!w || is_constant(*w)) return std::nullopt;
     // A written letter that is no input's symbol but the one word an input
     // is called by ("omega" for w in "10 cos(ωt)") stands for that input.
-    {
-        std::vector<symparse::SymbolSubst> renames;
-        for (const std::string& n : symbols_of(*w))
-            if (params.count(n) == 0)
-                if (auto to = input_called(decl, params, n))
-                    renames.push_back({n, sym::make_symbol(*to)});
-        if (!renames.empty()) w = symparse::substitute(*w, renames);
-    }
+    Renames called;
+    for (const std::string& n : symbols_of(*w))
+        if (auto to = input_called(decl, params, n)) called.letters.emplace_back(n, *to);
+    w = called.apply(*w);
     // Every written letter is an unknown, a variable or an input named by
     // itself ("w" in "2cos(wt)": it stays a letter on both sides).
     std::set<std::string> state;
     for (const std::string& n : symbols_of(*w)) {
-        const bool known =
-            std::find(vars.unknowns.begin(), vars.unknowns.end(), n) != vars.unknowns.end() ||
-            std::find(vars.variables.begin(), vars.variables.end(), n) != vars.variables.end();
+        const bool known = vars.names(n);
         if (!known && params.count(n) == 0) return std::nullopt;
         params.erase(n);
         if (known) state.insert(n);
@@ -1725,7 +1649,12 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
     if (state.empty()) return std::nullopt;
     // A term written with the inputs' own letters ("the drag force is cv²")
     // is a declared term as it stands: it names the form, not a value.
-    const sym::ExprList terms = declared_terms(decl);
+    // Every term of the capability's declared equations, alternatives in turn.
+    sym::ExprList terms;
+    for (const std::vector<std::string>& alternative : decl.equations)
+        for (const std::string& text : alternative)
+            if (auto d = declared_piece(text))
+                for (const ExprRef& term : terms_of(d->expr)) terms.push_back(term);
     for (const ExprRef& term : terms) {
         const bool named =
             std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
