@@ -71,13 +71,10 @@ PhraseWords asked_phrase(std::span<const Token> tokens) {
                            : 0;
     // "Where is it at t = 2?" asks for a position: the last sentence that
     // begins with "where" is the asked one.
-    auto sentence_end = [&](const Token& t) {
-        return t.text == "." || t.text == "?" || t.text == "!" || t.text == ";";
-    };
     for (std::size_t k = tokens.size(); k-- > 0;) {
-        if (tokens[k].lower != "where" || (k > 0 && !sentence_end(tokens[k - 1]))) continue;
+        if (tokens[k].lower != "where" || (k > 0 && !is_sentence_end(tokens[k - 1]))) continue;
         std::size_t stop = k + 1;
-        while (stop < tokens.size() && !sentence_end(tokens[stop])) ++stop;
+        while (stop < tokens.size() && !is_sentence_end(tokens[stop])) ++stop;
         PhraseWords p = phrase_words(tokens, k + 1, stop);
         if (p.head.empty()) p.head.push_back("position");
         return p;

@@ -34,15 +34,6 @@
 
 namespace ask {
 
-// clang-format off
-const std::array<std::string_view, 27> NEGATION_WORDS = {
-    "no", "not", "nor", "cant", "dont", "isnt", "wont", "omit", "never", "arent", "except",
-    "ignore", "rather", "cannot", "doesnt", "without", "neither", "instead", "neglect",
-    "ignoring", "shouldnt", "omitting", "excluding", "clockwise", "neglecting", "anticlockwise",
-    "counterclockwise",
-};
-// clang-format on
-
 namespace {
 
 // More than `limit` characters, counted only up to the first one past it so
@@ -293,27 +284,18 @@ bool states_values(std::span<const Token> tokens) {
     return false;
 }
 
-// True when a cue phrase of an input of the capability holds the normalised
-// word ("damping" for a capability with a damping input).
-bool input_cues_hold(const CapabilityDecl& c, std::string_view word) {
-    for (const InputDecl& in : c.inputs)
-        for (const CuePhrase& p : in.cues)
-            if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
-    return false;
-}
-
-bool input_cue_word(const SearchIndex& index, std::string_view key, std::string_view word) {
-    const CapabilityDecl* c = index.declared.capability(key);
-    return c != nullptr && input_cues_hold(*c, word);
-}
-
 // True when the capability (any capability for an empty key) declares the
-// normalised word among its cue phrases or its inputs' cue phrases.
-bool declares_word(const SearchIndex& index, std::string_view key, std::string_view word) {
+// normalised word among its cue phrases (with `inputs_only`, only its
+// inputs' cue phrases: "damping" for a capability with a damping input).
+bool declares_word(const SearchIndex& index, std::string_view key, std::string_view word,
+                   bool inputs_only = false) {
     auto holds = [&](const CapabilityDecl& c) {
         for (const Phrase& p : c.cues)
-            if (std::find(p.begin(), p.end(), word) != p.end()) return true;
-        return input_cues_hold(c, word);
+            if (!inputs_only && std::find(p.begin(), p.end(), word) != p.end()) return true;
+        for (const InputDecl& in : c.inputs)
+            for (const CuePhrase& p : in.cues)
+                if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
+        return false;
     };
     if (!key.empty()) {
         const CapabilityDecl* c = index.declared.capability(key);
@@ -335,6 +317,28 @@ bool implies_absence(const SearchIndex& index, std::string_view key, std::string
             for (const Phrase& p : implied.phrases)
                 if (p.size() >= 2 && p[0] == negation && p[1] == word) return true;
     return false;
+}
+
+// The normalised head words of the reading's target output's meaning; none
+// when the capability is not a procedure with that output, or no words.
+std::optional<std::vector<std::string>> target_meaning_words(
+    std::span<const pack::Procedure> procedures, const Reading& reading) {
+    const pack::Procedure* p = nullptr;
+    for (const pack::Procedure& candidate : procedures)
+        if (candidate.key == reading.key) {
+            p = &candidate;
+            break;
+        }
+    if (p == nullptr || p->outputs.empty() || !reading.target) return std::nullopt;
+    for (const pack::OutputSpec& out : p->outputs) {
+        if (out.symbol != *reading.target) continue;
+        std::vector<Token> tokens = tokenize(out.meaning);
+        std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
+        if (head.empty()) return std::nullopt;
+        for (std::string& w : head) w = normalize_word(w);
+        return head;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -374,32 +378,6 @@ std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> cor
         groups.push_back({WordMatch{n, kExactWeight}});
     }
     return groups;
-}
-
-std::optional<std::vector<std::string>> target_meaning_words(
-    std::span<const pack::Procedure> procedures, const Reading& reading) {
-    const pack::Procedure* p = nullptr;
-    for (const pack::Procedure& candidate : procedures)
-        if (candidate.key == reading.key) {
-            p = &candidate;
-            break;
-        }
-    if (p == nullptr || p->outputs.empty() || !reading.target) return std::nullopt;
-    for (const pack::OutputSpec& out : p->outputs) {
-        if (out.symbol != *reading.target) continue;
-        std::vector<Token> tokens = tokenize(out.meaning);
-        std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
-        if (head.empty()) return std::nullopt;
-        for (std::string& w : head) w = normalize_word(w);
-        return head;
-    }
-    return std::nullopt;
-}
-
-void keep_formula_readings(const pack::Pack& pack, std::vector<Reading>& readings) {
-    std::erase_if(readings, [&](const Reading& r) {
-        return engine::find_procedure(pack.relations, r.key) == nullptr;
-    });
 }
 
 std::string trace_line(const Reading& reading) {
@@ -522,9 +500,9 @@ void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
     const std::vector<bool> starts = clause_starts(tokens);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
-        if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())
+        if (!ix.declared.is(WordClass::Negation, w) ||
+            negation_negates_nothing(ix.declared, words, starts, i))
             continue;
-        if (negation_negates_nothing(ix.declared, words, starts, i)) continue;
         std::string absent;
         if (ix.declared.is(WordClass::Absence, w) && i + 1 < words.size()) {
             std::string next = normalize_word(words[i + 1]);
@@ -532,7 +510,7 @@ void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
         }
         for (Reading& r : readings) {
             if (!absent.empty() &&
-                (!input_cue_word(ix, r.key, absent) || implies_absence(ix, r.key, w, absent)))
+                (!declares_word(ix, r.key, absent, true) || implies_absence(ix, r.key, w, absent)))
                 continue;
             r.doubts.push_back({DoubtKind::Negation, w});
         }
@@ -613,10 +591,9 @@ bool question_outside_model(const SearchIndex& index, std::span<const Token> tok
     if (uncued && !best.inputs.empty() && !best.needs.empty() && best.equations == 0 &&
         (best.pieces == 0 || best.unread > best.inputs.size()))
         return true;
-    const bool foreign_words =
-        std::any_of(best.doubts.begin(), best.doubts.end(),
-                    [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });
-    if (uncued && foreign_words && writes_mathematics(tokens) && best.pieces == 0) return true;
+    if (uncued && best.has_doubt(DoubtKind::ForeignWord) && writes_mathematics(tokens) &&
+        best.pieces == 0)
+        return true;
     // A capability offered for a question that names none of its results
     // and gives it no equation: when the question says none of its cue
     // phrases ("the inverse of the 2x2 matrix", "how far does the car
@@ -630,9 +607,8 @@ bool question_outside_model(const SearchIndex& index, std::span<const Token> tok
         return true;
     if (!mostly_foreign(index, best.key, core)) return false;
     if (asks_for_unknown_thing(index, tokens)) return true;
-    return uncued && std::any_of(best.doubts.begin(), best.doubts.end(), [](const Doubt& d) {
-               return d.kind == DoubtKind::AskedNotAWord || d.kind == DoubtKind::AskedNotGiven;
-           });
+    return uncued &&
+           (best.has_doubt(DoubtKind::AskedNotAWord) || best.has_doubt(DoubtKind::AskedNotGiven));
 }
 
 // A question about something else: the best reading placed none of the
@@ -827,7 +803,9 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
             return r.complete() && engine::find_procedure(pack.relations, r.key) != nullptr;
         }))
-        keep_formula_readings(pack, readings);
+        std::erase_if(readings, [&](const Reading& r) {
+            return engine::find_procedure(pack.relations, r.key) == nullptr;
+        });
 
     if (about_something_else(ix, tokens, core, readings,
                              readings.empty() ? 0.0f : words.cue_score(readings[0].key))) {
