@@ -36,29 +36,12 @@ bool is_acronym(const Token& t) {
     return n >= 2 && letter;
 }
 
-// After "how", "long", "old", "much" and the like say which kind of quantity
-// is asked ("how long": a time), not a word of the capability; the quantity
-// word it says, where it names one.
-struct HowWord {
-    std::string_view word, says;
-};
-constexpr HowWord kHowWords[] = {{"long", "time"},
-                                 {"old", "age"},
-                                 {"much", ""},
-                                 {"many", ""},
-                                 {"fast", "velocity"},
-                                 {"fast", "speed"},
-                                 {"far", ""},
-                                 {"high", "height"},
-                                 {"tall", "height"},
-                                 {"deep", "height"},
-                                 {"hot", "temperature"},
-                                 {"warm", "temperature"},
-                                 {"cold", "temperature"}};
-
-bool is_how_word(std::string_view w) {
-    return std::any_of(std::begin(kHowWords), std::end(kHowWords),
-                       [&](const HowWord& h) { return h.word == w; });
+// A word after "how" that an asking phrase declares ("how long", "how old"):
+// it says which kind of quantity is asked, not a word of the capability.
+bool is_how_word(const Declarations& d, std::string_view w) {
+    return std::any_of(d.asking.begin(), d.asking.end(), [&](const AskingDecl& a) {
+        return a.words.size() >= 2 && a.words[0] == "how" && a.words[1] == w;
+    });
 }
 
 // The asked phrase: the noun phrase after the asking verb of the asked
@@ -306,7 +289,8 @@ void check_foreign_words(PlaceState& s) {
         const Token& t = tokens[i];
         if (s.used[i]) continue;  // a value or the mathematics read
         if (t.kind == TokenKind::Word && chosen.count(t.lower) != 0) continue;  // a choice read
-        if (i > 0 && tokens[i - 1].lower == "how" && is_how_word(t.lower)) continue;
+        if (i > 0 && tokens[i - 1].lower == "how" && is_how_word(s.index.declared, t.lower))
+            continue;
         if (is_command_verb(s, t.lower)) continue;
         if (is_doubted_operator(t) && in_equation(tokens, i)) continue;
         if (is_doubted_operator(t)) {
@@ -449,12 +433,12 @@ void check_sibling_words(PlaceState& s) {
     }
     // "How hot ...?" says which quantity it asks for: a temperature.
     WordSet s1 = s.question.words;
-    for (std::size_t k = 0; k + 1 < s.tokens().size(); ++k)
-        if (s.tokens()[k].lower == "how")
-            for (const HowWord& how : kHowWords)
-                if (!how.says.empty() && s.tokens()[k + 1].lower == how.word) {
-                    s1.insert(normalize_word(how.says));
-                    s2.insert(normalize_word(how.says));
+    for (std::size_t k = 0; k < s.tokens().size(); ++k)
+        for (const AskingDecl& a : s.index.declared.asking)
+            if (a.words[0] == "how" && asking_said_at(a, s.tokens(), k))
+                for (const std::string& role : a.asks) {
+                    s1.insert(normalize_word(role));
+                    s2.insert(normalize_word(role));
                 }
     std::vector<LabelWord> own = label_words(s.procedure.name);
     // A question that asks for a time tells a capability that gives one
@@ -602,7 +586,7 @@ void check_asked_words(PlaceState& s) {
     for (const std::string& h : s.asked.head) {
         std::string n = normalize_word(h);
         if (excluded_word(n)) continue;
-        if (how && is_how_word(h)) continue;
+        if (how && is_how_word(s.index.declared, h)) continue;
         if (is_command_verb(s, h) || read_as_value(s, h)) continue;
         if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
         if (char_count(n) < 3) {

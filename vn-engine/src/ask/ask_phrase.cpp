@@ -171,9 +171,7 @@ std::optional<std::string> next_new_content_word(std::span<const std::string> wo
                                                  std::size_t& cursor, const WordSet& set) {
     while (cursor < words.size()) {
         const std::string& w = words[cursor++];
-        if (char_count(w) >= 3 && !is_stop_word(w) && !is_collection_word(w) &&
-            set.find(std::string_view(w)) == set.end())
-            return w;
+        if (is_label_word(w) && set.find(std::string_view(w)) == set.end()) return w;
     }
     return std::nullopt;
 }

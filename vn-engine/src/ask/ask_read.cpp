@@ -547,21 +547,29 @@ bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tok
 }
 
 // True when the question is about something this model does not do: the
-// best reading placed nothing the question states and no reading is
-// complete, while the question states values or writes mathematics that is
-// not the best capability's equation; or, with no reading complete, the
-// question writes mathematics the best capability does not read, says none
-// of its cue phrases and words it does not mention; or the question asks for a thing no
-// capability knows by any word (nor by a typo of one), most of its words are
-// foreign to the best capability and no reading is complete; or most of its
-// words are foreign to the best capability, the question says none of that
-// capability's cue phrases (`best_cues` is 0) and asks for a thing that is
-// not a word of it ("the boiling point of water").
-bool question_outside_model(const SearchIndex& index, std::span<const Token> tokens,
-                            std::span<const Token> core, std::span<const Reading> readings,
-                            float best_cues) {
+// best reading placed none of the question's values, most of the question's
+// words are foreign to its capability and no other reading placed values
+// without a foreign word; or, with no reading complete: the best reading
+// placed nothing while the question states values or writes mathematics
+// that is not the best capability's equation; or the question writes
+// mathematics the best capability does not read, says none of its cue
+// phrases and words it does not mention; or it asks for a thing no
+// capability knows by any word (nor by a typo of one) and most of its words
+// are foreign to the best capability; or most of its words are foreign to
+// the best capability, it says none of that capability's cue phrases
+// (`best_cues` is 0) and asks for a thing that is not a word of it ("the
+// boiling point of water").
+bool about_something_else(const SearchIndex& index, std::span<const Token> tokens,
+                          std::span<const Token> core, std::span<const Reading> readings,
+                          float best_cues) {
     if (readings.empty()) return false;
     const Reading& best = readings[0];
+    auto fits_question = [](const Reading& r) {
+        return r.complete() || (!r.inputs.empty() && !r.has_doubt(DoubtKind::ForeignWord));
+    };
+    if (best.inputs.empty() && mostly_foreign(index, best.key, core) &&
+        std::none_of(readings.begin(), readings.end(), fits_question))
+        return true;
     const bool none_complete = std::none_of(readings.begin(), readings.end(),
                                             [](const Reading& r) { return r.complete(); });
     if (!none_complete) return false;
@@ -609,24 +617,6 @@ bool question_outside_model(const SearchIndex& index, std::span<const Token> tok
     if (asks_for_unknown_thing(index, tokens)) return true;
     return uncued &&
            (best.has_doubt(DoubtKind::AskedNotAWord) || best.has_doubt(DoubtKind::AskedNotGiven));
-}
-
-// A question about something else: the best reading placed none of the
-// question's values, most of the question's words are foreign to its
-// capability and no other reading placed values without a foreign word; or
-// the question is outside the model by question_outside_model (which also
-// refuses a question stating values of which no reading placed any).
-bool about_something_else(const SearchIndex& ix, std::span<const Token> tokens,
-                          std::span<const Token> core, std::span<const Reading> readings,
-                          float best_cues) {
-    if (readings.empty()) return false;
-    auto fits_question = [](const Reading& r) {
-        return r.complete() || (!r.inputs.empty() && !r.has_doubt(DoubtKind::ForeignWord));
-    };
-    if (readings[0].inputs.empty() && mostly_foreign(ix, readings[0].key, core) &&
-        std::none_of(readings.begin(), readings.end(), fits_question))
-        return true;
-    return question_outside_model(ix, tokens, core, readings, best_cues);
 }
 
 // A right reading is not shown as a failure: when the best reading placed
@@ -687,11 +677,6 @@ void trace_candidates(const SearchIndex& ix, std::span<const CapabilityScore> ca
             std::fprintf(stderr, " %s:%s", c.letter.c_str(), c.name.c_str());
         std::fprintf(stderr, "\n");
     }
-}
-
-void trace_readings(std::span<const Reading> readings) {
-    for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
-        std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
 }
 
 // The limits a question must keep before anything is read; none when it keeps
@@ -816,7 +801,9 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         return r;
     }
     settle_word_doubts(engine, ix, tokens, readings);
-    if (debug == "1" || debug == "2") trace_readings(readings);
+    if (debug == "1" || debug == "2")
+        for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
+            std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
     return choose_reading(engine, ix, readings, notes, first_candidate_keys(ix, candidates));
 }
 
