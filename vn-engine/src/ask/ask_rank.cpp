@@ -13,6 +13,7 @@
 #include "ask/ask_context.h"
 #include "ask/ask_inputs.h"
 #include "ask/ask_phrase.h"
+#include "ask/ask_place.h"
 #include "ask/ask_roles.h"
 #include "search/ask_order.h"
 #include "search/ask_words.h"
@@ -68,10 +69,7 @@ WordSet whole_question_words(std::span<const Token> tokens) {
 std::size_t unwritten_values(const Reading& r, std::span<const Token> tokens) {
     std::size_t out = 0;
     for (const engine::NamedInput& in : r.inputs) {
-        std::optional<double> x;
-        if (const double* d = std::get_if<double>(&in.value.v)) x = *d;
-        if (const std::int64_t* n = std::get_if<std::int64_t>(&in.value.v))
-            x = static_cast<double>(*n);
+        const std::optional<double> x = placed_number(in.value);
         if (!x) continue;
         const bool written = std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) {
             return t.kind == TokenKind::Number &&

@@ -116,19 +116,15 @@ void add_name_weights(const Declarations& declared, std::span<const MathPiece> p
         std::vector<std::string> names = math_names(piece.lhs);
         if (names.size() == 1 && names[0] == piece.lhs) named.insert(names[0]);
     }
-    auto bare = [](std::string_view name) {
-        std::string kept;
-        for (char c : name)
-            if (c != '_') kept += c;
-        return kept;
+    auto bare = [](std::string name) {
+        std::erase(name, '_');
+        return name;
     };
     auto declares_name = [&](const CapabilityDecl& decl, const std::string& name) {
-        const std::string b = bare(name);
         for (const InputDecl& in : decl.inputs)
-            if (in.symbol == name || bare(in.symbol) == b) return true;
-        for (const std::string& f : decl.free)
-            if (f == name || bare(f) == b) return true;
-        return false;
+            if (bare(in.symbol) == bare(name)) return true;
+        return std::any_of(decl.free.begin(), decl.free.end(),
+                           [&](const std::string& f) { return bare(f) == bare(name); });
     };
     for (const std::string& name : named) {
         std::vector<const CapabilityDecl*> holders;
@@ -749,16 +745,16 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     // its own spelling, "Torricelli's law"), then with the spellings read.
     const SearchIndex& ix = *shared;
     const pack::Pack& pack = engine.pack;
-    {
-        auto [start, end] = trim_lead_in(written);
-        std::span<const Token> as_written(written.data() + start, end - start);
-        std::vector<FormMatch> matches = match_forms(ix, as_written);
-        if (!matches.empty()) return documented_result(engine, matches, as_written, written);
+    auto core_of = [](std::span<const Token> t) {
+        auto [start, end] = trim_lead_in(t);
+        return t.subspan(start, end - start);
+    };
+    const std::vector<Token>* sources[] = {&written, &tokens};
+    for (const std::vector<Token>* t : sources) {
+        std::vector<FormMatch> matches = match_forms(ix, core_of(*t));
+        if (!matches.empty()) return documented_result(engine, matches, core_of(*t), *t);
     }
-    auto [core_start, core_end] = trim_lead_in(tokens);
-    std::span<const Token> core(tokens.data() + core_start, core_end - core_start);
-    std::vector<FormMatch> matches = match_forms(ix, core);
-    if (!matches.empty()) return documented_result(engine, matches, core, tokens);
+    const std::span<const Token> core = core_of(tokens);
 
     QuestionWords words;
     std::vector<CapabilityScore> candidates = find_candidates(engine, ix, tokens, core, words);
