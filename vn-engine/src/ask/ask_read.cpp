@@ -171,9 +171,7 @@ float equation_evidence(const Declarations& declared, const CapabilityDecl& decl
 // What a capability's declarations say about a question: its declared cue
 // phrases the question says (each weighted by how few capabilities declare
 // it) and how well its declared equations, conditions and asked values read
-// the written mathematics (equations read whole count most, those read into
-// an expression input less, and each declared term the question leaves out
-// counts against).
+// the written mathematics (equation_evidence).
 struct DeclaredEvidence {
     std::size_t entry = 0;  // in the index's entries
     float cues = 0.0f;
@@ -241,18 +239,16 @@ void add_declared_candidates(const SearchIndex& index, std::span<const DeclaredE
 // (so it is complete); a word that tells it from a capability with the same
 // inputs is a note only when `alone` (no other reading is complete), and a
 // word among `elsewhere` (distinctive words naming other capabilities read
-// for the question) always stays a doubt. True when the reading became
-// complete.
-bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone,
+// for the question) always stays a doubt.
+void neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone,
                             const WordSet& elsewhere) {
+    auto stays = [&](const Doubt& d) {
+        return !is_word_doubt(d) || (d.kind == DoubtKind::SiblingUnsaid && !alone) ||
+               elsewhere.count(normalize_word(d.word)) != 0;
+    };
     if (reading.unread != 0 || !reading.needs.empty() || reading.inputs.empty() ||
-        reading.doubts.empty())
-        return false;
-    for (const Doubt& d : reading.doubts) {
-        if (!is_word_doubt(d)) return false;
-        if (d.kind == DoubtKind::SiblingUnsaid && !alone) return false;
-        if (elsewhere.count(normalize_word(d.word)) != 0) return false;
-    }
+        reading.doubts.empty() || std::any_of(reading.doubts.begin(), reading.doubts.end(), stays))
+        return;
     if (!reading.target)
         if (const pack::Procedure* p = engine::find_procedure(pack.procedures, reading.key))
             reading.target = p->primary;
@@ -261,7 +257,6 @@ bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone
         reading.notes.push_back(d.text());
     }
     reading.doubts.clear();
-    return true;
 }
 
 // True when the question states a value: a list, or a number standing on its
