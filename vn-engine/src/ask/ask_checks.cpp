@@ -137,6 +137,12 @@ void add_words(WordSet& set, std::string_view text) {
     for (std::string& w : content_words(text)) set.insert(std::move(w));
 }
 
+// The words of an output's meaning and its symbol.
+void add_output_words(WordSet& set, const pack::OutputSpec& out) {
+    add_words(set, out.meaning);
+    set.insert(normalize_word(lower_text(out.symbol)));
+}
+
 // The words of the choices placed on the capability's choice inputs ("backward
 // euler" for the method): the question's words that were read as a value.
 WordSet placed_choice_words(const PlaceState& s) {
@@ -521,12 +527,15 @@ void check_asked_quantity(PlaceState& s) {
         }
     }
     if (!s.reading.target) return;
-    WordSet target;
+    auto said_of = [&](const WordSet& words) {
+        std::size_t n = 0;
+        for (const std::string& w : asked) n += words.count(w);
+        return n;
+    };
+    WordSet target{normalize_word(lower_text(*s.reading.target))};
     if (const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target))
         add_words(target, out->meaning);
-    target.insert(normalize_word(lower_text(*s.reading.target)));
-    std::size_t m = 0;
-    for (const std::string& w : asked) m += target.count(w);
+    const std::size_t m = said_of(target);
     s.reading.target_score = static_cast<float>(m);
     if (*s.reading.target == s.procedure.primary) s.reading.target_score += 1.5f;
     // The asked words describe an input only when they say more of it than
@@ -534,11 +543,8 @@ void check_asked_quantity(PlaceState& s) {
     std::size_t best_output = m;
     for (const pack::OutputSpec& out : s.procedure.outputs) {
         WordSet words;
-        add_words(words, out.meaning);
-        words.insert(normalize_word(lower_text(out.symbol)));
-        std::size_t k = 0;
-        for (const std::string& w : asked) k += words.count(w);
-        best_output = std::max(best_output, k);
+        add_output_words(words, out);
+        best_output = std::max(best_output, said_of(words));
     }
     // Words of the capability's own cue phrases name the capability, not an
     // input ("predator-prey: ..." before what is asked).
@@ -604,10 +610,7 @@ void check_asked_words(PlaceState& s) {
     // question this reading leaves unanswered. "what", "which" and "how"
     // there more often start a clause that describes ("what value do you
     // reach, and at what time").
-    for (const pack::OutputSpec& out : s.procedure.outputs) {
-        add_words(v, out.meaning);
-        v.insert(normalize_word(lower_text(out.symbol)));
-    }
+    for (const pack::OutputSpec& out : s.procedure.outputs) add_output_words(v, out);
     for (std::size_t i = start; i > 0 && !is_sentence_end(s.tokens()[i - 1]); --i) {
         const Token& k = s.tokens()[i - 1];
         if (k.kind != TokenKind::Word || !is_asking_verb(k.lower) || k.lower == "how" ||
@@ -632,10 +635,7 @@ void check_result_words(PlaceState& s) {
     if (s.asked.qualifiers.empty()) return;
     WordSet w = declared_words(s);
     add_words(w, s.procedure.name);
-    for (const pack::OutputSpec& out : s.procedure.outputs) {
-        add_words(w, out.meaning);
-        w.insert(normalize_word(lower_text(out.symbol)));
-    }
+    for (const pack::OutputSpec& out : s.procedure.outputs) add_output_words(w, out);
     for (const pack::InputSpec& in : s.procedure.inputs) {
         add_words(w, in.meaning);
         for (const std::string& c : in.choices) add_words(w, c);  // "the rk4 method"

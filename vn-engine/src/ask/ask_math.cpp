@@ -717,9 +717,7 @@ void write_piece(Writer& w, std::size_t start) {
 
 MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t end,
                      std::vector<std::string>& unknowns, bool declared = false) {
-    MathPiece piece;
-    piece.start = start;
-    piece.end = end;
+    MathPiece piece{.start = start, .end = end};
     for (std::size_t k = start; k < end; ++k) {
         if (k > start && t[k].space_before) piece.written += ' ';
         piece.written += t[k].text;

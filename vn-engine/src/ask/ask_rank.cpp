@@ -455,11 +455,9 @@ Ranking rank_readings(std::vector<Reading>& readings, std::span<const pack::Proc
             records.back().unsaid_setting = unsaid_setting(*declared, *d, r, stream, written);
             records.back().method_named = names_method(*d, methods);
         }
-        for (const pack::Procedure& p : procedures)
-            if (p.key == r.key) {
-                records.back().fit = name_fit_of(p, r, question, tokens);
-                break;
-            }
+        auto p = std::find_if(procedures.begin(), procedures.end(),
+                              [&](const pack::Procedure& q) { return q.key == r.key; });
+        if (p != procedures.end()) records.back().fit = name_fit_of(*p, r, question, tokens);
     }
     std::vector<RankTier> tiers(n, RankTier::Score);
     std::vector<std::size_t> order(n);

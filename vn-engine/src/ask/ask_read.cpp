@@ -197,8 +197,7 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         const pack::Procedure* p =
             engine::find_procedure(engine.pack.procedures, index.entries[e].key);
         if (decl == nullptr || p == nullptr) continue;
-        DeclaredEvidence ev;
-        ev.entry = e;
+        DeclaredEvidence ev{.entry = e};
         if (auto it = cue_weight.find(decl->key); it != cue_weight.end()) ev.cues = it->second;
         if (!pieces.empty()) ev.math = equation_evidence(declared, *decl, *p, pieces);
         if (timed_stated > 0)
@@ -310,18 +309,12 @@ bool implies_absence(const SearchIndex& index, std::string_view key, std::string
     return false;
 }
 
-// The normalised head words of the reading's target output's meaning; none
-// when the capability is not a procedure with that output, or no words.
-std::optional<std::vector<std::string>> target_meaning_words(
-    std::span<const pack::Procedure> procedures, const Reading& reading) {
-    const pack::Procedure* p = nullptr;
-    for (const pack::Procedure& candidate : procedures)
-        if (candidate.key == reading.key) {
-            p = &candidate;
-            break;
-        }
-    if (p == nullptr || p->outputs.empty() || !reading.target) return std::nullopt;
-    for (const pack::OutputSpec& out : p->outputs) {
+// The normalised head words of the meaning of the reading's target, an
+// output of its procedure; none when it has no such output, or no words.
+std::optional<std::vector<std::string>> target_meaning_words(const pack::Procedure& p,
+                                                             const Reading& reading) {
+    if (!reading.target) return std::nullopt;
+    for (const pack::OutputSpec& out : p.outputs) {
         if (out.symbol != *reading.target) continue;
         std::vector<Token> tokens = tokenize(out.meaning);
         std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
@@ -402,9 +395,10 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
     std::vector<ReadingRecord> records;
     for (const Reading& r : readings) {
         ReadingRecord x = record_of(r);
-        x.asked_words = target_meaning_words(engine.pack.procedures, r);
-        if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key))
+        if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key)) {
+            x.asked_words = target_meaning_words(*p, r);
             x.same_inputs = capabilities_with_same_inputs(index, p->inputs);
+        }
         records.push_back(std::move(x));
     }
     const Decision d = decide(records, kMaxAlternatives);

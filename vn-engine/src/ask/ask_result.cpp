@@ -109,10 +109,7 @@ std::vector<Alternative> alternatives_of(const engine::Engine& engine,
 }
 
 AskResult error_result(engine::Outcome outcome, std::string_view message) {
-    AskResult r;
-    r.outcome = outcome;
-    r.message = std::string(message);
-    return r;
+    return AskResult{.outcome = outcome, .message = std::string(message)};
 }
 
 std::optional<SolveRequest> AskResult::request() const {
