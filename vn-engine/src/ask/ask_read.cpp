@@ -755,16 +755,10 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     if (debug == "3") trace_candidates(ix, candidates, words.math);
 
     // Formula readings, then the procedure readings of the best candidates.
-    std::vector<Reading> readings;
-    std::vector<std::string> notes;
-    std::vector<Doubt> wording_doubts;
-    if (!pack.relations.empty()) {
-        WordingReadings w = read_wording(engine, ix, tokens, candidates);
-        readings = std::move(w.readings);
-        notes = std::move(w.notes);
-        wording_doubts = std::move(w.wording_doubts);
-    }
-    read_candidates(engine, ix, candidates, words, wording_doubts, readings);
+    WordingReadings w;
+    if (!pack.relations.empty()) w = read_wording(engine, ix, tokens, candidates);
+    std::vector<Reading>& readings = w.readings;
+    read_candidates(engine, ix, candidates, words, w.wording_doubts, readings);
 
     const Ranking ranking = rank_readings(readings, pack.procedures, tokens, &ix.declared);
     if (debug == "2") std::cerr << records_trace(ranking) << std::flush;
@@ -789,7 +783,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     if (debug == "1" || debug == "2")
         for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
             std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
-    return choose_reading(engine, ix, readings, notes, first_candidate_keys(ix, candidates));
+    return choose_reading(engine, ix, readings, w.notes, first_candidate_keys(ix, candidates));
 }
 
 }  // namespace ask
