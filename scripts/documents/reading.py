@@ -516,7 +516,9 @@ ASKING = [
 # one of the unit after it ("for a week"), or for each of it after a value
 # ("3% a year"); "determiner", words before a small count said in words ("the
 # two equilibria"), or before the noun of a partitive ("0.1% of the
-# population"); "percent", words that after a number are the percent sign.
+# population"); "percent", words that after a number are the percent sign;
+# "negation", words that negate what a question says, a doubt of every
+# reading unless a class above tells that they negate no reading.
 WORDS = {
     "alternative": ["or not", "or no"],
     "purpose": ["so", "such that"],
@@ -532,6 +534,10 @@ WORDS = {
     "article": ["a", "an"],
     "determiner": ["the", "its", "their", "these", "those", "all"],
     "percent": ["percent", "per cent"],
+    "negation": ["no", "not", "nor", "cant", "dont", "isnt", "wont", "omit", "never", "arent",
+                 "except", "ignore", "rather", "cannot", "doesnt", "without", "neither", "instead",
+                 "neglect", "ignoring", "shouldnt", "omitting", "excluding", "clockwise",
+                 "neglecting", "anticlockwise", "counterclockwise"],
 }
 
 # Words that give a position as a part of a length: an input whose "point"

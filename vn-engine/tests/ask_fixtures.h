@@ -93,6 +93,9 @@ inline engine::Engine make_engine(std::vector<pack::Procedure> procedures,
     add_kinds(e.pack);
     e.pack.procedures = std::move(procedures);
     e.pack.relations = std::move(relations);
+    // The words of negation are English the model's reading table declares.
+    e.reading =
+        json::parse(R"({"words": {"negation": ["no", "not", "without", "clockwise"]}})").value();
     e.native_solve = [procs = e.pack.procedures](std::string_view key, const engine::InputTable&) {
         engine::NativeSolveResult r;
         r.kind = engine::NativeSolveResult::Kind::Outputs;

@@ -36,29 +36,12 @@ bool is_acronym(const Token& t) {
     return n >= 2 && letter;
 }
 
-// After "how", "long", "old", "much" and the like say which kind of quantity
-// is asked ("how long": a time), not a word of the capability; the quantity
-// word it says, where it names one.
-struct HowWord {
-    std::string_view word, says;
-};
-constexpr HowWord kHowWords[] = {{"long", "time"},
-                                 {"old", "age"},
-                                 {"much", ""},
-                                 {"many", ""},
-                                 {"fast", "velocity"},
-                                 {"fast", "speed"},
-                                 {"far", ""},
-                                 {"high", "height"},
-                                 {"tall", "height"},
-                                 {"deep", "height"},
-                                 {"hot", "temperature"},
-                                 {"warm", "temperature"},
-                                 {"cold", "temperature"}};
-
-bool is_how_word(std::string_view w) {
-    return std::any_of(std::begin(kHowWords), std::end(kHowWords),
-                       [&](const HowWord& h) { return h.word == w; });
+// A word after "how" that an asking phrase declares ("how long", "how old"):
+// it says which kind of quantity is asked, not a word of the capability.
+bool is_how_word(const Declarations& d, std::string_view w) {
+    return std::any_of(d.asking.begin(), d.asking.end(), [&](const AskingDecl& a) {
+        return a.words.size() >= 2 && a.words[0] == "how" && a.words[1] == w;
+    });
 }
 
 // The asked phrase: the noun phrase after the asking verb of the asked
@@ -71,13 +54,10 @@ PhraseWords asked_phrase(std::span<const Token> tokens) {
                            : 0;
     // "Where is it at t = 2?" asks for a position: the last sentence that
     // begins with "where" is the asked one.
-    auto sentence_end = [&](const Token& t) {
-        return t.text == "." || t.text == "?" || t.text == "!" || t.text == ";";
-    };
     for (std::size_t k = tokens.size(); k-- > 0;) {
-        if (tokens[k].lower != "where" || (k > 0 && !sentence_end(tokens[k - 1]))) continue;
+        if (tokens[k].lower != "where" || (k > 0 && !is_sentence_end(tokens[k - 1]))) continue;
         std::size_t stop = k + 1;
-        while (stop < tokens.size() && !sentence_end(tokens[stop])) ++stop;
+        while (stop < tokens.size() && !is_sentence_end(tokens[stop])) ++stop;
         PhraseWords p = phrase_words(tokens, k + 1, stop);
         if (p.head.empty()) p.head.push_back("position");
         return p;
@@ -155,6 +135,12 @@ std::optional<std::size_t> own_entry(const PlaceState& s) {
 
 void add_words(WordSet& set, std::string_view text) {
     for (std::string& w : content_words(text)) set.insert(std::move(w));
+}
+
+// The words of an output's meaning and its symbol.
+void add_output_words(WordSet& set, const pack::OutputSpec& out) {
+    add_words(set, out.meaning);
+    set.insert(normalize_word(lower_text(out.symbol)));
 }
 
 // The words of the choices placed on the capability's choice inputs ("backward
@@ -309,7 +295,8 @@ void check_foreign_words(PlaceState& s) {
         const Token& t = tokens[i];
         if (s.used[i]) continue;  // a value or the mathematics read
         if (t.kind == TokenKind::Word && chosen.count(t.lower) != 0) continue;  // a choice read
-        if (i > 0 && tokens[i - 1].lower == "how" && is_how_word(t.lower)) continue;
+        if (i > 0 && tokens[i - 1].lower == "how" && is_how_word(s.index.declared, t.lower))
+            continue;
         if (is_command_verb(s, t.lower)) continue;
         if (is_doubted_operator(t) && in_equation(tokens, i)) continue;
         if (is_doubted_operator(t)) {
@@ -452,12 +439,12 @@ void check_sibling_words(PlaceState& s) {
     }
     // "How hot ...?" says which quantity it asks for: a temperature.
     WordSet s1 = s.question.words;
-    for (std::size_t k = 0; k + 1 < s.tokens().size(); ++k)
-        if (s.tokens()[k].lower == "how")
-            for (const HowWord& how : kHowWords)
-                if (!how.says.empty() && s.tokens()[k + 1].lower == how.word) {
-                    s1.insert(normalize_word(how.says));
-                    s2.insert(normalize_word(how.says));
+    for (std::size_t k = 0; k < s.tokens().size(); ++k)
+        for (const AskingDecl& a : s.index.declared.asking)
+            if (a.words[0] == "how" && asking_said_at(a, s.tokens(), k))
+                for (const std::string& role : a.asks) {
+                    s1.insert(normalize_word(role));
+                    s2.insert(normalize_word(role));
                 }
     std::vector<LabelWord> own = label_words(s.procedure.name);
     // A question that asks for a time tells a capability that gives one
@@ -540,12 +527,15 @@ void check_asked_quantity(PlaceState& s) {
         }
     }
     if (!s.reading.target) return;
-    WordSet target;
+    auto said_of = [&](const WordSet& words) {
+        std::size_t n = 0;
+        for (const std::string& w : asked) n += words.count(w);
+        return n;
+    };
+    WordSet target{normalize_word(lower_text(*s.reading.target))};
     if (const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target))
         add_words(target, out->meaning);
-    target.insert(normalize_word(lower_text(*s.reading.target)));
-    std::size_t m = 0;
-    for (const std::string& w : asked) m += target.count(w);
+    const std::size_t m = said_of(target);
     s.reading.target_score = static_cast<float>(m);
     if (*s.reading.target == s.procedure.primary) s.reading.target_score += 1.5f;
     // The asked words describe an input only when they say more of it than
@@ -553,11 +543,8 @@ void check_asked_quantity(PlaceState& s) {
     std::size_t best_output = m;
     for (const pack::OutputSpec& out : s.procedure.outputs) {
         WordSet words;
-        add_words(words, out.meaning);
-        words.insert(normalize_word(lower_text(out.symbol)));
-        std::size_t k = 0;
-        for (const std::string& w : asked) k += words.count(w);
-        best_output = std::max(best_output, k);
+        add_output_words(words, out);
+        best_output = std::max(best_output, said_of(words));
     }
     // Words of the capability's own cue phrases name the capability, not an
     // input ("predator-prey: ..." before what is asked).
@@ -605,7 +592,7 @@ void check_asked_words(PlaceState& s) {
     for (const std::string& h : s.asked.head) {
         std::string n = normalize_word(h);
         if (excluded_word(n)) continue;
-        if (how && is_how_word(h)) continue;
+        if (how && is_how_word(s.index.declared, h)) continue;
         if (is_command_verb(s, h) || read_as_value(s, h)) continue;
         if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
         if (char_count(n) < 3) {
@@ -623,10 +610,7 @@ void check_asked_words(PlaceState& s) {
     // question this reading leaves unanswered. "what", "which" and "how"
     // there more often start a clause that describes ("what value do you
     // reach, and at what time").
-    for (const pack::OutputSpec& out : s.procedure.outputs) {
-        add_words(v, out.meaning);
-        v.insert(normalize_word(lower_text(out.symbol)));
-    }
+    for (const pack::OutputSpec& out : s.procedure.outputs) add_output_words(v, out);
     for (std::size_t i = start; i > 0 && !is_sentence_end(s.tokens()[i - 1]); --i) {
         const Token& k = s.tokens()[i - 1];
         if (k.kind != TokenKind::Word || !is_asking_verb(k.lower) || k.lower == "how" ||
@@ -651,10 +635,7 @@ void check_result_words(PlaceState& s) {
     if (s.asked.qualifiers.empty()) return;
     WordSet w = declared_words(s);
     add_words(w, s.procedure.name);
-    for (const pack::OutputSpec& out : s.procedure.outputs) {
-        add_words(w, out.meaning);
-        w.insert(normalize_word(lower_text(out.symbol)));
-    }
+    for (const pack::OutputSpec& out : s.procedure.outputs) add_output_words(w, out);
     for (const pack::InputSpec& in : s.procedure.inputs) {
         add_words(w, in.meaning);
         for (const std::string& c : in.choices) add_words(w, c);  // "the rk4 method"

@@ -600,12 +600,9 @@ Tokens chained_conditions(const Declarations&, Tokens tokens) {
         if (b == a + 1 || b + 1 >= tokens.size() || tokens[b].text != "=" ||
             tokens[b + 1].kind != TokenKind::Number)
             continue;
-        Token value = tokens[b + 1];
-        Tokens out(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(a + 1));
-        out.push_back(value);
-        out.push_back(punct(",", false));
-        for (std::size_t j = a + 1; j < tokens.size(); ++j) out.push_back(tokens[j]);
-        tokens = std::move(out);
+        const Token value = tokens[b + 1];
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(a + 1),
+                      {value, punct(",", false)});
         k = a + 2;
     }
     return tokens;

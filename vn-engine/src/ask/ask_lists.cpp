@@ -189,23 +189,21 @@ void place_choices(PlaceState& s) {
                             return true;
             return false;
         };
-        for (const std::string& choice : in->choices)
-            if (named(choice, 2)) written.push_back(&choice);
+        // The choices the first way that finds any finds, in declaration order.
+        auto pick = [&](auto found) {
+            if (written.empty())
+                for (const std::string& choice : in->choices)
+                    if (found(choice)) written.push_back(&choice);
+        };
+        pick([&](const std::string& choice) { return named(choice, 2); });
         if (written.size() != 1) written.clear();
-        if (written.empty())
-            for (const std::string& choice : in->choices)
-                if (occurs_in(text_words(choice), ql)) written.push_back(&choice);
-        if (written.empty()) {
-            // Applied again and again over the remaining choices: every
-            // choice found in the normalised words, in declaration order.
-            for (const std::string& choice : in->choices) {
-                std::span<const std::string> one(&choice, 1);
-                if (find_phrase_in_words(one, qn)) written.push_back(&choice);
-            }
-        }
-        if (written.empty())  // a name of one word ("Runge-Kutta" for rk4)
-            for (const std::string& choice : in->choices)
-                if (named(choice, 1)) written.push_back(&choice);
+        pick([&](const std::string& choice) { return occurs_in(text_words(choice), ql); });
+        // Every choice found in the normalised words.
+        pick([&](const std::string& choice) {
+            return find_phrase_in_words(std::span<const std::string>(&choice, 1), qn).has_value();
+        });
+        // A name of one word ("Runge-Kutta" for rk4).
+        pick([&](const std::string& choice) { return named(choice, 1); });
         if (written.size() > 1) drop_choices_inside_longer(written, ql);
         if (written.size() == 1) {
             s.placed.insert_or_assign(in->symbol, engine::InputValue::str(*written[0]));

@@ -388,22 +388,16 @@ bool write_transform(Writer& w, std::size_t& k, bool space) {
     if ((tok.text == "L" || tok.text == "\u2112") && k + 1 < w.end && !t[k + 1].space_before) {
         std::size_t i = k + 1;
         int sign = 1;
-        if (t[i].text == "^") {
-            ++i;
-            if (i < w.end && t[i].text == "{" && i + 2 < w.end && t[i + 1].text == "-1" &&
-                t[i + 2].text == "}") {
-                i += 3;
+        // The inverse: "^{-1}", "^-1", "^ - 1".
+        using Form = std::initializer_list<std::string_view>;
+        for (Form form : {Form{"^", "{", "-1", "}"}, Form{"^", "-1"}, Form{"^", "-", "1"}})
+            if (i + form.size() <= w.end &&
+                std::equal(form.begin(), form.end(), t.begin() + static_cast<std::ptrdiff_t>(i),
+                           [](std::string_view f, const Token& x) { return x.text == f; })) {
+                i += form.size();
                 sign = -1;
-            } else if (i < w.end && t[i].text == "-1") {
-                ++i;
-                sign = -1;
-            } else if (i + 1 < w.end && t[i].text == "-" && t[i + 1].text == "1") {
-                i += 2;
-                sign = -1;
-            } else {
-                i = k + 1;
+                break;
             }
-        }
         if (i < w.end && (t[i].text == "{" || t[i].text == "(" || t[i].text == "[")) {
             if (auto close = closing(t, i, w.end)) {
                 if (w.final_pass) w.piece.transform = sign;
@@ -723,9 +717,7 @@ void write_piece(Writer& w, std::size_t start) {
 
 MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t end,
                      std::vector<std::string>& unknowns, bool declared = false) {
-    MathPiece piece;
-    piece.start = start;
-    piece.end = end;
+    MathPiece piece{.start = start, .end = end};
     for (std::size_t k = start; k < end; ++k) {
         if (k > start && t[k].space_before) piece.written += ' ';
         piece.written += t[k].text;

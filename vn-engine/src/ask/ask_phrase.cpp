@@ -76,14 +76,13 @@ std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {
     // Without an asking verb, a sentence that ends in "?" is the asked one
     // ("... pulled 0.1 m from equilibrium and released. Where is it after
     // 2 s?").
-    if (!verb)
-        for (std::size_t i = tokens.size(); i-- > 0;) {
-            if (tokens[i].text != "?") continue;
-            std::size_t k = i;
-            while (k > 0 && !is_sentence_end(tokens[k - 1])) --k;
-            start = k;
-            break;
-        }
+    for (std::size_t i = tokens.size(); !verb && i-- > 0;) {
+        if (tokens[i].text != "?") continue;
+        std::size_t k = i;
+        while (k > 0 && !is_sentence_end(tokens[k - 1])) --k;
+        start = k;
+        break;
+    }
     // And "Logistic growth with K = 300: population at t = 15" labels the
     // problem before the colon and names what it asks after it: the asked
     // clause starts after the last colon that a word follows.
@@ -171,9 +170,7 @@ std::optional<std::string> next_new_content_word(std::span<const std::string> wo
                                                  std::size_t& cursor, const WordSet& set) {
     while (cursor < words.size()) {
         const std::string& w = words[cursor++];
-        if (char_count(w) >= 3 && !is_stop_word(w) && !is_collection_word(w) &&
-            set.find(std::string_view(w)) == set.end())
-            return w;
+        if (is_label_word(w) && set.find(std::string_view(w)) == set.end()) return w;
     }
     return std::nullopt;
 }

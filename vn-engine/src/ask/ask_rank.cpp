@@ -13,6 +13,7 @@
 #include "ask/ask_context.h"
 #include "ask/ask_inputs.h"
 #include "ask/ask_phrase.h"
+#include "ask/ask_place.h"
 #include "ask/ask_roles.h"
 #include "search/ask_order.h"
 #include "search/ask_words.h"
@@ -68,10 +69,7 @@ WordSet whole_question_words(std::span<const Token> tokens) {
 std::size_t unwritten_values(const Reading& r, std::span<const Token> tokens) {
     std::size_t out = 0;
     for (const engine::NamedInput& in : r.inputs) {
-        std::optional<double> x;
-        if (const double* d = std::get_if<double>(&in.value.v)) x = *d;
-        if (const std::int64_t* n = std::get_if<std::int64_t>(&in.value.v))
-            x = static_cast<double>(*n);
+        const std::optional<double> x = placed_number(in.value);
         if (!x) continue;
         const bool written = std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) {
             return t.kind == TokenKind::Number &&
@@ -457,11 +455,9 @@ Ranking rank_readings(std::vector<Reading>& readings, std::span<const pack::Proc
             records.back().unsaid_setting = unsaid_setting(*declared, *d, r, stream, written);
             records.back().method_named = names_method(*d, methods);
         }
-        for (const pack::Procedure& p : procedures)
-            if (p.key == r.key) {
-                records.back().fit = name_fit_of(p, r, question, tokens);
-                break;
-            }
+        auto p = std::find_if(procedures.begin(), procedures.end(),
+                              [&](const pack::Procedure& q) { return q.key == r.key; });
+        if (p != procedures.end()) records.back().fit = name_fit_of(*p, r, question, tokens);
     }
     std::vector<RankTier> tiers(n, RankTier::Score);
     std::vector<std::size_t> order(n);

@@ -34,15 +34,6 @@
 
 namespace ask {
 
-// clang-format off
-const std::array<std::string_view, 27> NEGATION_WORDS = {
-    "no", "not", "nor", "cant", "dont", "isnt", "wont", "omit", "never", "arent", "except",
-    "ignore", "rather", "cannot", "doesnt", "without", "neither", "instead", "neglect",
-    "ignoring", "shouldnt", "omitting", "excluding", "clockwise", "neglecting", "anticlockwise",
-    "counterclockwise",
-};
-// clang-format on
-
 namespace {
 
 // More than `limit` characters, counted only up to the first one past it so
@@ -125,19 +116,15 @@ void add_name_weights(const Declarations& declared, std::span<const MathPiece> p
         std::vector<std::string> names = math_names(piece.lhs);
         if (names.size() == 1 && names[0] == piece.lhs) named.insert(names[0]);
     }
-    auto bare = [](std::string_view name) {
-        std::string kept;
-        for (char c : name)
-            if (c != '_') kept += c;
-        return kept;
+    auto bare = [](std::string name) {
+        std::erase(name, '_');
+        return name;
     };
     auto declares_name = [&](const CapabilityDecl& decl, const std::string& name) {
-        const std::string b = bare(name);
         for (const InputDecl& in : decl.inputs)
-            if (in.symbol == name || bare(in.symbol) == b) return true;
-        for (const std::string& f : decl.free)
-            if (f == name || bare(f) == b) return true;
-        return false;
+            if (bare(in.symbol) == bare(name)) return true;
+        return std::any_of(decl.free.begin(), decl.free.end(),
+                           [&](const std::string& f) { return bare(f) == bare(name); });
     };
     for (const std::string& name : named) {
         std::vector<const CapabilityDecl*> holders;
@@ -184,9 +171,7 @@ float equation_evidence(const Declarations& declared, const CapabilityDecl& decl
 // What a capability's declarations say about a question: its declared cue
 // phrases the question says (each weighted by how few capabilities declare
 // it) and how well its declared equations, conditions and asked values read
-// the written mathematics (equations read whole count most, those read into
-// an expression input less, and each declared term the question leaves out
-// counts against).
+// the written mathematics (equation_evidence).
 struct DeclaredEvidence {
     std::size_t entry = 0;  // in the index's entries
     float cues = 0.0f;
@@ -212,8 +197,7 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         const pack::Procedure* p =
             engine::find_procedure(engine.pack.procedures, index.entries[e].key);
         if (decl == nullptr || p == nullptr) continue;
-        DeclaredEvidence ev;
-        ev.entry = e;
+        DeclaredEvidence ev{.entry = e};
         if (auto it = cue_weight.find(decl->key); it != cue_weight.end()) ev.cues = it->second;
         if (!pieces.empty()) ev.math = equation_evidence(declared, *decl, *p, pieces);
         if (timed_stated > 0)
@@ -254,18 +238,16 @@ void add_declared_candidates(const SearchIndex& index, std::span<const DeclaredE
 // (so it is complete); a word that tells it from a capability with the same
 // inputs is a note only when `alone` (no other reading is complete), and a
 // word among `elsewhere` (distinctive words naming other capabilities read
-// for the question) always stays a doubt. True when the reading became
-// complete.
-bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone,
+// for the question) always stays a doubt.
+void neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone,
                             const WordSet& elsewhere) {
+    auto stays = [&](const Doubt& d) {
+        return !is_word_doubt(d) || (d.kind == DoubtKind::SiblingUnsaid && !alone) ||
+               elsewhere.count(normalize_word(d.word)) != 0;
+    };
     if (reading.unread != 0 || !reading.needs.empty() || reading.inputs.empty() ||
-        reading.doubts.empty())
-        return false;
-    for (const Doubt& d : reading.doubts) {
-        if (!is_word_doubt(d)) return false;
-        if (d.kind == DoubtKind::SiblingUnsaid && !alone) return false;
-        if (elsewhere.count(normalize_word(d.word)) != 0) return false;
-    }
+        reading.doubts.empty() || std::any_of(reading.doubts.begin(), reading.doubts.end(), stays))
+        return;
     if (!reading.target)
         if (const pack::Procedure* p = engine::find_procedure(pack.procedures, reading.key))
             reading.target = p->primary;
@@ -274,7 +256,6 @@ bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone
         reading.notes.push_back(d.text());
     }
     reading.doubts.clear();
-    return true;
 }
 
 // True when the question states a value: a list, or a number standing on its
@@ -293,27 +274,18 @@ bool states_values(std::span<const Token> tokens) {
     return false;
 }
 
-// True when a cue phrase of an input of the capability holds the normalised
-// word ("damping" for a capability with a damping input).
-bool input_cues_hold(const CapabilityDecl& c, std::string_view word) {
-    for (const InputDecl& in : c.inputs)
-        for (const CuePhrase& p : in.cues)
-            if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
-    return false;
-}
-
-bool input_cue_word(const SearchIndex& index, std::string_view key, std::string_view word) {
-    const CapabilityDecl* c = index.declared.capability(key);
-    return c != nullptr && input_cues_hold(*c, word);
-}
-
 // True when the capability (any capability for an empty key) declares the
-// normalised word among its cue phrases or its inputs' cue phrases.
-bool declares_word(const SearchIndex& index, std::string_view key, std::string_view word) {
+// normalised word among its cue phrases (with `inputs_only`, only its
+// inputs' cue phrases: "damping" for a capability with a damping input).
+bool declares_word(const SearchIndex& index, std::string_view key, std::string_view word,
+                   bool inputs_only = false) {
     auto holds = [&](const CapabilityDecl& c) {
         for (const Phrase& p : c.cues)
-            if (std::find(p.begin(), p.end(), word) != p.end()) return true;
-        return input_cues_hold(c, word);
+            if (!inputs_only && std::find(p.begin(), p.end(), word) != p.end()) return true;
+        for (const InputDecl& in : c.inputs)
+            for (const CuePhrase& p : in.cues)
+                if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
+        return false;
     };
     if (!key.empty()) {
         const CapabilityDecl* c = index.declared.capability(key);
@@ -335,6 +307,22 @@ bool implies_absence(const SearchIndex& index, std::string_view key, std::string
             for (const Phrase& p : implied.phrases)
                 if (p.size() >= 2 && p[0] == negation && p[1] == word) return true;
     return false;
+}
+
+// The normalised head words of the meaning of the reading's target, an
+// output of its procedure; none when it has no such output, or no words.
+std::optional<std::vector<std::string>> target_meaning_words(const pack::Procedure& p,
+                                                             const Reading& reading) {
+    if (!reading.target) return std::nullopt;
+    for (const pack::OutputSpec& out : p.outputs) {
+        if (out.symbol != *reading.target) continue;
+        std::vector<Token> tokens = tokenize(out.meaning);
+        std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
+        if (head.empty()) return std::nullopt;
+        for (std::string& w : head) w = normalize_word(w);
+        return head;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -376,32 +364,6 @@ std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> cor
     return groups;
 }
 
-std::optional<std::vector<std::string>> target_meaning_words(
-    std::span<const pack::Procedure> procedures, const Reading& reading) {
-    const pack::Procedure* p = nullptr;
-    for (const pack::Procedure& candidate : procedures)
-        if (candidate.key == reading.key) {
-            p = &candidate;
-            break;
-        }
-    if (p == nullptr || p->outputs.empty() || !reading.target) return std::nullopt;
-    for (const pack::OutputSpec& out : p->outputs) {
-        if (out.symbol != *reading.target) continue;
-        std::vector<Token> tokens = tokenize(out.meaning);
-        std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
-        if (head.empty()) return std::nullopt;
-        for (std::string& w : head) w = normalize_word(w);
-        return head;
-    }
-    return std::nullopt;
-}
-
-void keep_formula_readings(const pack::Pack& pack, std::vector<Reading>& readings) {
-    std::erase_if(readings, [&](const Reading& r) {
-        return engine::find_procedure(pack.relations, r.key) == nullptr;
-    });
-}
-
 std::string trace_line(const Reading& reading) {
     std::string line = reading.key;
     if (line.size() < 40) line.append(40 - line.size(), ' ');
@@ -433,9 +395,10 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
     std::vector<ReadingRecord> records;
     for (const Reading& r : readings) {
         ReadingRecord x = record_of(r);
-        x.asked_words = target_meaning_words(engine.pack.procedures, r);
-        if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key))
+        if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key)) {
+            x.asked_words = target_meaning_words(*p, r);
             x.same_inputs = capabilities_with_same_inputs(index, p->inputs);
+        }
         records.push_back(std::move(x));
     }
     const Decision d = decide(records, kMaxAlternatives);
@@ -522,9 +485,9 @@ void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
     const std::vector<bool> starts = clause_starts(tokens);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
-        if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())
+        if (!ix.declared.is(WordClass::Negation, w) ||
+            negation_negates_nothing(ix.declared, words, starts, i))
             continue;
-        if (negation_negates_nothing(ix.declared, words, starts, i)) continue;
         std::string absent;
         if (ix.declared.is(WordClass::Absence, w) && i + 1 < words.size()) {
             std::string next = normalize_word(words[i + 1]);
@@ -532,7 +495,7 @@ void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
         }
         for (Reading& r : readings) {
             if (!absent.empty() &&
-                (!input_cue_word(ix, r.key, absent) || implies_absence(ix, r.key, w, absent)))
+                (!declares_word(ix, r.key, absent, true) || implies_absence(ix, r.key, w, absent)))
                 continue;
             r.doubts.push_back({DoubtKind::Negation, w});
         }
@@ -569,21 +532,29 @@ bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tok
 }
 
 // True when the question is about something this model does not do: the
-// best reading placed nothing the question states and no reading is
-// complete, while the question states values or writes mathematics that is
-// not the best capability's equation; or, with no reading complete, the
-// question writes mathematics the best capability does not read, says none
-// of its cue phrases and words it does not mention; or the question asks for a thing no
-// capability knows by any word (nor by a typo of one), most of its words are
-// foreign to the best capability and no reading is complete; or most of its
-// words are foreign to the best capability, the question says none of that
-// capability's cue phrases (`best_cues` is 0) and asks for a thing that is
-// not a word of it ("the boiling point of water").
-bool question_outside_model(const SearchIndex& index, std::span<const Token> tokens,
-                            std::span<const Token> core, std::span<const Reading> readings,
-                            float best_cues) {
+// best reading placed none of the question's values, most of the question's
+// words are foreign to its capability and no other reading placed values
+// without a foreign word; or, with no reading complete: the best reading
+// placed nothing while the question states values or writes mathematics
+// that is not the best capability's equation; or the question writes
+// mathematics the best capability does not read, says none of its cue
+// phrases and words it does not mention; or it asks for a thing no
+// capability knows by any word (nor by a typo of one) and most of its words
+// are foreign to the best capability; or most of its words are foreign to
+// the best capability, it says none of that capability's cue phrases
+// (`best_cues` is 0) and asks for a thing that is not a word of it ("the
+// boiling point of water").
+bool about_something_else(const SearchIndex& index, std::span<const Token> tokens,
+                          std::span<const Token> core, std::span<const Reading> readings,
+                          float best_cues) {
     if (readings.empty()) return false;
     const Reading& best = readings[0];
+    auto fits_question = [](const Reading& r) {
+        return r.complete() || (!r.inputs.empty() && !r.has_doubt(DoubtKind::ForeignWord));
+    };
+    if (best.inputs.empty() && mostly_foreign(index, best.key, core) &&
+        std::none_of(readings.begin(), readings.end(), fits_question))
+        return true;
     const bool none_complete = std::none_of(readings.begin(), readings.end(),
                                             [](const Reading& r) { return r.complete(); });
     if (!none_complete) return false;
@@ -613,10 +584,9 @@ bool question_outside_model(const SearchIndex& index, std::span<const Token> tok
     if (uncued && !best.inputs.empty() && !best.needs.empty() && best.equations == 0 &&
         (best.pieces == 0 || best.unread > best.inputs.size()))
         return true;
-    const bool foreign_words =
-        std::any_of(best.doubts.begin(), best.doubts.end(),
-                    [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });
-    if (uncued && foreign_words && writes_mathematics(tokens) && best.pieces == 0) return true;
+    if (uncued && best.has_doubt(DoubtKind::ForeignWord) && writes_mathematics(tokens) &&
+        best.pieces == 0)
+        return true;
     // A capability offered for a question that names none of its results
     // and gives it no equation: when the question says none of its cue
     // phrases ("the inverse of the 2x2 matrix", "how far does the car
@@ -630,27 +600,8 @@ bool question_outside_model(const SearchIndex& index, std::span<const Token> tok
         return true;
     if (!mostly_foreign(index, best.key, core)) return false;
     if (asks_for_unknown_thing(index, tokens)) return true;
-    return uncued && std::any_of(best.doubts.begin(), best.doubts.end(), [](const Doubt& d) {
-               return d.kind == DoubtKind::AskedNotAWord || d.kind == DoubtKind::AskedNotGiven;
-           });
-}
-
-// A question about something else: the best reading placed none of the
-// question's values, most of the question's words are foreign to its
-// capability and no other reading placed values without a foreign word; or
-// the question is outside the model by question_outside_model (which also
-// refuses a question stating values of which no reading placed any).
-bool about_something_else(const SearchIndex& ix, std::span<const Token> tokens,
-                          std::span<const Token> core, std::span<const Reading> readings,
-                          float best_cues) {
-    if (readings.empty()) return false;
-    auto fits_question = [](const Reading& r) {
-        return r.complete() || (!r.inputs.empty() && !r.has_doubt(DoubtKind::ForeignWord));
-    };
-    if (readings[0].inputs.empty() && mostly_foreign(ix, readings[0].key, core) &&
-        std::none_of(readings.begin(), readings.end(), fits_question))
-        return true;
-    return question_outside_model(ix, tokens, core, readings, best_cues);
+    return uncued &&
+           (best.has_doubt(DoubtKind::AskedNotAWord) || best.has_doubt(DoubtKind::AskedNotGiven));
 }
 
 // A right reading is not shown as a failure: when the best reading placed
@@ -711,11 +662,6 @@ void trace_candidates(const SearchIndex& ix, std::span<const CapabilityScore> ca
             std::fprintf(stderr, " %s:%s", c.letter.c_str(), c.name.c_str());
         std::fprintf(stderr, "\n");
     }
-}
-
-void trace_readings(std::span<const Reading> readings) {
-    for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
-        std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
 }
 
 // The limits a question must keep before anything is read; none when it keeps
@@ -788,16 +734,16 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     // its own spelling, "Torricelli's law"), then with the spellings read.
     const SearchIndex& ix = *shared;
     const pack::Pack& pack = engine.pack;
-    {
-        auto [start, end] = trim_lead_in(written);
-        std::span<const Token> as_written(written.data() + start, end - start);
-        std::vector<FormMatch> matches = match_forms(ix, as_written);
-        if (!matches.empty()) return documented_result(engine, matches, as_written, written);
+    auto core_of = [](std::span<const Token> t) {
+        auto [start, end] = trim_lead_in(t);
+        return t.subspan(start, end - start);
+    };
+    const std::vector<Token>* sources[] = {&written, &tokens};
+    for (const std::vector<Token>* t : sources) {
+        std::vector<FormMatch> matches = match_forms(ix, core_of(*t));
+        if (!matches.empty()) return documented_result(engine, matches, core_of(*t), *t);
     }
-    auto [core_start, core_end] = trim_lead_in(tokens);
-    std::span<const Token> core(tokens.data() + core_start, core_end - core_start);
-    std::vector<FormMatch> matches = match_forms(ix, core);
-    if (!matches.empty()) return documented_result(engine, matches, core, tokens);
+    const std::span<const Token> core = core_of(tokens);
 
     QuestionWords words;
     std::vector<CapabilityScore> candidates = find_candidates(engine, ix, tokens, core, words);
@@ -809,16 +755,10 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     if (debug == "3") trace_candidates(ix, candidates, words.math);
 
     // Formula readings, then the procedure readings of the best candidates.
-    std::vector<Reading> readings;
-    std::vector<std::string> notes;
-    std::vector<Doubt> wording_doubts;
-    if (!pack.relations.empty()) {
-        WordingReadings w = read_wording(engine, ix, tokens, candidates);
-        readings = std::move(w.readings);
-        notes = std::move(w.notes);
-        wording_doubts = std::move(w.wording_doubts);
-    }
-    read_candidates(engine, ix, candidates, words, wording_doubts, readings);
+    WordingReadings w;
+    if (!pack.relations.empty()) w = read_wording(engine, ix, tokens, candidates);
+    std::vector<Reading>& readings = w.readings;
+    read_candidates(engine, ix, candidates, words, w.wording_doubts, readings);
 
     const Ranking ranking = rank_readings(readings, pack.procedures, tokens, &ix.declared);
     if (debug == "2") std::cerr << records_trace(ranking) << std::flush;
@@ -827,7 +767,9 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
             return r.complete() && engine::find_procedure(pack.relations, r.key) != nullptr;
         }))
-        keep_formula_readings(pack, readings);
+        std::erase_if(readings, [&](const Reading& r) {
+            return engine::find_procedure(pack.relations, r.key) == nullptr;
+        });
 
     if (about_something_else(ix, tokens, core, readings,
                              readings.empty() ? 0.0f : words.cue_score(readings[0].key))) {
@@ -838,8 +780,10 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         return r;
     }
     settle_word_doubts(engine, ix, tokens, readings);
-    if (debug == "1" || debug == "2") trace_readings(readings);
-    return choose_reading(engine, ix, readings, notes, first_candidate_keys(ix, candidates));
+    if (debug == "1" || debug == "2")
+        for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
+            std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
+    return choose_reading(engine, ix, readings, w.notes, first_candidate_keys(ix, candidates));
 }
 
 }  // namespace ask

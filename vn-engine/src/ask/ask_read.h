@@ -35,9 +35,6 @@ inline constexpr float kCandidateShare = 0.3f;
 inline constexpr std::size_t kMaxAlternatives = 4;
 inline constexpr std::size_t kMaxTraced = 8;
 
-// The 27 words whose presence the reader does not read.
-extern const std::array<std::string_view, 27> NEGATION_WORDS;
-
 // The AskResult of a question asked of the engine's model. Never fails:
 // every refusal is an outcome inside the result. A question of more than
 // 2000 characters or 400 tokens is refused before anything else is read.
@@ -49,14 +46,6 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
 // apostrophes removed, normalised) that is no stop word, as a one-word group
 // of weight 1.0; at most 60.
 std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> core);
-
-// The normalised head words of the reading's target output's meaning; none
-// when the capability is not a procedure with that output, or no words.
-std::optional<std::vector<std::string>> target_meaning_words(
-    std::span<const pack::Procedure> procedures, const Reading& reading);
-
-// Only the readings of formula capabilities, order kept.
-void keep_formula_readings(const pack::Pack& pack, std::vector<Reading>& readings);
 
 // The choice among the ordered readings: one solved, "AMBIGUOUS", "NEEDS_INPUT"
 // for the best incomplete one, or "OUT_OF_SCOPE" (with the wording notes and

@@ -76,25 +76,11 @@ std::string Doubt::text() const {
     return word;
 }
 
-bool is_result_doubt(const Doubt& doubt) {
-    const DoubtKind k = doubt.kind;
-    return k == DoubtKind::NoResultNamed || k == DoubtKind::NoQuantitySaid ||
-           k == DoubtKind::AskedNotAWord || k == DoubtKind::ResultQualifierUnsaid;
-}
+bool is_result_doubt(const Doubt& doubt) { return doubt.kind <= DoubtKind::ResultQualifierUnsaid; }
 
-bool is_word_doubt(const Doubt& doubt) {
-    const DoubtKind k = doubt.kind;
-    return is_result_doubt(doubt) || k == DoubtKind::ForeignWord || k == DoubtKind::SiblingUnsaid ||
-           k == DoubtKind::ResultWordUnnamed || k == DoubtKind::AskedAsSymbol;
-}
+bool is_word_doubt(const Doubt& doubt) { return doubt.kind <= DoubtKind::AskedAsSymbol; }
 
-bool is_unread_form_doubt(const Doubt& doubt) {
-    const DoubtKind k = doubt.kind;
-    return k == DoubtKind::ListOfValues || k == DoubtKind::PairsUnread ||
-           k == DoubtKind::ListNotNumbers || k == DoubtKind::ListsUnclear ||
-           k == DoubtKind::SeveralValues || k == DoubtKind::SituationUnstated ||
-           k == DoubtKind::AskedNotPart;
-}
+bool is_unread_form_doubt(const Doubt& doubt) { return doubt.kind >= DoubtKind::ListOfValues; }
 
 bool is_wording_doubt(const Doubt& doubt) {
     return doubt.kind == DoubtKind::WordingUnread || doubt.kind == DoubtKind::WordingSetsState;
@@ -123,10 +109,7 @@ std::vector<Alternative> alternatives_of(const engine::Engine& engine,
 }
 
 AskResult error_result(engine::Outcome outcome, std::string_view message) {
-    AskResult r;
-    r.outcome = outcome;
-    r.message = std::string(message);
-    return r;
+    return AskResult{.outcome = outcome, .message = std::string(message)};
 }
 
 std::optional<SolveRequest> AskResult::request() const {

@@ -20,17 +20,14 @@ namespace ask {
 
 // Why a reading may be wrong, as the reader decides on it: a kind and the
 // words it is about. The sentence shown to the user is made from these only
-// at the edge (text()), so rewording a sentence changes no decision.
+// at the edge (text()), so rewording a sentence changes no decision. The
+// groups the is_..._doubt tests below name are ranges of this order.
 enum class DoubtKind {
     // Which result is asked: a reading that placed everything is answered
     // with its primary output, these kept as notes.
-    NoResultNamed,   // "the question does not name a result this capability gives"
-    NoQuantitySaid,  // "the question does not say which quantity it asks for"
-    AskedNotAWord,   // word: the asked word the capability does not have
-    // Which result is asked, said by an asking phrase ("how long", "how many
-    // days"): the capability gives no result of that kind, so the reading
-    // answers something else and is never answered as it stands.
-    AskedNotGiven,          // word: the asking phrase
+    NoResultNamed,          // "the question does not name a result this capability gives"
+    NoQuantitySaid,         // "the question does not say which quantity it asks for"
+    AskedNotAWord,          // word: the asked word the capability does not have
     ResultQualifierUnsaid,  // word: the qualifier of the result the question does not say
     // Words of the question the capability does not mention.
     ForeignWord,        // word: a word or operator the capability does not mention
@@ -39,6 +36,10 @@ enum class DoubtKind {
     AskedAsSymbol,      // word: the asked quantity written as a short symbol
     AskedIsInput,       // word: the input symbol the asked words describe
     AlsoAsked,          // word: a word an earlier asked clause asks that no result names
+    // Which result is asked, said by an asking phrase ("how long", "how many
+    // days"): the capability gives no result of that kind, so the reading
+    // answers something else and is never answered as it stands.
+    AskedNotGiven,  // word: the asking phrase
     // What was read wrongly or not at all.
     DescribesResult,    // word, other: the number and the input it was placed on
     OptionalMentioned,  // word, other: the word and the optional input it names
@@ -77,10 +78,12 @@ struct Doubt {
     bool operator==(const Doubt&) const = default;
 };
 
-// The doubts that only say which result is asked.
+// The doubts that only say which result is asked (NoResultNamed ...
+// ResultQualifierUnsaid).
 bool is_result_doubt(const Doubt& doubt);
-// The doubts about words the capability does not mention or name: at most a
-// neutral note when every stated value is placed and an answer is computed.
+// These and the doubts about words the capability does not mention or name
+// (... AskedAsSymbol): at most a neutral note when every stated value is
+// placed and an answer is computed.
 bool is_word_doubt(const Doubt& doubt);
 // The doubts about a wording the reader leaves aside (WordingUnread,
 // WordingSetsState).

@@ -297,7 +297,7 @@ void read_word_classes(const json::Value& table, Declarations& d) {
     static constexpr std::string_view kNames[] = {
         "alternative", "purpose", "relative",   "asked noun", "clause verb", "condition",
         "absence",     "kind of", "asked in",   "operation",  "command",     "governs",
-        "per",         "article", "determiner", "percent"};
+        "per",         "article", "determiner", "percent",    "negation"};
     static_assert(std::size(kNames) == kWordClasses);
     for (const json::Member& m : members_of(table.get("words")))
         for (std::size_t c = 0; c < kWordClasses; ++c)

@@ -144,8 +144,9 @@ enum class WordClass : std::uint8_t {
     Article,      // "a", "an": one of the unit after it, or a rate ("3% a year")
     Determiner,   // "the", "its": before a count said in words ("the two equilibria")
     Percent,      // "percent", "per cent" after a number: the percent sign
+    Negation,     // "not", "without": a negation the reader does not read
 };
-inline constexpr std::size_t kWordClasses = 16;
+inline constexpr std::size_t kWordClasses = 17;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
