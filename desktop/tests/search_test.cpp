@@ -490,6 +490,21 @@ TEST(BuiltInModel, WorkedExampleAsksForR) {
     EXPECT_EQ(q.inputs[2].name + "=" + q.inputs[2].text, "h=0.2");
 }
 
+// An expression read for a text input is one text, never a number with a
+// unit after it: the form computes with all of it.
+TEST(BuiltInModel, AnExpressionStartingWithANumberIsReadWhole) {
+    search::AskReply r = search::ask_question(
+        "A falling object's velocity obeys dv/dt = 9.8 - 0.2v^2 and it starts from rest. Use RK4 "
+        "with a step of 0.5 s to estimate its velocity after 2 seconds.");
+    const search::QuestionReading& q = reading(r);
+    EXPECT_EQ(q.capability.key, "runge_kutta_4");
+    auto f = std::find_if(q.inputs.begin(), q.inputs.end(),
+                          [](const search::ReadValue& v) { return v.name == "f"; });
+    ASSERT_NE(f, q.inputs.end());
+    EXPECT_EQ(f->text, "9.8 - 0.2y^2");
+    EXPECT_EQ(f->unit, "");
+}
+
 TEST(BuiltInModel, DocumentedRefusalsGiveTheirOutcomes) {
     std::size_t invalid = 0, needs = 0;
     for (const json::Value& form : model_lib::bundled_model().pack.forms) {

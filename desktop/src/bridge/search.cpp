@@ -337,8 +337,19 @@ AskReply reply_from_result(const ask::AskResult& result, std::string_view questi
     const std::string& key = *result.capability;
     const std::optional<ask::SolveRequest> request = result.request();
     QuestionReading reading;
+    const pack::Procedure* procedure = engine::find_procedure(model_engine().pack.procedures, key);
     for (const engine::NamedInput& in : request->inputs) {
-        auto [text, unit] = input_text(in.value);
+        // A text input's value is one text: "9.8 - 0.2y^2" is an expression,
+        // not the number 9.8 with a unit after it.
+        const bool whole = procedure != nullptr &&
+                           in.value.kind() == engine::InputValue::Kind::Str &&
+                           std::any_of(procedure->inputs.begin(), procedure->inputs.end(),
+                                       [&](const pack::InputSpec& spec) {
+                                           return spec.symbol == in.name &&
+                                                  spec.input_type() == pack::InputType::Text;
+                                       });
+        auto [text, unit] = whole ? std::pair{std::get<std::string>(in.value.v), std::string()}
+                                  : input_text(in.value);
         reading.inputs.push_back({in.name, std::move(text), std::move(unit)});
     }
     reading.target = request->target;
