@@ -77,10 +77,8 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     std::vector<ListCandidate> lists = find_written_lists(state);
     // The lists placed by their words and in order share one list of the open
     // list inputs.
-    std::vector<const pack::InputSpec*> open;
-    std::size_t cursor = 0;
-    while (const pack::InputSpec* in = next_open_list_input(procedure.inputs, cursor, state.placed))
-        open.push_back(in);
+    const std::vector<const pack::InputSpec*> open =
+        open_inputs(procedure.inputs, state.placed, is_list_type);
     lists = place_lists_by_words(state, std::move(lists), open);
     place_lists_in_order(state, std::move(lists), open);
     if (state.decl != nullptr) {
@@ -583,14 +581,10 @@ void place_numbers(PlaceState& s) {
     std::span<const Token> tokens = s.tokens();
     const WordWeights& weights = s.index.idf;
     std::vector<NumberRow> rows = free_number_rows(s);
-    std::vector<const pack::InputSpec*> open;
+    const std::vector<const pack::InputSpec*> open =
+        open_inputs(s.procedure.inputs, s.placed, is_number_type);
     std::vector<WordSet> words;
-    std::size_t cursor = 0;
-    while (const pack::InputSpec* in =
-               next_open_number_input(s.procedure.inputs, cursor, s.placed)) {
-        open.push_back(in);
-        words.push_back(input_words(*in));
-    }
+    for (const pack::InputSpec* in : open) words.push_back(input_words(*in));
     ScoreRows scores(rows.size(), std::vector<float>(open.size(), 0.0f));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const NumberRow& row = rows[r];
