@@ -130,19 +130,13 @@ const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view 
     return &it->second;
 }
 
-bool ends_value(const Token& t) {
-    return t.text == "!" || t.text == "," || t.text == "." || t.text == ";" || t.text == "?" ||
-           t.lower == "and";
-}
+bool ends_value(const Token& t) { return is_mark(t, "!,.;?") || t.lower == "and"; }
 
 // The end (one past) of an expression written from token `from` after a
 // symbol's "=": the tokens glued to it or joined by operators, up to a
 // clause mark or the next "name =".
 std::size_t expression_end(std::span<const Token> t, std::size_t from) {
-    auto is_operator = [](const Token& x) {
-        return x.text == "*" || x.text == "+" || x.text == "-" || x.text == "/" || x.text == "^" ||
-               x.text == "(" || x.text == ")";
-    };
+    auto is_operator = [](const Token& x) { return is_mark(x, "*+-/^()"); };
     std::size_t end = from + 1;
     while (end < t.size() && !ends_value(t[end])) {
         const Token& x = t[end];
