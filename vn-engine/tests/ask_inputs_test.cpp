@@ -1,4 +1,4 @@
-// Input cursors, input words, label words, hyphen pieces and phrase look-ups.
+// Open inputs, input words, label words, hyphen pieces and phrase look-ups.
 #include "ask/ask_inputs.h"
 
 #include <gtest/gtest.h>
@@ -10,29 +10,27 @@ namespace VN_FILE_ID {
 
 using ask_fixtures::input;
 
-TEST(AskInputs, Cursors) {
+TEST(AskInputs, OpenInputs) {
     std::vector<pack::InputSpec> inputs{
         input("a", "number", "a", ""),        input("b", "number", "b", "integer"),
         input("c", "number", "c", "boolean"), input("d", "number", "d", "text"),
         input("e", "number", "e", "Number"),  input("f", "number", "f", "vector"),
         input("g", "number", "g", "choice"),  input("h", "number", "h", "number"),
         input("i", "number", "i", "edges")};
-    auto walk = [&](auto next, const ask::PlacedValues& placed) {
+    auto walk = [&](bool (*fits)(pack::InputType), const ask::PlacedValues& placed) {
         std::string out;
-        std::size_t cursor = 0;
-        while (const pack::InputSpec* in = next(inputs, cursor, placed)) out += in->symbol;
-        EXPECT_EQ(cursor, inputs.size());
+        for (const pack::InputSpec* in : ask::open_inputs(inputs, placed, fits)) out += in->symbol;
         return out;
     };
     ask::PlacedValues none;
-    EXPECT_EQ(walk(ask::next_open_number_input, none), "abh");
-    EXPECT_EQ(walk(ask::next_open_list_input, none), "fi");
-    EXPECT_EQ(walk(ask::next_open_choice_input, none), "g");
+    EXPECT_EQ(walk(ask::is_number_type, none), "abh");
+    EXPECT_EQ(walk(ask::is_list_type, none), "fi");
+    EXPECT_EQ(walk(ask::is_choice_type, none), "g");
     ask::PlacedValues placed;
     placed.emplace("b", engine::InputValue::real(1.0));
     placed.emplace("i", engine::InputValue::real(1.0));
-    EXPECT_EQ(walk(ask::next_open_number_input, placed), "ah");
-    EXPECT_EQ(walk(ask::next_open_list_input, placed), "f");
+    EXPECT_EQ(walk(ask::is_number_type, placed), "ah");
+    EXPECT_EQ(walk(ask::is_list_type, placed), "f");
 }
 
 TEST(AskInputs, InputWords) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "ask/ask_grammar.h"
 #include "search/ask_words.h"
 
 namespace ask {
@@ -34,8 +35,7 @@ bool stops_walk(const Token& t) {
     case TokenKind::List:
         return true;
     case TokenKind::Punct:
-        return t.text.size() == 1 &&
-               std::string_view(".?!;,").find(t.text[0]) != std::string_view::npos;
+        return is_mark(t, ".?!;,");
     case TokenKind::Word:
         return t.lower == "and";
     }

@@ -156,9 +156,7 @@ Tokens abbreviations(const Declarations&, Tokens tokens) {
                    tokens[k + 1].text == "k" && !tokens[k + 1].space_before &&
                    tokens[k - 1].kind == TokenKind::Word &&
                    (after == nullptr || (after->kind == TokenKind::Word && after->space_before) ||
-                    (after->kind == TokenKind::Punct &&
-                     (after->text == "," || after->text == "." || after->text == ";" ||
-                      after->text == "?")))) {
+                    is_mark(*after, ",.;?"))) {
             tokens[k] = number_token(n.value * 1000.0, true);
         } else {
             continue;
@@ -481,8 +479,7 @@ Tokens map_arrow(const Declarations&, Tokens tokens) {
             const Token& t = tokens[end];
             depth += opens(t) ? 1 : closes(t) ? -1 : 0;
             if (depth < 0) break;
-            if (depth == 0 && (t.text == ":" || t.text == "," || t.text == "?" || t.text == ";"))
-                break;
+            if (depth == 0 && is_mark(t, ":,?;")) break;
             if (sentence_word(tokens, end)) break;
             uses_letter = uses_letter || (t.kind == TokenKind::Word && t.text == x.text);
         }
@@ -509,9 +506,7 @@ std::size_t condition_subject(std::span<const Token> t, std::size_t k) {
         const Token& before = t[start - 1];
         depth += before.text == ")" ? 1 : before.text == "(" ? -1 : 0;
         if (depth < 0) break;
-        if (depth == 0 && (before.text == "," || before.text == ";" || before.text == ":" ||
-                           before.text == "=" || sentence_word(t, start - 1)))
-            break;
+        if (depth == 0 && (is_mark(before, ",;:=") || sentence_word(t, start - 1))) break;
     }
     return start;
 }
@@ -649,6 +644,11 @@ Token number_token(double v, bool sp) {
 
 bool opens(const Token& t) { return t.text == "(" || t.text == "[" || t.text == "{"; }
 bool closes(const Token& t) { return t.text == ")" || t.text == "]" || t.text == "}"; }
+
+bool is_mark(const Token& t, std::string_view marks) {
+    return t.kind == TokenKind::Punct && t.text.size() == 1 &&
+           marks.find(t.text[0]) != std::string_view::npos;
+}
 
 std::vector<Token> read_clock_times(std::vector<Token> tokens) {
     return clock_times(Declarations{}, std::move(tokens));

@@ -5,6 +5,7 @@
 // at the top of ask_grammar.cpp.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "search/ask_declared.h"
@@ -31,5 +32,8 @@ Token number_token(double value, bool space_before);
 // A bracket "(", "[" or "{" that opens; one that closes.
 bool opens(const Token& t);
 bool closes(const Token& t);
+
+// A mark that is one of the characters of `marks` ("+-*/^" the operators).
+bool is_mark(const Token& t, std::string_view marks);
 
 }  // namespace ask

@@ -1,4 +1,4 @@
-// Input cursors, input words, label words and phrase look-ups.
+// Open inputs, input words, label words and phrase look-ups.
 #include "ask/ask_inputs.h"
 
 #include <algorithm>
@@ -19,34 +19,15 @@ bool is_list_type(pack::InputType type) {
            type == pack::InputType::Edges;
 }
 
-namespace {
+bool is_choice_type(pack::InputType type) { return type == pack::InputType::Choice; }
 
-template <class Fits>
-const pack::InputSpec* next_open(std::span<const pack::InputSpec> inputs, std::size_t& cursor,
-                                 const PlacedValues& placed, Fits fits) {
-    while (cursor < inputs.size()) {
-        const pack::InputSpec& in = inputs[cursor++];
-        if (fits(in.input_type()) && placed.find(in.symbol) == placed.end()) return &in;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-const pack::InputSpec* next_open_list_input(std::span<const pack::InputSpec> inputs,
-                                            std::size_t& cursor, const PlacedValues& placed) {
-    return next_open(inputs, cursor, placed, is_list_type);
-}
-
-const pack::InputSpec* next_open_number_input(std::span<const pack::InputSpec> inputs,
-                                              std::size_t& cursor, const PlacedValues& placed) {
-    return next_open(inputs, cursor, placed, is_number_type);
-}
-
-const pack::InputSpec* next_open_choice_input(std::span<const pack::InputSpec> inputs,
-                                              std::size_t& cursor, const PlacedValues& placed) {
-    return next_open(inputs, cursor, placed,
-                     [](pack::InputType type) { return type == pack::InputType::Choice; });
+std::vector<const pack::InputSpec*> open_inputs(std::span<const pack::InputSpec> inputs,
+                                                const PlacedValues& placed,
+                                                bool (*fits)(pack::InputType)) {
+    std::vector<const pack::InputSpec*> out;
+    for (const pack::InputSpec& in : inputs)
+        if (fits(in.input_type()) && placed.find(in.symbol) == placed.end()) out.push_back(&in);
+    return out;
 }
 
 WordSet content_word_set(std::string_view text) {

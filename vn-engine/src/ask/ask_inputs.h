@@ -1,4 +1,4 @@
-// Small exact operations of value placement: the next open input of a type
+// Small exact operations of value placement: the open inputs of a type
 // class, the words that describe an input, the label words of a text, the
 // pieces of a hyphenated word, the search index's words of a capability, and
 // a phrase looked up in a word list.
@@ -25,15 +25,12 @@ using PlacedValues = std::unordered_map<std::string, engine::InputValue>;
 // The type classes of placement.
 bool is_number_type(pack::InputType type);  // Number or Integer
 bool is_list_type(pack::InputType type);    // Vector, Matrix or Edges
+bool is_choice_type(pack::InputType type);  // Choice
 
-// From `cursor` on, the next input of the class whose symbol has no placed
-// value; the cursor moves past every input looked at. None at the end.
-const pack::InputSpec* next_open_list_input(std::span<const pack::InputSpec> inputs,
-                                            std::size_t& cursor, const PlacedValues& placed);
-const pack::InputSpec* next_open_number_input(std::span<const pack::InputSpec> inputs,
-                                              std::size_t& cursor, const PlacedValues& placed);
-const pack::InputSpec* next_open_choice_input(std::span<const pack::InputSpec> inputs,
-                                              std::size_t& cursor, const PlacedValues& placed);
+// The inputs of the class whose symbol has no placed value, in order.
+std::vector<const pack::InputSpec*> open_inputs(std::span<const pack::InputSpec> inputs,
+                                                const PlacedValues& placed,
+                                                bool (*fits)(pack::InputType));
 
 // The content words of a text as a set.
 WordSet content_word_set(std::string_view text);

@@ -173,9 +173,7 @@ void place_choices(PlaceState& s) {
     // The question's words as declared names are written, for the names the
     // model declares for choice values.
     const std::vector<std::string> words = phrase_of(joined(ql, " "));
-    std::size_t cursor = 0;
-    while (const pack::InputSpec* in =
-               next_open_choice_input(s.procedure.inputs, cursor, s.placed)) {
+    for (const pack::InputSpec* in : open_inputs(s.procedure.inputs, s.placed, is_choice_type)) {
         std::vector<const std::string*> written;
         // A name of several words the model declares for a value goes before
         // a value's own text inside it ("improved Euler" is heun, not euler).

@@ -122,11 +122,7 @@ bool math_word(const Token& t, bool glued) {
     return letters <= 3 && glued && w[0] != 'a';
 }
 
-bool operator_char(const Token& t) {
-    return t.kind == TokenKind::Punct &&
-           (t.text == "+" || t.text == "-" || t.text == "*" || t.text == "/" || t.text == "^" ||
-            t.text == "=" || t.text == "'" || t.text == "|");
-}
+bool operator_char(const Token& t) { return is_mark(t, "+-*/^='|"); }
 
 // ---- [pieces] ------------------------------------------------------------------------------
 
@@ -139,15 +135,13 @@ bool piece_token(std::span<const Token> tokens, std::size_t k, bool a_letter) {
     case TokenKind::List:
         return true;
     case TokenKind::Punct:
-        return operator_char(t) || opens(t) || closes(t) || t.text == "," || t.text == "?" ||
-               t.text == "." || t.text == "_";
+        return operator_char(t) || opens(t) || closes(t) || is_mark(t, ",?._");
     case TokenKind::Word: {
         const bool glued = !t.space_before && k > 0 &&
                            (tokens[k - 1].kind == TokenKind::Number || closes(tokens[k - 1]) ||
                             operator_char(tokens[k - 1]));
-        const bool glued_after =
-            k + 1 < tokens.size() && !tokens[k + 1].space_before &&
-            (opens(tokens[k + 1]) || tokens[k + 1].text == "'" || tokens[k + 1].text == "^");
+        const bool glued_after = k + 1 < tokens.size() && !tokens[k + 1].space_before &&
+                                 (opens(tokens[k + 1]) || is_mark(tokens[k + 1], "'^"));
         // A capital A after an operator is a matrix ("x' = A x"), not the article.
         if (t.text == "A" && k > 0 && operator_char(tokens[k - 1])) return true;
         return math_word(t, glued || glued_after || (a_letter && t.text == "a"));
@@ -168,8 +162,7 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
         a_letter = a_letter || (tokens[j].text == "a" && tokens[j + 1].text == "=");
     while (k < n) {
         if ((k < used.size() && used[k]) || !piece_token(tokens, k, a_letter) ||
-            tokens[k].text == "," || tokens[k].text == "?" || tokens[k].text == "." ||
-            closes(tokens[k])) {
+            is_mark(tokens[k], ",?.") || closes(tokens[k])) {
             ++k;
             continue;
         }
@@ -182,7 +175,7 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
                 if (depth == 0) break;
                 --depth;
             }
-            if (depth == 0 && (t.text == "," || t.text == ";")) break;
+            if (depth == 0 && is_mark(t, ",;")) break;
             if (t.text == "?" && !(k > start && tokens[k - 1].text == "=")) break;
             if (t.text == "." && depth == 0) break;
             ++k;
@@ -196,10 +189,7 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
         std::size_t end = k;
         // A piece never ends in an operator ("2x = 0 -- is it ..."): the
         // dashes belong to the words after it.
-        while (end > start + 1 && tokens[end - 1].kind == TokenKind::Punct &&
-               std::string_view("+-*/^").find(tokens[end - 1].text) != std::string_view::npos &&
-               tokens[end - 1].text.size() == 1)
-            --end;
+        while (end > start + 1 && is_mark(tokens[end - 1], "+-*/^")) --end;
         // Several equations written one after another without commas
         // ("y'=-0.5y y(0)=10 h=0.5"): each "=" after the first starts a new
         // piece at the name on its left.
@@ -294,8 +284,7 @@ std::optional<std::string> shift_of(std::span<const Token> t, std::size_t from, 
     if (to == from + 1) return std::string("0");
     if (to == from + 2 && t[from + 1].kind == TokenKind::Number && t[from + 1].value < 0)
         return t[from + 1].text.substr(1);
-    if (to == from + 3 && (t[from + 1].text == "-" || t[from + 1].text == "+") &&
-        t[from + 2].kind == TokenKind::Number)
+    if (to == from + 3 && is_mark(t[from + 1], "+-") && t[from + 2].kind == TokenKind::Number)
         return (t[from + 1].text == "+" ? "-" : "") + t[from + 2].text;
     return std::nullopt;
 }
@@ -352,8 +341,7 @@ std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::s
         }
         // "pi/2", "3pi/4", "L/2": a point written as a quotient or product
         // by a number.
-        const bool operation = (a.text == "/" || a.text == "*") && !item.empty() &&
-                               i + 1 < *close &&
+        const bool operation = is_mark(a, "/*") && !item.empty() && i + 1 < *close &&
                                (t[i + 1].kind == TokenKind::Number || is_pi(t[i + 1]));
         const bool coordinate =
             a.kind == TokenKind::Number || (a.kind == TokenKind::Word && a.text.size() == 1) ||
@@ -398,7 +386,7 @@ bool write_transform(Writer& w, std::size_t& k, bool space) {
                 sign = -1;
                 break;
             }
-        if (i < w.end && (t[i].text == "{" || t[i].text == "(" || t[i].text == "[")) {
+        if (i < w.end && opens(t[i])) {
             if (auto close = closing(t, i, w.end)) {
                 if (w.final_pass) w.piece.transform = sign;
                 Writer inner{t, *close, w.piece, w.unknowns, w.final_pass};

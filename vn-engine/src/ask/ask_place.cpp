@@ -77,10 +77,8 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     std::vector<ListCandidate> lists = find_written_lists(state);
     // The lists placed by their words and in order share one list of the open
     // list inputs.
-    std::vector<const pack::InputSpec*> open;
-    std::size_t cursor = 0;
-    while (const pack::InputSpec* in = next_open_list_input(procedure.inputs, cursor, state.placed))
-        open.push_back(in);
+    const std::vector<const pack::InputSpec*> open =
+        open_inputs(procedure.inputs, state.placed, is_list_type);
     lists = place_lists_by_words(state, std::move(lists), open);
     place_lists_in_order(state, std::move(lists), open);
     if (state.decl != nullptr) {
@@ -132,19 +130,13 @@ const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view 
     return &it->second;
 }
 
-bool ends_value(const Token& t) {
-    return t.text == "!" || t.text == "," || t.text == "." || t.text == ";" || t.text == "?" ||
-           t.lower == "and";
-}
+bool ends_value(const Token& t) { return is_mark(t, "!,.;?") || t.lower == "and"; }
 
 // The end (one past) of an expression written from token `from` after a
 // symbol's "=": the tokens glued to it or joined by operators, up to a
 // clause mark or the next "name =".
 std::size_t expression_end(std::span<const Token> t, std::size_t from) {
-    auto is_operator = [](const Token& x) {
-        return x.text == "*" || x.text == "+" || x.text == "-" || x.text == "/" || x.text == "^" ||
-               x.text == "(" || x.text == ")";
-    };
+    auto is_operator = [](const Token& x) { return is_mark(x, "*+-/^()"); };
     std::size_t end = from + 1;
     while (end < t.size() && !ends_value(t[end])) {
         const Token& x = t[end];
@@ -583,14 +575,10 @@ void place_numbers(PlaceState& s) {
     std::span<const Token> tokens = s.tokens();
     const WordWeights& weights = s.index.idf;
     std::vector<NumberRow> rows = free_number_rows(s);
-    std::vector<const pack::InputSpec*> open;
+    const std::vector<const pack::InputSpec*> open =
+        open_inputs(s.procedure.inputs, s.placed, is_number_type);
     std::vector<WordSet> words;
-    std::size_t cursor = 0;
-    while (const pack::InputSpec* in =
-               next_open_number_input(s.procedure.inputs, cursor, s.placed)) {
-        open.push_back(in);
-        words.push_back(input_words(*in));
-    }
+    for (const pack::InputSpec* in : open) words.push_back(input_words(*in));
     ScoreRows scores(rows.size(), std::vector<float>(open.size(), 0.0f));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const NumberRow& row = rows[r];
