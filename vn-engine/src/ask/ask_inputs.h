@@ -1,7 +1,7 @@
-// Small exact operations of value placement: the open inputs of a type
-// class, the words that describe an input, the label words of a text, the
-// pieces of a hyphenated word, the search index's words of a capability, and
-// a phrase looked up in a word list.
+// Small exact operations of value placement: an input by its symbol, the
+// open inputs of a type class, the words that describe an input, the label
+// words of a text, the pieces of a hyphenated word, the search index's words
+// of a capability, and a phrase looked up in a word list.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,9 @@ namespace ask {
 
 // The values placed so far, by input symbol.
 using PlacedValues = std::unordered_map<std::string, engine::InputValue>;
+
+// The procedure's input of the symbol; none when it has none.
+const pack::InputSpec* input_named(const pack::Procedure& p, std::string_view symbol);
 
 // The type classes of placement.
 bool is_number_type(pack::InputType type);  // Number or Integer

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "ask/ask_inputs.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
@@ -667,12 +668,6 @@ bool at_points_only(const MathPiece& p) {
                 !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
                 return false;  // the unknown starts a name here
     return true;
-}
-
-const pack::InputSpec* input_named(const pack::Procedure& p, std::string_view name) {
-    for (const pack::InputSpec& in : p.inputs)
-        if (in.symbol == name) return &in;
-    return nullptr;
 }
 
 bool is_input(const pack::Procedure& p, std::string_view name) {
@@ -1718,13 +1713,6 @@ std::optional<double> solve_declared(std::string_view expression, std::string_vi
     const double a = *ab - *b;
     if (a == 0.0 || !close_enough(*a2b - *ab, a)) return std::nullopt;
     return (value - *b) / a;
-}
-
-std::optional<double> link_value(std::string_view formula, double x,
-                                 std::span<const std::pair<std::string, double>> stated) {
-    std::vector<std::pair<std::string, double>> known{{"x", x}};
-    known.insert(known.end(), stated.begin(), stated.end());
-    return evaluate_declared(formula, known);
 }
 
 }  // namespace ask

@@ -100,9 +100,4 @@ std::optional<double> solve_declared(std::string_view expression, std::string_vi
                                      double value,
                                      std::span<const std::pair<std::string, double>> known);
 
-// The value of a link's formula of x ("log(2)/x", "1 - x"); `stated` gives
-// the other names it holds (a stated length for "length/x").
-std::optional<double> link_value(std::string_view formula, double x,
-                                 std::span<const std::pair<std::string, double>> stated = {});
-
 }  // namespace ask

@@ -444,15 +444,9 @@ void put_number(PlaceState& s, const pack::InputSpec& in, double x) {
                     : engine::InputValue::real(x));
 }
 
-const pack::InputSpec* spec_of(const pack::Procedure& p, std::string_view symbol) {
-    for (const pack::InputSpec& in : p.inputs)
-        if (in.symbol == symbol) return &in;
-    return nullptr;
-}
-
 // The procedure's input of the declared one while it has no value yet.
 const pack::InputSpec* open_spec(const PlaceState& s, const InputDecl& in) {
-    const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+    const pack::InputSpec* spec = input_named(s.procedure, in.symbol);
     return spec != nullptr && s.placed.count(in.symbol) == 0 ? spec : nullptr;
 }
 
@@ -722,7 +716,7 @@ void read_written_math(PlaceState& s) {
                                       {DoubtKind::SignBroken, &broken}})
         for (const std::string& item : *items) s.reading.doubts.push_back({kind, item});
     for (const MatchedValue& v : m.values) {
-        const pack::InputSpec* in = spec_of(s.procedure, v.input);
+        const pack::InputSpec* in = input_named(s.procedure, v.input);
         if (in == nullptr) continue;
         if (v.number) {
             if (is_number_type(in->input_type())) {
@@ -827,7 +821,7 @@ bool bind_items(PlaceState& s, const std::vector<std::string>& names,
                 std::vector<std::pair<const pack::InputSpec*, double>>& out) {
     if (names.size() != values.size()) return false;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        if (const pack::InputSpec* in = spec_of(s.procedure, names[k])) {
+        if (const pack::InputSpec* in = input_named(s.procedure, names[k])) {
             out.emplace_back(in, values[k]);
             continue;
         }
@@ -992,7 +986,7 @@ void place_asked_index(PlaceState& s) {
         std::size_t u = ask.find('_');
         if (u == std::string::npos || ask.find('(') != std::string::npos) continue;
         const std::string stem = lower_text(ask.substr(0, u));
-        const pack::InputSpec* in = spec_of(s.procedure, ask.substr(u + 1));
+        const pack::InputSpec* in = input_named(s.procedure, ask.substr(u + 1));
         if (in == nullptr || s.placed.count(in->symbol) != 0) continue;
         for (std::size_t k = 0; k < t.size(); ++k) {
             if (s.used[k] || t[k].kind != TokenKind::Word || !t[k].lower.starts_with(stem))
@@ -1056,9 +1050,9 @@ std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
         for (const std::string& text : g.given) {
             const auto at = value_at_point(text);
             ConditionSlot slot;
-            slot.value = at ? spec_of(s.procedure, at->second) : nullptr;
+            slot.value = at ? input_named(s.procedure, at->second) : nullptr;
             if (slot.value == nullptr || !is_number_type(slot.value->input_type())) continue;
-            slot.time = spec_of(s.procedure, at->first);
+            slot.time = input_named(s.procedure, at->first);
             if (slot.time == nullptr) {
                 char* end = nullptr;
                 slot.fixed = std::strtod(at->first.c_str(), &end);
@@ -1340,15 +1334,16 @@ bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& 
     if (!l || (link.percent && !l->q.percent)) return false;
     double x = l->q.percent ? t[l->number].value / 100.0 : t[l->number].value;
     if (l->q.time_factor > 0.0) x = role_value(s, l->q, t[l->number].value, false);
-    const LinkTerms terms = link_terms(s, in, link, *l, second_pass);
+    LinkTerms terms = link_terms(s, in, link, *l, second_pass);
     if (terms.waiting) {
         use_link(s, *l);
         s.waiting_links.emplace_back(l->first, l->number + l->q.tokens);
         return true;
     }
     if (terms.missing) return false;
-    auto v = link_value(link.value, x, terms.stated);
-    if (!v || !std::isfinite(*v)) return false;
+    terms.stated.insert(terms.stated.begin(), {"x", x});
+    auto v = evaluate_declared(link.value, terms.stated);
+    if (!v) return false;
     put_number(s, spec, *v);
     use_link(s, *l);
     for (std::size_t at_number : terms.stated_at) {
@@ -1403,10 +1398,10 @@ std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl
         const std::size_t open = ask.find('('), close = ask.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close < open) continue;
         const std::string arg = ask.substr(open + 1, close - open - 1);
-        if (arg.find(',') != std::string::npos || spec_of(s.procedure, arg) != nullptr) continue;
+        if (arg.find(',') != std::string::npos || input_named(s.procedure, arg)) continue;
         const std::vector<std::string> names = math_names(arg);
         if (!names.empty() && std::all_of(names.begin(), names.end(), [&](const std::string& n) {
-                return spec_of(s.procedure, n) != nullptr;
+                return input_named(s.procedure, n) != nullptr;
             }))
             return arg;
     }
@@ -1535,9 +1530,10 @@ void role_scores(const PlaceState& s, RoleTable& table) {
     }
 }
 
-// With VN_ROLE_DEBUG set, the score table on stderr.
+// With VN_ASK_DEBUG=4, the score table on stderr.
 void print_role_scores(const PlaceState& s, const RoleTable& table) {
-    if (std::getenv("VN_ROLE_DEBUG") == nullptr) return;
+    if (const char* d = std::getenv("VN_ASK_DEBUG"); d == nullptr || std::string_view(d) != "4")
+        return;
     std::span<const Token> t = s.tokens();
     std::fprintf(stderr, "roles %s:", s.procedure.key.c_str());
     for (const InputDecl* in : table.open) std::fprintf(stderr, " %s", in->symbol.c_str());
@@ -1621,7 +1617,7 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
         if (!table.rows[r].soft && repeated[r].empty()) hard_left.push_back(r);
     std::vector<std::size_t> required_left;
     for (std::size_t c : a.columns_left) {
-        const pack::InputSpec* spec = spec_of(s.procedure, open[c]->symbol);
+        const pack::InputSpec* spec = input_named(s.procedure, open[c]->symbol);
         if (spec != nullptr && spec->required) required_left.push_back(c);
     }
     // An ordinal alone ("the 2nd one") for the one count left open; a lone "one" is no value.
@@ -1685,7 +1681,7 @@ void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a
             s.reading.doubts.push_back({DoubtKind::ComputedGiven, in.symbol});
             continue;
         }
-        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        const pack::InputSpec* spec = input_named(s.procedure, in.symbol);
         // A decrease word anywhere in the question ("decay from 5000 to 1000
         // at a rate of 6%": the rate is the decay's).
         const bool decrease =
@@ -1810,7 +1806,7 @@ void place_declared_terms(PlaceState& s) {
         auto values = match_term(*s.decl, s.procedure, term.text);
         if (!values) continue;
         for (const MatchedValue& v : *values) {
-            const pack::InputSpec* in = spec_of(s.procedure, v.input);
+            const pack::InputSpec* in = input_named(s.procedure, v.input);
             if (in == nullptr || !v.number || !is_number_type(in->input_type())) continue;
             put_number(s, *in, *v.number);
             s.term_read = true;
@@ -1892,7 +1888,7 @@ namespace {
 void place_combination_point(PlaceState& s) {
     const pack::InputSpec* v = nullptr;
     for (const InputDecl& in : s.decl->inputs)
-        if (in.of.size() == 1 && v == nullptr) v = spec_of(s.procedure, in.of[0]);
+        if (in.of.size() == 1 && v == nullptr) v = input_named(s.procedure, in.of[0]);
     if (v == nullptr) return;
     for (const MathPiece& p : s.question.math) {
         const std::size_t at = p.lhs.rfind(")(");
@@ -1986,7 +1982,7 @@ void place_expressions_by_role(PlaceState& s) {
     Assignment a = assign_by_total(scores, open.size());
     for (const auto& [r, c] : a.pairs) {
         const MathPiece& p = pieces[rows[r]];
-        const pack::InputSpec* spec = spec_of(s.procedure, open[c]->symbol);
+        const pack::InputSpec* spec = input_named(s.procedure, open[c]->symbol);
         place_value(s, *spec, engine::InputValue::str(texts[r]));
         use_tokens(s, p.start, p.end);
         if (s.math_read.size() > rows[r]) s.math_read[rows[r]] = true;
@@ -2008,8 +2004,7 @@ void place_implied_values(PlaceState& s) {
                 // A formula of other inputs ("1 - I0" for "the rest").
                 std::vector<std::pair<std::string, double>> known;
                 for (const auto& [name, value] : s.placed)
-                    if (const double* x = std::get_if<double>(&value.v))
-                        known.emplace_back(name, *x);
+                    if (auto x = placed_number(value)) known.emplace_back(name, *x);
                 auto v = evaluate_declared(implied.value.as_string(), known);
                 if (!v) continue;
                 put_number(s, *spec, *v);
@@ -2029,8 +2024,8 @@ void place_implied_values(PlaceState& s) {
         const pack::InputSpec* spec = in.point.empty() ? nullptr : open_spec(s, in);
         auto of = s.placed.find(in.point_of);
         if (spec == nullptr || of == s.placed.end()) continue;
-        const double* length = std::get_if<double>(&of->second.v);
-        if (length == nullptr) continue;
+        const std::optional<double> length = placed_number(of->second);
+        if (!length) continue;
         for (const auto& [name, point] : s.index.declared.points)
             if (name == in.point && said_phrase(stream, point.phrases) != nullptr)
                 put_number(s, *spec, *length * point.fraction);
@@ -2058,7 +2053,8 @@ void place_pending_points(PlaceState& s) {
         }
         // The one input left open is solved for: a positive value, and a
         // whole one of at least 1 for an integer input.
-        const pack::InputSpec* spec = open.size() == 1 ? spec_of(s.procedure, open[0]) : nullptr;
+        const pack::InputSpec* spec =
+            open.size() == 1 ? input_named(s.procedure, open[0]) : nullptr;
         std::optional<double> v;
         if (spec != nullptr) v = solve_declared(pending.expression, open[0], pending.value, known);
         if (v && spec->input_type() == pack::InputType::Integer) {
