@@ -123,5 +123,33 @@ TEST(AskResult, FormulaReadingPassesItsTarget) {
     EXPECT_EQ(got.get("kind").as_string(), "");
 }
 
+// The sentence of a doubt: its word and its other text stand where the
+// sentence names them; a kind without a word has a fixed sentence.
+TEST(AskResult, DoubtTexts) {
+    struct Case {
+        ask::Doubt doubt;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{ask::DoubtKind::NoResultNamed, "x"},
+         "the question does not name a result this capability gives"},
+        {{ask::DoubtKind::AskedNotAWord, "speed"},
+         "the asked 'speed' is not a word of this capability"},
+        {{ask::DoubtKind::AskedNotGiven, "how long"},
+         "the asked 'how long' is not a word of this capability"},
+        {{ask::DoubtKind::SiblingUnsaid, "damped", "spring"},
+         "the question does not say 'damped', which tells this capability from spring"},
+        {{ask::DoubtKind::DescribesResult, "120", "R"},
+         "the words before 120 describe a result, not R"},
+        {{ask::DoubtKind::GivenTwice, "k"}, "k is given twice"},
+        {{ask::DoubtKind::WordingSetsState},
+         "the wording sets which state a stated quantity belongs to"},
+        {{ask::DoubtKind::ListOfValues}, "a list of values"},
+        {{ask::DoubtKind::AskedNotPart, "rate {w}", "{o} the decay"},
+         "the asked 'rate {w}' is not part of {o} the decay"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.doubt.text(), c.text);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -127,12 +127,6 @@ const pack::OutputSpec* output_of(const pack::Procedure& p, std::string_view sym
     return nullptr;
 }
 
-std::optional<std::size_t> own_entry(const PlaceState& s) {
-    for (std::size_t k = 0; k < s.index.entries.size(); ++k)
-        if (s.index.entries[k].key == s.procedure.key) return k;
-    return std::nullopt;
-}
-
 void add_words(WordSet& set, std::string_view text) {
     for (std::string& w : content_words(text)) set.insert(std::move(w));
 }
@@ -154,10 +148,9 @@ WordSet placed_choice_words(const PlaceState& s) {
             if (placed.name != in.symbol || text == nullptr) continue;
             for (std::string& w : text_words(*text)) out.insert(std::move(w));
             // ... and the words of the names the model declares for it.
-            for (const auto& [value, names] : s.index.declared.choice_names)
-                if (value == lower_text(*text))
-                    for (const Phrase& name : names)
-                        for (const std::string& w : name) out.insert(w);
+            if (const std::vector<Phrase>* names = choice_names_of(s.index.declared, *text))
+                for (const Phrase& name : *names)
+                    for (const std::string& w : name) out.insert(w);
         }
     }
     return out;
@@ -269,7 +262,7 @@ void check_target_qualifiers(PlaceState& s) {
 // ---- Words the capability does not mention --------------------------------------------------
 
 void check_foreign_words(PlaceState& s) {
-    std::optional<std::size_t> own = own_entry(s);
+    std::optional<std::size_t> own = entry_of(s.index, s.procedure.key);
     if (!own) return;
     const WordSet declared = declared_words(s);
     auto mentions = [&](std::string_view w) {

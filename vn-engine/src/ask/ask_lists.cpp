@@ -172,19 +172,18 @@ void place_choices(PlaceState& s) {
     for (const std::string& w : ql) qn.push_back(normalize_word(w));
     // The question's words as declared names are written, for the names the
     // model declares for choice values.
-    const std::vector<std::string> words = phrase_of(joined(ql, " "));
+    const std::vector<std::string> words = phrase_of(text::join(ql, " "));
     for (const pack::InputSpec* in : open_inputs(s.procedure.inputs, s.placed, is_choice_type)) {
         std::vector<const std::string*> written;
         // A name of several words the model declares for a value goes before
         // a value's own text inside it ("improved Euler" is heun, not euler).
         auto named = [&](const std::string& choice, std::size_t least) {
-            for (const auto& [value, names] : s.index.declared.choice_names)
-                if (value == lower_text(choice))
-                    for (const Phrase& name : names)
-                        if (name.size() >= least &&
-                            std::search(words.begin(), words.end(), name.begin(), name.end()) !=
-                                words.end())
-                            return true;
+            if (const std::vector<Phrase>* names = choice_names_of(s.index.declared, choice))
+                for (const Phrase& name : *names)
+                    if (name.size() >= least &&
+                        std::search(words.begin(), words.end(), name.begin(), name.end()) !=
+                            words.end())
+                        return true;
             return false;
         };
         // The choices the first way that finds any finds, in declaration order.

@@ -175,4 +175,17 @@ std::optional<std::string> next_new_content_word(std::span<const std::string> wo
     return std::nullopt;
 }
 
+std::optional<std::size_t> entry_of(const SearchIndex& index, std::string_view key) {
+    for (std::size_t k = 0; k < index.entries.size(); ++k)
+        if (index.entries[k].key == key) return k;
+    return std::nullopt;
+}
+
+const std::vector<Phrase>* choice_names_of(const Declarations& declared, std::string_view value) {
+    const std::string lower = lower_text(value);
+    for (const auto& [named, names] : declared.choice_names)
+        if (named == lower) return &names;
+    return nullptr;
+}
+
 }  // namespace ask

@@ -2,7 +2,8 @@
 // (collection words, asking verbs, question openers, phrase boundaries,
 // fillers), the asked clause of a question, the noun phrase at a position with
 // its head and qualifier words, and the content-word tests that matching
-// against inputs and outputs relies on. Pure functions over constant tables.
+// against inputs and outputs relies on, and the look-ups of a capability's
+// entry and a choice's declared names. Pure functions over constant tables.
 #pragma once
 
 #include <algorithm>
@@ -90,5 +91,14 @@ void add_content_word(WordSet& set, std::string_view word);
 // the cursor moves past every word looked at. None when the list runs out.
 std::optional<std::string> next_new_content_word(std::span<const std::string> words,
                                                  std::size_t& cursor, const WordSet& set);
+
+// --- Look-ups in the index -------------------------------------------------------------
+
+// The position of the capability's entry in the index; none for an unknown key.
+std::optional<std::size_t> entry_of(const SearchIndex& index, std::string_view key);
+
+// The names the model declares for a choice value, matched lower-cased
+// ("improved euler" for heun); null when it declares none.
+const std::vector<Phrase>* choice_names_of(const Declarations& declared, std::string_view value);
 
 }  // namespace ask

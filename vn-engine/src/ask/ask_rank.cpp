@@ -438,8 +438,9 @@ void settle_by_name(std::vector<ReadingRecord>& records, std::vector<std::size_t
 
 }  // namespace
 
-Ranking rank_readings(std::vector<Reading>& readings, std::span<const pack::Procedure> procedures,
-                      std::span<const Token> tokens, const Declarations* declared) {
+Ranking rank_readings(std::vector<Reading>& readings,
+                      const std::vector<pack::Procedure>& procedures, std::span<const Token> tokens,
+                      const Declarations* declared) {
     order_readings(readings);
     const std::size_t n = readings.size();
     const WordSet question = whole_question_words(tokens);
@@ -455,9 +456,8 @@ Ranking rank_readings(std::vector<Reading>& readings, std::span<const pack::Proc
             records.back().unsaid_setting = unsaid_setting(*declared, *d, r, stream, written);
             records.back().method_named = names_method(*d, methods);
         }
-        auto p = std::find_if(procedures.begin(), procedures.end(),
-                              [&](const pack::Procedure& q) { return q.key == r.key; });
-        if (p != procedures.end()) records.back().fit = name_fit_of(*p, r, question, tokens);
+        if (const pack::Procedure* p = engine::find_procedure(procedures, r.key))
+            records.back().fit = name_fit_of(*p, r, question, tokens);
     }
     std::vector<RankTier> tiers(n, RankTier::Score);
     std::vector<std::size_t> order(n);

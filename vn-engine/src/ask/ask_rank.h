@@ -197,7 +197,7 @@ struct Ranking {
 // The declarations, when given, count each reading's inputs placed in an
 // unsaid setting and tell whether its method is named.
 Ranking rank_readings(std::vector<Reading>& readings,
-                      std::span<const pack::Procedure> procedures = {},
+                      const std::vector<pack::Procedure>& procedures = {},
                       std::span<const Token> tokens = {}, const Declarations* declared = nullptr);
 
 // What is done with the ranked readings.

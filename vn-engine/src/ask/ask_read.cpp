@@ -51,7 +51,7 @@ bool longer_than(std::string_view text, std::size_t limit) {
 std::string quoted_list(std::span<const std::string> texts) {
     std::vector<std::string> quoted;
     for (const std::string& t : texts) quoted.push_back(json::quote(t));
-    return "[" + joined(quoted, ", ") + "]";
+    return "[" + text::join(quoted, ", ") + "]";
 }
 
 // The result of a reading whose outcome becomes "AMBIGUOUS" with a message:
@@ -328,9 +328,7 @@ std::optional<std::vector<std::string>> target_meaning_words(const pack::Procedu
 }  // namespace
 
 bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
-    std::optional<std::size_t> entry;
-    for (std::size_t k = 0; k < index.entries.size(); ++k)
-        if (index.entries[k].key == key) entry = k;
+    std::optional<std::size_t> entry = entry_of(index, key);
     if (!entry) return false;
     std::size_t words = 0, foreign = 0;
     for (const Token& t : core) {
@@ -381,10 +379,10 @@ std::string trace_line(const Reading& reading) {
 }
 
 AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
-                         std::span<const Reading> readings, std::span<const std::string> notes,
+                         std::span<const Reading> readings, const std::vector<std::string>& notes,
                          std::span<const std::string> candidate_keys) {
     if (readings.empty()) {
-        std::string detail = notes.empty() ? "" : " (" + joined(notes, "; ") + ")";
+        std::string detail = notes.empty() ? "" : " (" + text::join(notes, "; ") + ")";
         AskResult r = error_result(engine::Outcome::OutOfScope,
                                    "No capability of this model reads this question" + detail +
                                        ". Search the capabilities, or use a "
@@ -416,7 +414,7 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
         all.insert(all.end(), others.begin(), others.end());
         return ambiguous_result(engine, chosen, alternatives_of(engine, others),
                                 "This question can be read by several capabilities (" +
-                                    joined(all, ", ") + "): choose one.");
+                                    text::join(all, ", ") + "): choose one.");
     }
     case Status::OneOfTwo:
         return ambiguous_result(engine, chosen, alternatives_of(engine, others),

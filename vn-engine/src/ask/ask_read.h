@@ -51,7 +51,7 @@ std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> cor
 // for the best incomplete one, or "OUT_OF_SCOPE" (with the wording notes and
 // the first candidates' keys as alternatives) when there is none.
 AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
-                         std::span<const Reading> readings, std::span<const std::string> notes,
+                         std::span<const Reading> readings, const std::vector<std::string>& notes,
                          std::span<const std::string> candidate_keys);
 
 // True when at least half of the content words of the question's core (each

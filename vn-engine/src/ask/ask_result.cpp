@@ -4,76 +4,63 @@
 #include <algorithm>
 #include <tuple>
 
+#include "base/text.h"
 #include "search/ask_values.h"
 
 namespace ask {
 
+namespace {
+
+// Each doubt's text, in the order of DoubtKind: "{w}" stands for its word and
+// "{o}" for its other text.
+constexpr std::string_view kDoubtTexts[] = {
+    "the question does not name a result this capability gives",
+    "the question does not say which quantity it asks for",
+    "the asked '{w}' is not a word of this capability",
+    "the result is the '{w}' one, which the question does not say",
+    "the question asks about '{w}', which this capability does not mention",
+    "the question does not say '{w}', which tells this capability from {o}",
+    "the question asks about a result of '{w}', which this capability does not name",
+    "the asked quantity is written as the symbol '{w}'",
+    "the asked quantity is the input {w}",
+    "the question also asks for '{w}', which this capability does not give",
+    "the asked '{w}' is not a word of this capability",
+    "the words before {w} describe a result, not {o}",
+    "the question mentions '{w}' of the optional input {o}, which is not read",
+    "{w} is given twice",
+    "{w} needs a unit of its kind",
+    "{w} is written as an expression this reader does not read",
+    "the equation {w} is not one this capability solves",
+    "the reading leaves out {w} of what is written",
+    "the question gives a value of {w}, which this capability computes",
+    "the written mathematics gives {w} a value it cannot have",
+    "the word '{w}' changes the meaning in a way this reader does not read",
+    "the wording '{w}' is not read by this reader",
+    "the wording sets which state a stated quantity belongs to",
+    "a list of values",
+    "points written as pairs are read only by a documented form",
+    "a list that is not a list of numbers",
+    "which list is which is not clear from the words before them",
+    "several values of {w} are written",
+    "the situation '{w}' is not stated",
+    "the asked '{w}' is not part of {o}",
+};
+static_assert(std::size(kDoubtTexts) == static_cast<std::size_t>(DoubtKind::AskedNotPart) + 1);
+
+}  // namespace
+
 std::string Doubt::text() const {
-    switch (kind) {
-    case DoubtKind::NoResultNamed:
-        return "the question does not name a result this capability gives";
-    case DoubtKind::NoQuantitySaid:
-        return "the question does not say which quantity it asks for";
-    case DoubtKind::AskedNotAWord:
-    case DoubtKind::AskedNotGiven:
-        return "the asked '" + word + "' is not a word of this capability";
-    case DoubtKind::ResultQualifierUnsaid:
-        return "the result is the '" + word + "' one, which the question does not say";
-    case DoubtKind::ForeignWord:
-        return "the question asks about '" + word + "', which this capability does not mention";
-    case DoubtKind::SiblingUnsaid:
-        return "the question does not say '" + word + "', which tells this capability from " +
-               other;
-    case DoubtKind::ResultWordUnnamed:
-        return "the question asks about a result of '" + word +
-               "', which this capability does not name";
-    case DoubtKind::AskedAsSymbol:
-        return "the asked quantity is written as the symbol '" + word + "'";
-    case DoubtKind::AskedIsInput:
-        return "the asked quantity is the input " + word;
-    case DoubtKind::AlsoAsked:
-        return "the question also asks for '" + word + "', which this capability does not give";
-    case DoubtKind::DescribesResult:
-        return "the words before " + word + " describe a result, not " + other;
-    case DoubtKind::OptionalMentioned:
-        return "the question mentions '" + word + "' of the optional input " + other +
-               ", which is not read";
-    case DoubtKind::GivenTwice:
-        return word + " is given twice";
-    case DoubtKind::NeedsUnit:
-        return word + " needs a unit of its kind";
-    case DoubtKind::ExpressionUnread:
-        return word + " is written as an expression this reader does not read";
-    case DoubtKind::EquationUnread:
-        return "the equation " + word + " is not one this capability solves";
-    case DoubtKind::PartDropped:
-        return "the reading leaves out " + word + " of what is written";
-    case DoubtKind::ComputedGiven:
-        return "the question gives a value of " + word + ", which this capability computes";
-    case DoubtKind::SignBroken:
-        return "the written mathematics gives " + word + " a value it cannot have";
-    case DoubtKind::Negation:
-        return "the word '" + word + "' changes the meaning in a way this reader does not read";
-    case DoubtKind::WordingUnread:
-        return "the wording '" + word + "' is not read by this reader";
-    case DoubtKind::WordingSetsState:
-        return "the wording sets which state a stated quantity belongs to";
-    case DoubtKind::ListOfValues:
-        return "a list of values";
-    case DoubtKind::PairsUnread:
-        return "points written as pairs are read only by a documented form";
-    case DoubtKind::ListNotNumbers:
-        return "a list that is not a list of numbers";
-    case DoubtKind::ListsUnclear:
-        return "which list is which is not clear from the words before them";
-    case DoubtKind::SeveralValues:
-        return "several values of " + word + " are written";
-    case DoubtKind::SituationUnstated:
-        return "the situation '" + word + "' is not stated";
-    case DoubtKind::AskedNotPart:
-        return "the asked '" + word + "' is not part of " + other;
+    const std::string_view form = kDoubtTexts[static_cast<std::size_t>(kind)];
+    std::string out;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        if (form[i] == '{' && i + 2 < form.size() && form[i + 2] == '}') {
+            out += form[i + 1] == 'w' ? word : other;
+            i += 2;
+        } else {
+            out += form[i];
+        }
     }
-    return word;
+    return out;
 }
 
 bool is_result_doubt(const Doubt& doubt) { return doubt.kind <= DoubtKind::ResultQualifierUnsaid; }
@@ -117,15 +104,6 @@ std::optional<SolveRequest> AskResult::request() const {
     return SolveRequest{*capability, inputs, kind == "formula" ? target : std::nullopt};
 }
 
-std::string joined(std::span<const std::string> texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += texts[i];
-    }
-    return out;
-}
-
 AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
                            std::string_view source, std::vector<Alternative> alternatives,
                            bool solve) {
@@ -148,7 +126,7 @@ AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
 
     if (!reading.needs.empty() || reading.unread > 0 || !reading.doubts.empty()) {
         std::vector<std::string> notes;
-        if (!reading.needs.empty()) notes.push_back("it needs: " + joined(reading.needs, ", "));
+        if (!reading.needs.empty()) notes.push_back("it needs: " + text::join(reading.needs, ", "));
         if (reading.unread > 0)
             notes.push_back(std::to_string(reading.unread) +
                             " stated value(s) could not be placed");
@@ -156,7 +134,7 @@ AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
         r.outcome = engine::Outcome::NeedsInput;
         r.needs = reading.needs;
         r.message = "This looks like " + r.name +
-                    ", but the question could not be read completely (" + joined(notes, "; ") +
+                    ", but the question could not be read completely (" + text::join(notes, "; ") +
                     "). Check the inputs and solve it from the form.";
         return r;
     }

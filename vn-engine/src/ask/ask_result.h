@@ -21,7 +21,8 @@ namespace ask {
 // Why a reading may be wrong, as the reader decides on it: a kind and the
 // words it is about. The sentence shown to the user is made from these only
 // at the edge (text()), so rewording a sentence changes no decision. The
-// groups the is_..._doubt tests below name are ranges of this order.
+// groups the is_..._doubt tests below name are ranges of this order, and the
+// texts text() makes are listed in it.
 enum class DoubtKind {
     // Which result is asked: a reading that placed everything is answered
     // with its primary output, these kept as notes.
@@ -219,8 +220,5 @@ json::Value alternatives_json(std::span<const Alternative> alternatives);
 // then "alternatives" when present (an empty list included) and "reading"
 // when present; a refusal has no name, kind, notes, needs or answer to write.
 json::Value result_to_json(const AskResult& result);
-
-// The texts in order with the separator between each two ("" for none).
-std::string joined(std::span<const std::string> texts, std::string_view separator);
 
 }  // namespace ask
