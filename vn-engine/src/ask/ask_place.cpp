@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 
+#include "ask/ask_grammar.h"
 #include "ask/ask_roles.h"
 #include "base/text.h"
 #include "search/ask_numbers.h"
