@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ask/ask_context.h"
+#include "ask/ask_grammar.h"
 #include "ask/ask_output.h"
 #include "ask/ask_place.h"
 #include "base/utf8.h"
@@ -108,10 +109,7 @@ bool in_equation(std::span<const Token> t, std::size_t i) {
     auto formula = [&](const Token& k) {
         if (k.kind == TokenKind::Number) return true;
         if (k.kind == TokenKind::Word) return char_count(k.text) <= 6 && !is_stop_word(k.lower);
-        if (k.kind == TokenKind::Punct)
-            return k.text.size() == 1 &&
-                   std::string_view("+-*/^()'=").find(k.text[0]) != std::string_view::npos;
-        return false;
+        return is_mark(k, "+-*/^()'=");
     };
     std::size_t a = i, b = i;
     while (a > 0 && formula(t[a - 1])) --a;
@@ -119,12 +117,6 @@ bool in_equation(std::span<const Token> t, std::size_t i) {
     for (std::size_t k = a; k <= b; ++k)
         if (t[k].text == "=") return true;
     return false;
-}
-
-const pack::OutputSpec* output_of(const pack::Procedure& p, std::string_view symbol) {
-    for (const pack::OutputSpec& out : p.outputs)
-        if (out.symbol == symbol) return &out;
-    return nullptr;
 }
 
 void add_words(WordSet& set, std::string_view text) {
@@ -513,8 +505,7 @@ void check_asked_quantity(PlaceState& s) {
         if (!outright || read_as_value(s, h) || char_count(h) > 2) continue;
         const std::string typed = typed_word(s, h);
         if (output_of(s.procedure, typed) != nullptr) continue;
-        if (std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
-                        [&](const pack::InputSpec& in) { return in.symbol == typed; })) {
+        if (input_named(s.procedure, typed) != nullptr) {
             s.reading.doubts.push_back({DoubtKind::AskedIsInput, typed});
             return;
         }

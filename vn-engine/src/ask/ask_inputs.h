@@ -25,6 +25,9 @@ using PlacedValues = std::unordered_map<std::string, engine::InputValue>;
 // The procedure's input of the symbol; none when it has none.
 const pack::InputSpec* input_named(const pack::Procedure& p, std::string_view symbol);
 
+// The procedure's output of the symbol; none when it has none.
+const pack::OutputSpec* output_of(const pack::Procedure& p, std::string_view symbol);
+
 // The type classes of placement.
 bool is_number_type(pack::InputType type);  // Number or Integer
 bool is_list_type(pack::InputType type);    // Vector, Matrix or Edges

@@ -53,8 +53,7 @@ std::optional<std::string> clause_fallback(const pack::Procedure& procedure,
 std::optional<std::string> name_fallback(const pack::Procedure& procedure, std::string_view head) {
     std::optional<std::string> noun = head_noun(procedure.name);
     if (!noun || *noun != head || procedure.outputs.empty()) return std::nullopt;
-    for (const pack::OutputSpec& out : procedure.outputs)
-        if (out.symbol == procedure.primary) return procedure.primary;
+    if (output_of(procedure, procedure.primary) != nullptr) return procedure.primary;
     if (procedure.outputs.size() == 1) return procedure.outputs[0].symbol;
     return std::nullopt;
 }

@@ -192,10 +192,8 @@ SymbolTarget symbol_target(const PlaceState& s, std::size_t at) {
         name.lower = lower_text(name.text);
     }
     const pack::Procedure& p = s.procedure;
-    for (const pack::InputSpec& in : p.inputs)
-        if (in.symbol == name.text) return {&in, false};
-    for (const pack::OutputSpec& out : p.outputs)
-        if (out.symbol == name.text) return {nullptr, true};
+    if (const pack::InputSpec* in = input_named(p, name.text)) return {in, false};
+    if (output_of(p, name.text) != nullptr) return {nullptr, true};
     for (auto same : {+[](std::string_view a, std::string_view b) { return lower_text(a) == b; },
                       +[](std::string_view a, std::string_view b) {
                           return without_underscores(a) == without_underscores(b);
@@ -225,11 +223,10 @@ SymbolTarget symbol_target(const PlaceState& s, std::size_t at) {
     for (const InputDecl& in : s.decl->inputs)
         for (const CuePhrase& cue : in.cues)
             if (cue.words.size() == 1 && cue.words[0] == word)
-                for (const pack::InputSpec& spec : p.inputs)
-                    if (spec.symbol == in.symbol) {
-                        if (by_cue != nullptr && by_cue != &spec) return {};
-                        by_cue = &spec;
-                    }
+                if (const pack::InputSpec* spec = input_named(p, in.symbol)) {
+                    if (by_cue != nullptr && by_cue != spec) return {};
+                    by_cue = spec;
+                }
     return {by_cue, false};
 }
 
@@ -326,8 +323,7 @@ const pack::InputSpec* start_input(const PlaceState& s, std::size_t at, std::siz
             for (const CuePhrase& cue : in->cues) {
                 const std::size_t n = cue.words.size();
                 if (n == 0 || n > here || !phrase_at(stream, here - n, cue.words)) continue;
-                for (const pack::InputSpec& spec : s.procedure.inputs)
-                    if (spec.symbol == in->symbol) return &spec;
+                if (const pack::InputSpec* spec = input_named(s.procedure, in->symbol)) return spec;
             }
         }
     return nullptr;

@@ -18,6 +18,7 @@
 #include <numbers>
 
 #include "ask/ask_context.h"
+#include "ask/ask_grammar.h"
 #include "search/ask_numbers.h"
 #include "search/ask_values.h"
 #include "search/ask_words.h"
@@ -30,8 +31,7 @@ namespace {
 // two different values.
 bool boundary(const Token& t) {
     if (t.kind == TokenKind::Word) return t.lower == "and";
-    return t.kind == TokenKind::Punct && t.text.size() == 1 &&
-           std::string_view(".?!;,:").find(t.text[0]) != std::string_view::npos;
+    return is_mark(t, ".?!;,:");
 }
 
 // ---- [units and quantities] -------------------------------------------------------------------
