@@ -9,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+#include "ask/ask_inputs.h"
 #include "ask/ask_read.h"
 #include "base/json.h"
 #include "base/num.h"
@@ -341,13 +342,9 @@ AskReply reply_from_result(const ask::AskResult& result, std::string_view questi
     for (const engine::NamedInput& in : request->inputs) {
         // A text input's value is one text: "9.8 - 0.2y^2" is an expression,
         // not the number 9.8 with a unit after it.
-        const bool whole = procedure != nullptr &&
-                           in.value.kind() == engine::InputValue::Kind::Str &&
-                           std::any_of(procedure->inputs.begin(), procedure->inputs.end(),
-                                       [&](const pack::InputSpec& spec) {
-                                           return spec.symbol == in.name &&
-                                                  spec.input_type() == pack::InputType::Text;
-                                       });
+        const pack::InputSpec* spec = procedure ? ask::input_named(*procedure, in.name) : nullptr;
+        const bool whole = spec != nullptr && spec->input_type() == pack::InputType::Text &&
+                           in.value.kind() == engine::InputValue::Kind::Str;
         auto [text, unit] = whole ? std::pair{std::get<std::string>(in.value.v), std::string()}
                                   : input_text(in.value);
         reading.inputs.push_back({in.name, std::move(text), std::move(unit)});

@@ -12,7 +12,7 @@
 
 namespace ask {
 
-// The 110 function words left out of content words (lower case).
+// The 111 function words left out of content words (lower case).
 extern const std::array<std::string_view, 111> STOP_WORDS;
 
 // True when the word is one of STOP_WORDS (exact, case-sensitive).
