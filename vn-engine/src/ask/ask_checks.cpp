@@ -15,11 +15,6 @@ namespace ask {
 
 namespace {
 
-bool is_doubted_operator(const Token& t) {
-    return t.kind == TokenKind::Punct &&
-           (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
-}
-
 // A word of at least 2 characters, all capitals or ASCII digits, one a letter.
 bool is_acronym(const Token& t) {
     if (t.kind != TokenKind::Word) return false;
@@ -65,12 +60,6 @@ PhraseWords asked_phrase(std::span<const Token> tokens) {
     }
     if (asked_words(tokens).empty()) return {};
     return phrase_words(tokens, start + skip, end);
-}
-
-// A verb that says what to do with the capability ("apply RK4 to ...",
-// "solve ..."), not which quantity is meant.
-bool is_command_verb(const PlaceState& s, std::string_view w) {
-    return s.index.declared.is(WordClass::Command, w);
 }
 
 // The word as the question types it: the first word token of the asked
@@ -253,27 +242,25 @@ void check_target_qualifiers(PlaceState& s) {
 
 // ---- Words the capability does not mention --------------------------------------------------
 
-void check_foreign_words(PlaceState& s) {
-    std::optional<std::size_t> own = entry_of(s.index, s.procedure.key);
-    if (!own) return;
+namespace {
+
+// The first word the capability does not mention: an acronym the index
+// knows anywhere in the question; else, in the asked clause, a word of an
+// operation, an acronym or a distinctive word, or an operator ("/", "+",
+// "*", "|") outside a written equation. Words read as values, choices, the
+// mathematics, an asking phrase's "how" word or a command verb are its own.
+std::optional<std::string> foreign_word(const PlaceState& s, std::size_t own) {
     const WordSet declared = declared_words(s);
     auto mentions = [&](std::string_view w) {
-        return word_in_entry_groups(s.index.entries, *own, w) || declared.count(w) != 0;
-    };
-    auto doubt = [&](std::string_view w) {
-        s.reading.doubts.push_back({DoubtKind::ForeignWord, std::string(w)});
+        return word_in_entry_groups(s.index.entries, own, w) || declared.count(w) != 0;
     };
     std::span<const Token> tokens = s.tokens();
     for (const Token& t : tokens) {
         if (!is_acronym(t)) continue;
         std::string w = normalize_word(t.lower);
-        if (s.index.idf.count(w) != 0 && !mentions(w)) {
-            doubt(w);
-            return;
-        }
+        if (s.index.idf.count(w) != 0 && !mentions(w)) return w;
     }
     auto [start, end] = asked_span(tokens);
-    if (start == end) return;
     const float threshold = distinctive_threshold(s.index);
     const WordSet chosen = placed_choice_words(s);
     for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
@@ -282,28 +269,29 @@ void check_foreign_words(PlaceState& s) {
         if (t.kind == TokenKind::Word && chosen.count(t.lower) != 0) continue;  // a choice read
         if (i > 0 && tokens[i - 1].lower == "how" && is_how_word(s.index.declared, t.lower))
             continue;
-        if (is_command_verb(s, t.lower)) continue;
-        if (is_doubted_operator(t) && in_equation(tokens, i)) continue;
-        if (is_doubted_operator(t)) {
-            doubt(t.text);
-            return;
-        }
+        if (s.index.declared.is(WordClass::Command, t.lower)) continue;
+        if (is_mark(t, "/+*|") && !in_equation(tokens, i)) return t.text;
         if (t.kind != TokenKind::Word) continue;
         bool acronym = is_acronym(t);
         for (std::string_view piece : hyphen_pieces(t.lower)) {
             std::string p = normalize_word(without_apostrophes(piece));
             if (is_stop_word(p) || char_count(p) < 2 || chosen.count(p) != 0) continue;
-            if ((acronym || s.index.declared.is(WordClass::Operation, p)) && !mentions(p)) {
-                doubt(p);
-                return;
-            }
             auto weight = s.index.idf.find(std::string_view(p));
-            if (weight != s.index.idf.end() && weight->second >= threshold && !mentions(p)) {
-                doubt(p);
-                return;
-            }
+            const bool distinctive = weight != s.index.idf.end() && weight->second >= threshold;
+            if ((acronym || distinctive || s.index.declared.is(WordClass::Operation, p)) &&
+                !mentions(p))
+                return p;
         }
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void check_foreign_words(PlaceState& s) {
+    if (std::optional<std::size_t> own = entry_of(s.index, s.procedure.key))
+        if (auto word = foreign_word(s, *own))
+            s.reading.doubts.push_back({DoubtKind::ForeignWord, *word});
 }
 
 // ---- Words that tell it from a sibling ------------------------------------------------------
@@ -577,7 +565,7 @@ void check_asked_words(PlaceState& s) {
         std::string n = normalize_word(h);
         if (excluded_word(n)) continue;
         if (how && is_how_word(s.index.declared, h)) continue;
-        if (is_command_verb(s, h) || read_as_value(s, h)) continue;
+        if (s.index.declared.is(WordClass::Command, h) || read_as_value(s, h)) continue;
         if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
         if (char_count(n) < 3) {
             s.reading.doubts.push_back({DoubtKind::AskedAsSymbol, n});
@@ -602,8 +590,8 @@ void check_asked_words(PlaceState& s) {
             continue;
         for (const std::string& h : phrase_words(s.tokens(), i, start).head) {
             std::string n = normalize_word(h);
-            if (excluded_word(n) || char_count(n) < 3 || is_command_verb(s, h) ||
-                read_as_value(s, h))
+            if (excluded_word(n) || char_count(n) < 3 ||
+                s.index.declared.is(WordClass::Command, h) || read_as_value(s, h))
                 continue;
             if (!known(v, h, n)) {
                 s.reading.doubts.push_back({DoubtKind::AlsoAsked, n});

@@ -94,7 +94,6 @@ Assignment assign_by_margin(const ScoreRows& rows, float margin) {
     };
     // With no rows or no columns the first round finds nothing.
     for (std::size_t round = 0; round < n + m; ++round) {
-        bool found = false;
         std::size_t br = 0, bc = 0;
         float best = 0.0f;
         for (std::size_t r = 0; r < n; ++r) {
@@ -106,11 +105,10 @@ Assignment assign_by_margin(const ScoreRows& rows, float margin) {
                     best = s;
                     br = r;
                     bc = c;
-                    found = true;
                 }
             }
         }
-        if (!found) break;
+        if (best <= 0.0f) break;  // no open cell scores above 0
         float row_rival = 0.0f, col_rival = 0.0f;
         for (std::size_t c = 0; c < m; ++c)
             if (c != bc && cell(br, c) > row_rival) row_rival = cell(br, c);

@@ -1,6 +1,7 @@
 // Word classes, the asked clause and noun phrases.
 #include "ask/ask_phrase.h"
 
+#include "ask/ask_grammar.h"
 #include "base/utf8.h"
 #include "search/ask_words.h"
 
@@ -100,42 +101,26 @@ PhraseWords phrase_words(std::span<const Token> tokens, std::size_t from, std::s
     PhraseWords out;
     std::size_t end = std::min(to, tokens.size());
     std::size_t i = from;
-    while (i < end) {
+    for (; i < end && out.head.size() < kMaxHeadWords; ++i) {
         const Token& t = tokens[i];
         if (!is_word(t)) {
-            if (!out.head.empty()) break;
-            bool passed = t.kind == TokenKind::Number ||
-                          (t.kind == TokenKind::Punct && (t.text == "'" || t.text == "%"));
-            if (!passed) break;
-            ++i;
+            // Numbers, "'" and "%" before the head words are passed over.
+            if (!out.head.empty() || !(t.kind == TokenKind::Number || is_mark(t, "'%"))) break;
             continue;
         }
         std::string w = without_apostrophes(t.lower);
-        if (out.head.empty()) {
-            if (listed(kLeadingFillers, w)) {
-                ++i;
-                continue;
-            }
-        } else if (listed(kPhraseBoundaryWords, w)) {
-            break;
-        }
+        if (out.head.empty() && listed(kLeadingFillers, w)) continue;
+        if (!out.head.empty() && listed(kPhraseBoundaryWords, w)) break;
         out.head.push_back(std::move(w));
-        ++i;
-        if (out.head.size() == kMaxHeadWords) break;
     }
-    if (i < end && is_word(tokens[i]) && listed(kLinkingWords, tokens[i].lower)) {
-        ++i;
-        while (i < end && out.qualifiers.size() < kMaxQualifierWords && is_word(tokens[i])) {
+    if (i < end && is_word(tokens[i]) && listed(kLinkingWords, tokens[i].lower))
+        for (++i; i < end && out.qualifiers.size() < kMaxQualifierWords && is_word(tokens[i]);
+             ++i) {
             std::string w = without_apostrophes(tokens[i].lower);
-            if (listed(kQualifierFillers, w)) {
-                ++i;
-                continue;
-            }
+            if (listed(kQualifierFillers, w)) continue;
             if (listed(kPhraseBoundaryWords, w)) break;
             out.qualifiers.push_back(std::move(w));
-            ++i;
         }
-    }
     return out;
 }
 

@@ -54,16 +54,6 @@ std::string quoted_list(std::span<const std::string> texts) {
     return "[" + text::join(quoted, ", ") + "]";
 }
 
-// The result of a reading whose outcome becomes "AMBIGUOUS" with a message:
-// nothing is solved, and it has no answer.
-AskResult ambiguous_result(const engine::Engine& engine, const Reading& reading,
-                           std::vector<Alternative> alternatives, const std::string& message) {
-    AskResult r = build_ask_result(engine, reading, "reader", std::move(alternatives), false);
-    r.outcome = engine::Outcome::Ambiguous;
-    r.message = message;
-    return r;
-}
-
 // The weight of the declared cue phrases each capability's question says: a
 // phrase few capabilities declare weighs more, a longer one more. A phrase
 // inside a longer cue phrase of another capability at the same place does
@@ -72,19 +62,19 @@ AskResult ambiguous_result(const engine::Engine& engine, const Reading& reading,
 // method": the modifier says which method).
 std::map<std::string, float> cue_weights(const Declarations& declared,
                                          std::span<const StreamWord> stream, float n) {
-    std::map<Phrase, std::size_t> counts;
-    for (const auto& [key, decl] : declared.capabilities)
-        for (const Phrase& cue : decl.cues) ++counts[cue];
     struct Said {
         std::string key;
         const Phrase* cue;
         std::size_t at;
     };
+    std::map<Phrase, std::size_t> counts;
     std::vector<Said> said;
     for (const auto& [key, decl] : declared.capabilities)
-        for (const Phrase& cue : decl.cues)
+        for (const Phrase& cue : decl.cues) {
+            ++counts[cue];
             for (std::size_t at = 0; at < stream.size(); ++at)
                 if (phrase_at(stream, at, cue)) said.push_back({key, &cue, at});
+        }
     std::map<std::string, float> weight;
     for (const Said& a : said) {
         const std::vector<Phrase>& own = declared.capabilities.at(a.key).cues;
@@ -168,94 +158,56 @@ float equation_evidence(const Declarations& declared, const CapabilityDecl& decl
            0.5f * static_cast<float>(m.scale_assumed + m.renamed);
 }
 
-// What a capability's declarations say about a question: its declared cue
-// phrases the question says (each weighted by how few capabilities declare
-// it) and how well its declared equations, conditions and asked values read
-// the written mathematics (equation_evidence).
-struct DeclaredEvidence {
-    std::size_t entry = 0;  // in the index's entries
-    float cues = 0.0f;
-    float math = 0.0f;
-};
-
-// The evidence of every capability that declares something the question
-// says or writes.
-std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
-                                                const SearchIndex& index,
-                                                std::span<const Token> tokens,
-                                                std::span<const MathPiece> pieces) {
-    std::vector<DeclaredEvidence> out;
+// What the capabilities' declarations say about a question, added to their
+// scores: the declared cue phrases the question says (each weighted by how
+// few capabilities declare it; kept as the question's cue scores) and how
+// well the declared equations, conditions and asked values read the written
+// mathematics (equation_evidence). A capability the words did not find but
+// whose declarations the question says or writes becomes a candidate; the
+// candidates are then ordered again.
+void add_declared_evidence(const engine::Engine& engine, const SearchIndex& index,
+                           std::span<const Token> tokens, QuestionWords& words,
+                           std::vector<CapabilityScore>& candidates) {
     const Declarations& declared = index.declared;
-    if (declared.empty()) return out;
+    if (declared.empty()) return;
+    const std::span<const MathPiece> pieces = words.math;
     const float n = static_cast<float>(std::max<std::size_t>(declared.capabilities.size(), 1));
     std::map<std::string, float> cue_weight = cue_weights(declared, word_stream(tokens), n);
     add_name_weights(declared, pieces, n, cue_weight);
     // Values stated at times speak for the capabilities whose conditions take them.
     const std::size_t timed_stated = timed_values_stated(declared, tokens, pieces);
+    bool found = false;
     for (std::size_t e = 0; e < index.entries.size(); ++e) {
         const CapabilityDecl* decl = declared.capability(index.entries[e].key);
         const pack::Procedure* p =
             engine::find_procedure(engine.pack.procedures, index.entries[e].key);
         if (decl == nullptr || p == nullptr) continue;
-        DeclaredEvidence ev{.entry = e};
-        if (auto it = cue_weight.find(decl->key); it != cue_weight.end()) ev.cues = it->second;
-        if (!pieces.empty()) ev.math = equation_evidence(declared, *decl, *p, pieces);
+        float cues = 0.0f, math = 0.0f;
+        if (auto it = cue_weight.find(decl->key); it != cue_weight.end()) cues = it->second;
+        if (!pieces.empty()) math = equation_evidence(declared, *decl, *p, pieces);
         if (timed_stated > 0)
-            ev.math += 4.0f * static_cast<float>(std::min(timed_stated, timed_conditions(*decl)));
+            math += 4.0f * static_cast<float>(std::min(timed_stated, timed_conditions(*decl)));
         // Terms of its equations written alone ("air resistance 0.002v^2").
         for (const WrittenTerm& term : written_terms(declared, *decl, tokens, pieces))
-            if (match_term(*decl, *p, term.text)) ev.math += 5.0f;
-        if (ev.cues > 0.0f || ev.math != 0.0f) out.push_back(ev);
-    }
-    return out;
-}
-
-// The candidates with the evidence added to their scores; a capability the
-// words did not find but whose declarations the question says or writes
-// becomes a candidate. Ordered again.
-void add_declared_candidates(const SearchIndex& index, std::span<const DeclaredEvidence> evidence,
-                             std::vector<CapabilityScore>& candidates) {
-    if (evidence.empty()) return;
-    for (const DeclaredEvidence& ev : evidence) {
+            if (match_term(*decl, *p, term.text)) math += 5.0f;
+        if (cues <= 0.0f && math == 0.0f) continue;
+        found = true;
+        words.cue_scores[index.entries[e].key] = cues;
+        const float bonus = cues + std::max(math, 0.0f);
         auto it = std::find_if(candidates.begin(), candidates.end(),
-                               [&](const CapabilityScore& c) { return c.entry == ev.entry; });
-        const float bonus = ev.cues + std::max(ev.math, 0.0f);
-        if (it == candidates.end()) {
-            if (bonus > 0.0f) candidates.push_back({ev.entry, bonus});
-        } else {
+                               [&](const CapabilityScore& c) { return c.entry == e; });
+        if (it != candidates.end()) {
             it->score += bonus;
+        } else if (bonus > 0.0f) {
+            candidates.push_back({e, bonus});
         }
     }
+    if (!found) return;
     std::stable_sort(candidates.begin(), candidates.end(),
                      [&](const CapabilityScore& a, const CapabilityScore& b) {
                          if (a.score != b.score) return a.score > b.score;
                          return index.entries[a.entry].key < index.entries[b.entry].key;
                      });
-}
-
-// A reading that placed every stated value and needs nothing keeps the
-// doubts about words its capability does not mention or name only as notes
-// (so it is complete); a word that tells it from a capability with the same
-// inputs is a note only when `alone` (no other reading is complete), and a
-// word among `elsewhere` (distinctive words naming other capabilities read
-// for the question) always stays a doubt.
-void neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone,
-                            const WordSet& elsewhere) {
-    auto stays = [&](const Doubt& d) {
-        return !is_word_doubt(d) || (d.kind == DoubtKind::SiblingUnsaid && !alone) ||
-               elsewhere.count(normalize_word(d.word)) != 0;
-    };
-    if (reading.unread != 0 || !reading.needs.empty() || reading.inputs.empty() ||
-        reading.doubts.empty() || std::any_of(reading.doubts.begin(), reading.doubts.end(), stays))
-        return;
-    if (!reading.target)
-        if (const pack::Procedure* p = engine::find_procedure(pack.procedures, reading.key))
-            reading.target = p->primary;
-    for (const Doubt& d : reading.doubts) {
-        if (d.kind == DoubtKind::NoResultNamed) reading.result_unnamed = true;
-        reading.notes.push_back(d.text());
-    }
-    reading.doubts.clear();
 }
 
 // True when the question states a value: a list, or a number standing on its
@@ -313,16 +265,13 @@ bool implies_absence(const SearchIndex& index, std::string_view key, std::string
 // output of its procedure; none when it has no such output, or no words.
 std::optional<std::vector<std::string>> target_meaning_words(const pack::Procedure& p,
                                                              const Reading& reading) {
-    if (!reading.target) return std::nullopt;
-    for (const pack::OutputSpec& out : p.outputs) {
-        if (out.symbol != *reading.target) continue;
-        std::vector<Token> tokens = tokenize(out.meaning);
-        std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
-        if (head.empty()) return std::nullopt;
-        for (std::string& w : head) w = normalize_word(w);
-        return head;
-    }
-    return std::nullopt;
+    const pack::OutputSpec* out = reading.target ? output_of(p, *reading.target) : nullptr;
+    if (out == nullptr) return std::nullopt;
+    std::vector<Token> tokens = tokenize(out->meaning);
+    std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
+    if (head.empty()) return std::nullopt;
+    for (std::string& w : head) w = normalize_word(w);
+    return head;
 }
 
 }  // namespace
@@ -409,20 +358,24 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
         return build_ask_result(engine, chosen, "reader", {});
     case Status::NeedsInput:
         return build_ask_result(engine, chosen, "reader", alternatives_of(engine, others));
-    case Status::AmongSeveral: {
+    case Status::AmongSeveral:
+    case Status::OneOfTwo:
+        break;
+    }
+    // Among several: nothing is solved, and there is no answer.
+    AskResult r =
+        build_ask_result(engine, chosen, "reader", alternatives_of(engine, others), false);
+    r.outcome = engine::Outcome::Ambiguous;
+    if (d.status == Status::OneOfTwo) {
+        r.message = "This could be " + capability_name(engine, chosen.key).first + " or " +
+                    capability_name(engine, others[0]).first + ": choose one.";
+    } else {
         std::vector<std::string> all{chosen.key};
         all.insert(all.end(), others.begin(), others.end());
-        return ambiguous_result(engine, chosen, alternatives_of(engine, others),
-                                "This question can be read by several capabilities (" +
-                                    text::join(all, ", ") + "): choose one.");
+        r.message = "This question can be read by several capabilities (" + text::join(all, ", ") +
+                    "): choose one.";
     }
-    case Status::OneOfTwo:
-        return ambiguous_result(engine, chosen, alternatives_of(engine, others),
-                                "This could be " + capability_name(engine, chosen.key).first +
-                                    " or " + capability_name(engine, others[0]).first +
-                                    ": choose one.");
-    }
-    return build_ask_result(engine, chosen, "reader", {});
+    return r;
 }
 
 namespace {
@@ -433,8 +386,7 @@ std::vector<bool> clause_starts(std::span<const Token> tokens) {
     std::vector<bool> out;
     bool start = true;
     for (const Token& t : tokens) {
-        if (t.kind == TokenKind::Punct && (t.text == "," || t.text == ";" || t.text == ":" ||
-                                           t.text == "." || t.text == "?" || t.text == "!")) {
+        if (is_mark(t, ",;:.?!")) {
             start = true;
             continue;
         }
@@ -516,14 +468,12 @@ bool writes_mathematics(std::span<const Token> tokens) {
 // The head word of the asked phrase when no capability knows it by any word,
 // nor by a prefix or a typo of one.
 bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tokens) {
-    std::vector<std::string> asked;
-    for (const std::string& w : asked_words(tokens)) {
-        std::string n = normalize_word(w);
-        if (!excluded_word(n) && !is_asking_verb(n)) asked.push_back(std::move(n));
-    }
+    const std::vector<std::string> asked = asked_words(tokens);
     std::string head;
-    for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it)
-        if (char_count(*it) >= 3) head = *it;
+    for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it) {
+        std::string n = normalize_word(*it);
+        if (!excluded_word(n) && !is_asking_verb(n) && char_count(n) >= 3) head = std::move(n);
+    }
     // "what kind of damping": a kind of something is asked, no unknown thing.
     if (head.empty() || index.declared.is(WordClass::KindOf, head)) return false;
     return match_word(index.vocabulary, head, false).empty() && !declares_word(index, "", head);
@@ -603,30 +553,32 @@ bool about_something_else(const SearchIndex& index, std::span<const Token> token
 }
 
 // A right reading is not shown as a failure: when the best reading placed
-// every stated value and needs nothing, words of the question that its
-// capability does not mention are notes, not doubts. A word that tells it
-// from a capability with the same inputs stays a doubt while another reading
-// is complete, and so does a distinctive word naming another capability read
-// near it (the "steady-state amplitude" asked of the roots of its equation).
-// No doubt is settled when the question asks, in the declared asking words,
-// for a kind of result the reading's capability does not give.
+// every stated value and needs nothing, the doubts about words its
+// capability does not mention or name become notes, and it is complete. A
+// word that tells it from a capability with the same inputs stays a doubt
+// while another reading is complete, and so does a distinctive word naming
+// another capability read near it (the "steady-state amplitude" asked of the
+// roots of its equation).
 void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
                         std::span<const Token> tokens, std::vector<Reading>& readings) {
     if (readings.empty()) return;
+    Reading& best = readings[0];
+    if (best.unread != 0 || !best.needs.empty() || best.inputs.empty() || best.doubts.empty())
+        return;
     // A question whose asked clause asks in declared words ("how old", "how
     // long") for a kind of result the reading does not give is never
     // answered from it.
-    if (readings[0].has_doubt(DoubtKind::NoResultNamed))
+    if (best.has_doubt(DoubtKind::NoResultNamed))
         for (auto [k, end] = asked_span(tokens); k < end; ++k)
             for (const AskingDecl& asking : ix.declared.asking)
                 if (asking_said_at(asking, tokens, k)) return;
-    const bool any_complete = std::any_of(readings.begin(), readings.end(),
-                                          [](const Reading& r) { return r.complete(); });
+    const bool alone = std::none_of(readings.begin(), readings.end(),
+                                    [](const Reading& r) { return r.complete(); });
     WordSet elsewhere;
     const float distinctive = distinctive_threshold(ix);
     for (std::size_t k = 1; k < readings.size(); ++k) {
-        if (readings[k].key == readings[0].key) continue;
-        if (readings[k].score * kSameQuantityMargin < readings[0].score) continue;
+        if (readings[k].key == best.key) continue;
+        if (readings[k].score * kSameQuantityMargin < best.score) continue;
         // A reading the question contradicts (it gives the value that
         // reading would compute) is no rival whose words must be said.
         if (readings[k].has_doubt(DoubtKind::ComputedGiven)) continue;
@@ -637,15 +589,19 @@ void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
             if (weight != ix.idf.end() && weight->second >= distinctive) elsewhere.insert(w.word);
         }
     }
-    neutralise_word_doubts(engine.pack, readings[0], !any_complete, elsewhere);
-}
-
-// VN_ASK_DEBUG: "1" the trace lines of the ranked readings; "2" also their
-// records and the tier that put each where it stands; "3" the candidates and
-// the written pieces of mathematics.
-std::string_view debug_level() {
-    const char* debug = std::getenv("VN_ASK_DEBUG");
-    return debug == nullptr ? std::string_view() : std::string_view(debug);
+    auto stays = [&](const Doubt& d) {
+        return !is_word_doubt(d) || (d.kind == DoubtKind::SiblingUnsaid && !alone) ||
+               elsewhere.count(normalize_word(d.word)) != 0;
+    };
+    if (std::any_of(best.doubts.begin(), best.doubts.end(), stays)) return;
+    if (!best.target)
+        if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, best.key))
+            best.target = p->primary;
+    for (const Doubt& d : best.doubts) {
+        if (d.kind == DoubtKind::NoResultNamed) best.result_unnamed = true;
+        best.notes.push_back(d.text());
+    }
+    best.doubts.clear();
 }
 
 void trace_candidates(const SearchIndex& ix, std::span<const CapabilityScore> candidates,
@@ -662,18 +618,6 @@ void trace_candidates(const SearchIndex& ix, std::span<const CapabilityScore> ca
     }
 }
 
-// The limits a question must keep before anything is read; none when it keeps
-// them.
-std::optional<AskResult> refused_at_the_door(std::span<const Token> written,
-                                             std::span<const Token> tokens) {
-    if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
-        return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
-    if (tokens.empty())
-        return error_result(engine::Outcome::UnrecognizedFormat,
-                            "Type a question, e.g. one of the documented examples.");
-    return std::nullopt;
-}
-
 // The candidates the question's words and the capabilities' declarations
 // find, with the words the readings are placed from.
 std::vector<CapabilityScore> find_candidates(const engine::Engine& engine, const SearchIndex& ix,
@@ -682,10 +626,7 @@ std::vector<CapabilityScore> find_candidates(const engine::Engine& engine, const
     std::vector<CapabilityScore> candidates = score_capabilities(ix, query_word_groups(core));
     words = question_words(ix, tokens);
     words.math = read_math(tokens, std::vector<bool>(tokens.size(), false));
-    std::vector<DeclaredEvidence> evidence = declared_evidence(engine, ix, tokens, words.math);
-    for (const DeclaredEvidence& ev : evidence)
-        words.cue_scores[ix.entries[ev.entry].key] = ev.cues;
-    add_declared_candidates(ix, evidence, candidates);
+    add_declared_evidence(engine, ix, tokens, words, candidates);
     return candidates;
 }
 
@@ -726,7 +667,11 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     const std::vector<Token> written = tokenize(question);
     std::shared_ptr<const SearchIndex> shared = index(engine);
     std::vector<Token> tokens = read_notation(shared->declared, written);
-    if (auto refused = refused_at_the_door(written, tokens)) return *refused;
+    if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
+        return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
+    if (tokens.empty())
+        return error_result(engine::Outcome::UnrecognizedFormat,
+                            "Type a question, e.g. one of the documented examples.");
 
     // The documented questions first: as written (a documented question keeps
     // its own spelling, "Torricelli's law"), then with the spellings read.
@@ -749,7 +694,11 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         return error_result(engine::Outcome::UnrecognizedFormat,
                             "No capability of this model matches these words. Search the "
                             "capabilities or use one of the documented examples.");
-    const std::string_view debug = debug_level();
+    // VN_ASK_DEBUG: "1" the trace lines of the ranked readings; "2" also their
+    // records and the tier that put each where it stands; "3" the candidates and
+    // the written pieces of mathematics.
+    const char* debug_env = std::getenv("VN_ASK_DEBUG");
+    const std::string_view debug = debug_env == nullptr ? "" : debug_env;
     if (debug == "3") trace_candidates(ix, candidates, words.math);
 
     // Formula readings, then the procedure readings of the best candidates.
