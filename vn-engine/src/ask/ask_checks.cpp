@@ -122,17 +122,15 @@ void add_output_words(WordSet& set, const pack::OutputSpec& out) {
 // euler" for the method): the question's words that were read as a value.
 WordSet placed_choice_words(const PlaceState& s) {
     WordSet out;
-    for (const pack::InputSpec& in : s.procedure.inputs) {
-        if (in.choices.empty()) continue;
-        for (const engine::NamedInput& placed : s.reading.inputs) {
-            const std::string* text = std::get_if<std::string>(&placed.value.v);
-            if (placed.name != in.symbol || text == nullptr) continue;
-            for (std::string& w : text_words(*text)) out.insert(std::move(w));
-            // ... and the words of the names the model declares for it.
-            if (const std::vector<Phrase>* names = choice_names_of(s.index.declared, *text))
-                for (const Phrase& name : *names)
-                    for (const std::string& w : name) out.insert(w);
-        }
+    for (const engine::NamedInput& placed : s.reading.inputs) {
+        const pack::InputSpec* in = input_named(s.procedure, placed.name);
+        const std::string* text = std::get_if<std::string>(&placed.value.v);
+        if (in == nullptr || in->choices.empty() || text == nullptr) continue;
+        for (std::string& w : text_words(*text)) out.insert(std::move(w));
+        // ... and the words of the names the model declares for it.
+        if (const std::vector<Phrase>* names = choice_names_of(s.index.declared, *text))
+            for (const Phrase& name : *names)
+                for (const std::string& w : name) out.insert(w);
     }
     return out;
 }
@@ -178,11 +176,10 @@ std::optional<std::string> math_asked_output(const PlaceState& s) {
         const MathPiece& p = pieces[k];
         if (!p.asked) continue;
         if (p.calls.empty() && !p.differential()) {
-            for (const pack::OutputSpec& out : s.procedure.outputs)
-                if (out.symbol == p.lhs) return out.symbol;
-            continue;
+            if (output_of(s.procedure, p.lhs) != nullptr) return p.lhs;
+        } else if (k < s.math_read.size() && s.math_read[k]) {
+            return s.procedure.primary;
         }
-        if (k < s.math_read.size() && s.math_read[k]) return s.procedure.primary;
     }
     return std::nullopt;
 }
@@ -193,8 +190,8 @@ std::optional<std::string> math_asked_output(const PlaceState& s) {
 std::optional<std::string> math_asked_input(const PlaceState& s) {
     for (const MathPiece& p : s.question.math) {
         if (!p.asked || !p.calls.empty() || p.differential()) continue;
-        for (const pack::InputSpec& in : s.procedure.inputs)
-            if (in.symbol == p.lhs && s.stated_symbols.count(in.symbol) == 0) return in.symbol;
+        if (input_named(s.procedure, p.lhs) != nullptr && s.stated_symbols.count(p.lhs) == 0)
+            return p.lhs;
     }
     return std::nullopt;
 }

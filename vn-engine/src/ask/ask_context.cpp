@@ -92,22 +92,20 @@ Assignment assign_by_margin(const ScoreRows& rows, float margin) {
     auto cell = [&](std::size_t r, std::size_t c) {
         return c < rows[r].size() ? rows[r][c] : 0.0f;
     };
+    auto open = [&](std::size_t r, std::size_t c) {
+        return row_free[r] && !row_blocked[r] && col_free[c] && !col_blocked[c];
+    };
     // With no rows or no columns the first round finds nothing.
     for (std::size_t round = 0; round < n + m; ++round) {
         std::size_t br = 0, bc = 0;
         float best = 0.0f;
-        for (std::size_t r = 0; r < n; ++r) {
-            if (!row_free[r] || row_blocked[r]) continue;
-            for (std::size_t c = 0; c < m; ++c) {
-                if (!col_free[c] || col_blocked[c]) continue;
-                float s = cell(r, c);
-                if (s > best) {  // NaN never compares greater
-                    best = s;
+        for (std::size_t r = 0; r < n; ++r)
+            for (std::size_t c = 0; c < m; ++c)
+                if (open(r, c) && cell(r, c) > best) {  // NaN never compares greater
+                    best = cell(r, c);
                     br = r;
                     bc = c;
                 }
-            }
-        }
         if (best <= 0.0f) break;  // no open cell scores above 0
         float row_rival = 0.0f, col_rival = 0.0f;
         for (std::size_t c = 0; c < m; ++c)

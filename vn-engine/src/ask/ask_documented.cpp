@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::size_t kMaxFormMatches = 17;
 
-constexpr std::string_view kNotAnswered =
-    "This documented question is not answered by the package: see the capability's guide for "
-    "what it computes.";
-
 // A form's capability key, or "!" and its outcome's code for a form without one.
 std::string identity(const DocumentedForm& form) {
     if (!form.key.empty()) return form.key;
@@ -55,7 +51,9 @@ AskResult form_result(const engine::Engine& engine, const FormMatch& match,
 }
 
 AskResult not_answered(engine::Outcome outcome) {
-    AskResult r = error_result(outcome, kNotAnswered);
+    AskResult r = error_result(outcome,
+                               "This documented question is not answered by the package: see "
+                               "the capability's guide for what it computes.");
     r.source = "form";
     return r;
 }
@@ -82,10 +80,9 @@ bool same_inputs(std::span<const engine::NamedInput> a, std::span<const engine::
 AskResult documented_result(const engine::Engine& engine, std::span<const FormMatch> matches,
                             std::span<const Token> core, std::span<const Token> tokens) {
     std::set<std::string> ids;
-    for (const FormMatch& m : matches) ids.insert(identity(*m.form));
-
     std::vector<const FormMatch*> all, keyless, keyed, exact;
     for (const FormMatch& m : matches) {
+        ids.insert(identity(*m.form));
         all.push_back(&m);
         (m.form->key.empty() ? keyless : keyed).push_back(&m);
         if (exact_wording(*m.form, core)) exact.push_back(&m);

@@ -182,13 +182,12 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
         }
         return found;
     };
-    if (const std::string* one = single([](const OutputScore&) { return true; })) return *one;
-    if (const std::string* one = single([](const OutputScore& s) { return s.extra == 0; }))
-        return *one;
-    if (const std::string* one =
-            single([&](const OutputScore& s) { return lower_text(*s.symbol) == head; }))
-        return *one;
-    return std::nullopt;
+    const std::string* one = single([](const OutputScore&) { return true; });
+    if (one == nullptr) one = single([](const OutputScore& s) { return s.extra == 0; });
+    if (one == nullptr)
+        one = single([&](const OutputScore& s) { return lower_text(*s.symbol) == head; });
+    if (one == nullptr) return std::nullopt;
+    return *one;
 }
 
 }  // namespace ask

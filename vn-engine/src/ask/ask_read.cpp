@@ -394,11 +394,10 @@ std::vector<bool> clause_starts(std::span<const Token> tokens) {
             start = false;
             continue;
         }
-        bool first = true;
         for (std::string_view piece : hyphen_pieces(t.lower))
             if (!piece.empty()) {
-                out.push_back(start && first);
-                first = false;
+                out.push_back(start);
+                start = false;
             }
         start = false;
     }
@@ -511,16 +510,15 @@ bool about_something_else(const SearchIndex& index, std::span<const Token> token
     if (best.equations > best.slots && !best.has_doubt(DoubtKind::EquationUnread) &&
         !best.has_doubt(DoubtKind::PartDropped))
         return false;
-    if (best.inputs.empty()) {
-        if (states_values(tokens)) return true;
-        // Mathematics that the best capability's declarations do not read.
-        if (writes_mathematics(tokens) && best.pieces == 0) return true;
-    }
+    // Mathematics that the best capability's declarations do not read.
+    const bool unread_math = writes_mathematics(tokens) && best.pieces == 0;
+    if (best.inputs.empty() && (states_values(tokens) || unread_math)) return true;
     // So is mathematics the best capability does not read while the question
     // says none of its cue phrases and words it does not mention ("the limit
     // of sin(x)/x"). Only a model that declares cue phrases says anything by
     // their absence.
     const bool uncued = !index.declared.empty() && best_cues <= 0.0f;
+    if (uncued && unread_math && best.has_doubt(DoubtKind::ForeignWord)) return true;
     // Values placed by their units and the words around them only, while the
     // question says none of the capability's cue phrases and writes none of
     // its equations, and the reading still needs inputs ("the navier-stokes
@@ -531,9 +529,6 @@ bool about_something_else(const SearchIndex& index, std::span<const Token> token
     // only the condition fits).
     if (uncued && !best.inputs.empty() && !best.needs.empty() && best.equations == 0 &&
         (best.pieces == 0 || best.unread > best.inputs.size()))
-        return true;
-    if (uncued && best.has_doubt(DoubtKind::ForeignWord) && writes_mathematics(tokens) &&
-        best.pieces == 0)
         return true;
     // A capability offered for a question that names none of its results
     // and gives it no equation: when the question says none of its cue
