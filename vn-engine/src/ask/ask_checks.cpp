@@ -44,10 +44,6 @@ bool is_how_word(const Declarations& d, std::string_view w) {
 // clause (from its start without one); empty when there are no asked words.
 PhraseWords asked_phrase(std::span<const Token> tokens) {
     auto [start, end] = asked_span(tokens);
-    std::size_t skip = start < tokens.size() && tokens[start].kind == TokenKind::Word &&
-                               is_asking_verb(tokens[start].lower)
-                           ? 1
-                           : 0;
     // "Where is it at t = 2?" asks for a position: the last sentence that
     // begins with "where" is the asked one.
     for (std::size_t k = tokens.size(); k-- > 0;) {
@@ -59,7 +55,8 @@ PhraseWords asked_phrase(std::span<const Token> tokens) {
         return p;
     }
     if (asked_words(tokens).empty()) return {};
-    return phrase_words(tokens, start + skip, end);
+    const bool verb = tokens[start].kind == TokenKind::Word && is_asking_verb(tokens[start].lower);
+    return phrase_words(tokens, verb ? start + 1 : start, end);
 }
 
 // The word as the question types it: the first word token of the asked
@@ -103,9 +100,8 @@ bool in_equation(std::span<const Token> t, std::size_t i) {
     std::size_t a = i, b = i;
     while (a > 0 && formula(t[a - 1])) --a;
     while (b + 1 < t.size() && formula(t[b + 1])) ++b;
-    for (std::size_t k = a; k <= b; ++k)
-        if (t[k].text == "=") return true;
-    return false;
+    return std::any_of(t.begin() + a, t.begin() + b + 1,
+                       [](const Token& k) { return k.text == "="; });
 }
 
 void add_words(WordSet& set, std::string_view text) {
@@ -153,13 +149,10 @@ WordSet declared_words(const PlaceState& s) {
         const MathPiece& p = s.question.math[k];
         if (!p.differential() || k >= s.math_read.size() || !s.math_read[k]) continue;
         std::size_t i = p.start;
-        bool verb = false;
         while (i > 0 && t[i - 1].kind == TokenKind::Word &&
-               s.index.declared.is(WordClass::Governs, t[i - 1].lower)) {
-            verb = true;
+               s.index.declared.is(WordClass::Governs, t[i - 1].lower))
             --i;
-        }
-        if (!verb) continue;
+        if (i == p.start) continue;  // no such verb before it
         while (i > 0 && t[i - 1].kind == TokenKind::Word) {
             add_content_word(out, without_apostrophes(t[i - 1].lower));
             --i;

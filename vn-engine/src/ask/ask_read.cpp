@@ -4,7 +4,6 @@
 #include "ask/ask_read.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +27,6 @@
 #include "base/json.h"
 #include "base/utf8.h"
 #include "search/ask_forms.h"
-#include "search/ask_numbers.h"
-#include "search/ask_order.h"
 #include "search/ask_words.h"
 
 namespace ask {
@@ -644,14 +641,6 @@ void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
     }
 }
 
-std::vector<std::string> first_candidate_keys(const SearchIndex& ix,
-                                              std::span<const CapabilityScore> candidates) {
-    std::vector<std::string> keys;
-    for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
-        keys.push_back(ix.entries[candidates[k].entry].key);
-    return keys;
-}
-
 }  // namespace
 
 AskResult read_question(const engine::Engine& engine, std::string_view question) {
@@ -713,19 +702,19 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
             return engine::find_procedure(pack.relations, r.key) == nullptr;
         });
 
+    // The first candidates are offered when no reading reads the question, and
+    // a question about something else is refused as such.
+    std::vector<std::string> keys;
+    for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
+        keys.push_back(ix.entries[candidates[k].entry].key);
     if (about_something_else(ix, tokens, core, readings,
-                             readings.empty() ? 0.0f : words.cue_score(readings[0].key))) {
-        AskResult r = error_result(engine::Outcome::OutOfScope,
-                                   "No capability of this model reads this question. Search the "
-                                   "capabilities, or use a documented example.");
-        r.alternatives = alternatives_of(engine, first_candidate_keys(ix, candidates));
-        return r;
-    }
+                             readings.empty() ? 0.0f : words.cue_score(readings[0].key)))
+        return choose_reading(engine, ix, {}, {}, keys);
     settle_word_doubts(engine, ix, tokens, readings);
     if (debug == "1" || debug == "2")
         for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
             std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
-    return choose_reading(engine, ix, readings, w.notes, first_candidate_keys(ix, candidates));
+    return choose_reading(engine, ix, readings, w.notes, keys);
 }
 
 }  // namespace ask
