@@ -108,12 +108,6 @@ void add_words(WordSet& set, std::string_view text) {
     for (std::string& w : content_words(text)) set.insert(std::move(w));
 }
 
-// The words of an output's meaning and its symbol.
-void add_output_words(WordSet& set, const pack::OutputSpec& out) {
-    add_words(set, out.meaning);
-    set.insert(normalize_word(lower_text(out.symbol)));
-}
-
 // The words of the choices placed on the capability's choice inputs ("backward
 // euler" for the method): the question's words that were read as a value.
 WordSet placed_choice_words(const PlaceState& s) {
@@ -449,14 +443,12 @@ void check_asked_quantity(PlaceState& s) {
     // A question that asks for a time, read by a capability whose declared
     // results hold no time, asks for something this reading does not give.
     bool time_asked = false;
-    if (s.decl != nullptr) {
-        if (std::string asked = asks_for_a_time(s); !asked.empty()) {
-            time_asked = gives_time(s.index.declared, s.decl);
-            // "how long is a cycle": a result of another role the asking
-            // phrase asks for (a period) answers it too.
-            const bool answered = time_asked || gives_asked_role(s);
-            if (!answered) s.reading.doubts.push_back({DoubtKind::AskedNotGiven, asked});
-        }
+    if (std::string asked = s.decl != nullptr ? asks_for_a_time(s) : ""; !asked.empty()) {
+        time_asked = gives_time(s.index.declared, s.decl);
+        // "how long is a cycle": a result of another role the asking phrase
+        // asks for (a period) answers it too.
+        if (!time_asked && !gives_asked_role(s))
+            s.reading.doubts.push_back({DoubtKind::AskedNotGiven, asked});
     }
     s.asked = asked_phrase(s.tokens());
     // "When will there be a thousand?" names no quantity but asks a time,
@@ -503,11 +495,8 @@ void check_asked_quantity(PlaceState& s) {
     // The asked words describe an input only when they say more of it than
     // of any result ("predator-prey: equilibrium and period" asks results).
     std::size_t best_output = m;
-    for (const pack::OutputSpec& out : s.procedure.outputs) {
-        WordSet words;
-        add_output_words(words, out);
-        best_output = std::max(best_output, said_of(words));
-    }
+    for (const pack::OutputSpec& out : s.procedure.outputs)
+        best_output = std::max(best_output, said_of(output_words(out, false)));
     // Words of the capability's own cue phrases name the capability, not an
     // input ("predator-prey: ..." before what is asked).
     WordSet named;
@@ -572,7 +561,7 @@ void check_asked_words(PlaceState& s) {
     // question this reading leaves unanswered. "what", "which" and "how"
     // there more often start a clause that describes ("what value do you
     // reach, and at what time").
-    for (const pack::OutputSpec& out : s.procedure.outputs) add_output_words(v, out);
+    for (const pack::OutputSpec& out : s.procedure.outputs) v.merge(output_words(out, false));
     for (std::size_t i = start; i > 0 && !is_sentence_end(s.tokens()[i - 1]); --i) {
         const Token& k = s.tokens()[i - 1];
         if (k.kind != TokenKind::Word || !is_asking_verb(k.lower) || k.lower == "how" ||
@@ -597,7 +586,7 @@ void check_result_words(PlaceState& s) {
     if (s.asked.qualifiers.empty()) return;
     WordSet w = declared_words(s);
     add_words(w, s.procedure.name);
-    for (const pack::OutputSpec& out : s.procedure.outputs) add_output_words(w, out);
+    for (const pack::OutputSpec& out : s.procedure.outputs) w.merge(output_words(out, false));
     for (const pack::InputSpec& in : s.procedure.inputs) {
         add_words(w, in.meaning);
         for (const std::string& c : in.choices) add_words(w, c);  // "the rk4 method"

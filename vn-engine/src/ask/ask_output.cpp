@@ -15,14 +15,15 @@ namespace ask {
 
 bool excluded_word(std::string_view w) { return is_stop_word(w) || is_collection_word(w); }
 
-namespace {
-
-WordSet output_words(const pack::OutputSpec& out) {
+WordSet output_words(const pack::OutputSpec& out, bool pieces) {
     WordSet set = content_word_set(out.meaning);
-    for (std::string& p : symbol_pieces(out.symbol)) set.insert(std::move(p));
+    if (pieces)
+        for (std::string& p : symbol_pieces(out.symbol)) set.insert(std::move(p));
     set.insert(normalize_word(lower_text(out.symbol)));
     return set;
 }
+
+namespace {
 
 // Falls back on the words of the whole asked clause.
 std::optional<std::string> clause_fallback(const pack::Procedure& procedure,
@@ -36,8 +37,7 @@ std::optional<std::string> clause_fallback(const pack::Procedure& procedure,
     }
     std::vector<OutputCandidate> counts;
     for (const pack::OutputSpec& out : procedure.outputs) {
-        WordSet set = content_word_set(out.meaning);
-        set.insert(normalize_word(lower_text(out.symbol)));
+        WordSet set = output_words(out, false);
         std::uint64_t count = 0;
         for (const std::string& w : clause) count += set.count(w);
         counts.push_back({count, out.symbol});

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "ask/ask_phrase.h"
 #include "capability/pack.h"
 #include "search/ask_declared.h"
 #include "search/ask_tokens.h"
@@ -15,6 +16,10 @@ namespace ask {
 
 // A stop word or a collection word: never a word that names an output.
 bool excluded_word(std::string_view word);
+
+// The words of an output's meaning and its normalised symbol, and the
+// symbol's pieces when `pieces`.
+WordSet output_words(const pack::OutputSpec& out, bool pieces = true);
 
 // The symbol of the procedure's output that the question asks for; none when
 // the words do not single one out. When the asked words name none, an asking

@@ -61,10 +61,7 @@ bool is_asking_verb(std::string_view word) {
     return listed(kAskingVerbs, word) || word == "what's" || word == "whats";
 }
 
-bool is_sentence_end(const Token& token) {
-    return token.kind == TokenKind::Punct &&
-           (token.text == "." || token.text == "?" || token.text == "!" || token.text == ";");
-}
+bool is_sentence_end(const Token& token) { return is_mark(token, ".?!;"); }
 
 std::size_t char_count(std::string_view text) { return utf8::count(text); }
 
@@ -77,21 +74,18 @@ std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {
     // Without an asking verb, a sentence that ends in "?" is the asked one
     // ("... pulled 0.1 m from equilibrium and released. Where is it after
     // 2 s?").
-    for (std::size_t i = tokens.size(); !verb && i-- > 0;) {
-        if (tokens[i].text != "?") continue;
-        std::size_t k = i;
-        while (k > 0 && !is_sentence_end(tokens[k - 1])) --k;
-        start = k;
-        break;
-    }
+    for (std::size_t i = tokens.size(); !verb && i-- > 0;)
+        if (tokens[i].text == "?") {
+            start = i;
+            while (start > 0 && !is_sentence_end(tokens[start - 1])) --start;
+            break;
+        }
     // And "Logistic growth with K = 300: population at t = 15" labels the
     // problem before the colon and names what it asks after it: the asked
     // clause starts after the last colon that a word follows.
     if (!verb)
         for (std::size_t i = start; i + 1 < tokens.size(); ++i)
-            if (tokens[i].kind == TokenKind::Punct && tokens[i].text == ":" &&
-                is_word(tokens[i + 1]))
-                start = i + 1;
+            if (is_mark(tokens[i], ":") && is_word(tokens[i + 1])) start = i + 1;
     std::size_t end = start + 1;
     while (end < tokens.size() && !is_sentence_end(tokens[end])) ++end;
     return {start, end};
