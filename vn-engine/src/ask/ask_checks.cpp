@@ -287,10 +287,9 @@ namespace {
 std::string asks_for_a_time(const PlaceState& s) {
     std::span<const Token> t = s.tokens();
     const Declarations& d = s.index.declared;
-    const auto time_q = d.time;
     auto is_time_unit = [&](const std::string& w) {
-        if (!time_q) return false;
-        const auto& units = d.quantities[*time_q].units;
+        if (!d.time) return false;
+        const auto& units = d.quantities[*d.time].units;
         const std::string n = normalize_word(w);
         return std::any_of(units.begin(), units.end(),
                            [&](const auto& u) { return u.first == w || u.first == n; });
@@ -320,11 +319,10 @@ std::string asks_for_a_time(const PlaceState& s) {
 
 // The capability's declared results hold a time.
 bool gives_time(const Declarations& d, const CapabilityDecl* c) {
-    const auto time_q = d.time;
-    if (c == nullptr || !time_q) return false;
+    if (c == nullptr || !d.time) return false;
     for (const InputDecl& out : c->computes)
         for (std::size_t q : d.role_of(out).quantities)
-            if (q == *time_q) return true;
+            if (q == *d.time) return true;
     return false;
 }
 

@@ -124,7 +124,7 @@ AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
     if (!alternatives.empty()) r.alternatives = std::move(alternatives);
     r.notes = reading.notes;
 
-    if (!reading.needs.empty() || reading.unread > 0 || !reading.doubts.empty()) {
+    if (!reading.complete()) {
         std::vector<std::string> notes;
         if (!reading.needs.empty()) notes.push_back("it needs: " + text::join(reading.needs, ", "));
         if (reading.unread > 0)
