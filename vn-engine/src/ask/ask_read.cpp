@@ -453,9 +453,8 @@ void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
 bool writes_mathematics(std::span<const Token> tokens) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
-        if (t.kind != TokenKind::Punct) continue;
-        if (t.text == "=" || t.text == "^") return true;
-        if (t.text == "(" && !t.space_before && k > 0 && tokens[k - 1].kind == TokenKind::Word)
+        if (is_mark(t, "=^")) return true;
+        if (is_mark(t, "(") && !t.space_before && k > 0 && tokens[k - 1].kind == TokenKind::Word)
             return true;
     }
     return false;
