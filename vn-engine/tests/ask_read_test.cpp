@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ask/ask_grammar.h"
 #include "ask/ask_place.h"
 #include "ask_fixtures.h"
 #include "base/json.h"

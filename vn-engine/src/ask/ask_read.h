@@ -9,16 +9,11 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_context.h"
-#include "ask/ask_grammar.h"
-#include "ask/ask_math.h"
-#include "ask/ask_rank.h"
 #include "ask/ask_result.h"
 #include "capability/engine.h"
 #include "search/ask_index.h"
