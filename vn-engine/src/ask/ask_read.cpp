@@ -693,13 +693,13 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     const Ranking ranking = rank_readings(readings, pack.procedures, tokens, &ix.declared);
     if (debug == "2") std::cerr << records_trace(ranking) << std::flush;
     add_negation_doubts(ix, tokens, readings);
-    if (!pack.relations.empty() &&
-        std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
-            return r.complete() && engine::find_procedure(pack.relations, r.key) != nullptr;
-        }))
-        std::erase_if(readings, [&](const Reading& r) {
-            return engine::find_procedure(pack.relations, r.key) == nullptr;
-        });
+    // A complete formula reading leaves the procedure readings aside.
+    auto formula = [&](const Reading& r) {
+        return engine::find_procedure(pack.relations, r.key) != nullptr;
+    };
+    if (std::any_of(readings.begin(), readings.end(),
+                    [&](const Reading& r) { return r.complete() && formula(r); }))
+        std::erase_if(readings, [&](const Reading& r) { return !formula(r); });
 
     // The first candidates are offered when no reading reads the question, and
     // a question about something else is refused as such.
