@@ -66,6 +66,20 @@ constexpr LetterCase kCases[] = {
     {"x_1' = x_2, x_2' = -2x_1 - 3x_2, x_1(0) = 1, x_2(0) = 0; find x_1(1)",
      "linear_system_solution", R"({"A":[[0,1],[-2,-3]],"x0":[1,0],"t":1.0})", "x1",
      0.600423599106272},
+    // Unknowns written as Greek letters, by sign or by name, read as the capability's x and y.
+    // The Jacobian of (y, -2 sin x - 0.5y) at (0, 0) is [[0, 1], [-2, -0.5]]: det 2. Of (y,
+    // -9 sin x - 0.3y) at the inverted position (pi, 0), [[0, 1], [9, -0.3]]: det -9.
+    {"φ' = ω, ω' = -2 sin φ - 0.5ω; what type of equilibrium is (0, 0)?",
+     "nonlinear_equilibrium_type", R"({"f":"y","g":"-2* sin(x) - 0.5y","x0":0.0,"y0":0.0})", "det",
+     2.0},
+    {"theta' = omega, omega' = -9 sin(theta) - 0.3 omega. Linearize at the upright position and "
+     "classify the equilibrium.",
+     "nonlinear_equilibrium_type",
+     R"({"f":"y","g":"-9* sin(x) - 0.3* y","x0":3.141592653589793,"y0":0.0})", "det", -9.0},
+    // A linear system asked for the kind of its equilibrium is the linear capability, whose
+    // declared x' = A x it is: A = [[2, -1], [1, 2]], det 4 + 1 = 5.
+    {"x' = 2x - y, y' = x + 2y: classify the critical point at the origin.", "phase_portrait_2x2",
+     R"({"A":[[2,-1],[1,2]]})", "det", 5.0},
     // The logistic map's 2-cycle: (r + 1 -+ sqrt((r + 1)(r - 3))) / 2r; r = 3.2 gives the lower
     // point (4.2 - sqrt(0.84)) / 6.4. The 2 of "period 2" names the cycle and is no value.
     {"Find the period 2 cycle of the logistic map with r = 3.2 and its stability.",

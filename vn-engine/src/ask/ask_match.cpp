@@ -949,14 +949,15 @@ bool written_as_declared(const MatchWork& w, const ExprRef& declared, std::vecto
 }
 
 // A matrix input: a linear system of any size, read row by row from the
-// written equations (or the matrix written in place). The system's letters
-// then become x, y, z in order for its conditions.
+// written equations (or the matrix written in place), each of them an
+// equation read whole. The system's letters then become x, y, z in order for
+// its conditions.
 bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
     const std::span<const MathPiece> pieces = w.pieces;
     std::fill(used.begin(), used.end(), true);
-    ++m.equations;
     // "x' = [[0, 1], [-2, -3]] x": the matrix written in place.
     if (auto written = written_matrix(pieces, w.eq_pieces)) {
+        ++m.equations;
         add_value(m, {.input = w.matrix, .list = std::move(*written)});
         return true;
     }
@@ -986,6 +987,7 @@ bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
         }
         rows.push_back(number_list(row));
     }
+    m.equations += rows.items().size();
     add_value(m, {.input = w.matrix, .list = std::move(rows)});
     // The system's letters, in order, for its conditions.
     w.renames.letters.clear();

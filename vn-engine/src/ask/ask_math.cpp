@@ -364,7 +364,7 @@ bool is_variable_letter(std::string_view a) { return a == "t" || a == "x" || a =
 bool is_call_letter(const Token& t) {
     return (t.kind == TokenKind::Word &&
             ((ascii_letters(t.text) && t.text.size() <= 2) || indexed_letter(t.text))) ||
-           greek_name(t.text) || t.lower == "theta" || t.lower == "phi";
+           greek_name(t.text) || listed(kGreekLetters, t.lower);
 }
 
 void write_piece(Writer& w, std::size_t start);
