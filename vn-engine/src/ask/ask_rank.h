@@ -171,14 +171,6 @@ RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord
                             RankTier first = RankTier::CompleteFirst,
                             RankTier last = RankTier::NameFit);
 
-// 1 when the first record reads the written mathematics better than the
-// second by what the capabilities declare (more equations read whole, fewer
-// assumptions, more pieces; then the form of a capability whose cue phrases
-// are said; then fewer inputs placed in a setting the question does not say;
-// then clearly more cue phrases; then fewer equations read into an
-// expression input), -1 when the second does, 0 when they do not differ.
-int compare_structure(const ReadingRecord& a, const ReadingRecord& b);
-
 // The ranked readings' records and the tier that put each where it stands,
 // in the new order.
 struct Ranking {
@@ -230,10 +222,6 @@ Decision decide(std::span<const ReadingRecord> records, std::size_t most_offered
 
 // True when the later complete record competes with the first complete one.
 bool competes(const ReadingRecord& first, const ReadingRecord& later);
-
-// True when the best (incomplete) record and the first complete one read the
-// same inputs and ask for the same quantity.
-bool readings_interchangeable(const ReadingRecord& best, const ReadingRecord& complete);
 
 // The records of the ranked readings and their tiers, one line each.
 std::string records_trace(const Ranking& ranking);
