@@ -640,15 +640,8 @@ std::optional<ExprRef> read_written_expr(const MathPiece& p, const Renames& rena
 // capability that renames alike asks for the same expression.
 std::optional<ExprRef> written_expr(const MathPiece& p, const Renames& renames) {
     thread_local std::unordered_map<std::string, std::optional<ExprRef>> kept;
-    std::string key = p.lhs;
-    key += p.equals ? '=' : '|';
-    key += p.rhs;
-    for (const auto& [from, to] : renames.letters) {
-        key += '\x1f';
-        key += from;
-        key += '>';
-        key += to;
-    }
+    std::string key = p.lhs + (p.equals ? "=" : "|") + p.rhs;
+    for (const auto& [from, to] : renames.letters) key += '\x1f' + from + '>' + to;
     return kept_value(kept, std::move(key), [&] { return read_written_expr(p, renames); });
 }
 
@@ -1509,12 +1502,9 @@ void read_expression_inputs(MatchWork& w) {
         const auto point = written_number(wp.transform_point);
         if (point && w.decl.transform != TransformDecl::None &&
             transform == (forward_transform(w.decl.transform) ? 1 : -1))
-            for (const std::string& ask : w.decl.asks) {
-                std::size_t open = ask.find('('), close = ask.find(')');
-                if (open == std::string::npos || close == std::string::npos) continue;
-                const std::string arg = ask.substr(open + 1, close - open - 1);
-                if (is_input(w.procedure, arg)) add_value(w.best, {.input = arg, .number = point});
-            }
+            for (const std::string& ask : w.decl.asks)
+                if (auto arg = point_of(ask); arg && is_input(w.procedure, *arg))
+                    add_value(w.best, {.input = *arg, .number = point});
         if (wp.equals && !wp.asked) {
             read_definition(w, open_slots, k);
             continue;
