@@ -193,5 +193,44 @@ constexpr LetterCase kRoleCases[] = {
 
 TEST(AskWritten, ValuesSaidInWordsArePlacedByRole) { expect_answered(kRoleCases); }
 
+// The capability whose declared equations read the written ones whole is read
+// first, however strongly the question's words name another (a steady state, a
+// temperature in air, tanks), with the values the equations give; what the
+// words alone must still place is not asked here.
+struct FormCase {
+    const char* question;
+    const char* capability;
+    const char* inputs;  // inputs the reading must hold, as JSON
+};
+
+constexpr FormCase kFormCases[] = {
+    {"y' + 0.5y = 3 with y(0) = 1. Find y(2) and the steady state.", "linear_first_order",
+     R"({"a":0.5,"b":3.0,"y0":1.0,"t":2.0})"},
+    {"A fin's temperature obeys T'' - 9T = -18 with T(0) = 50 and T(1) = 20 in air at 2 degrees; "
+     "find T(0.5).",
+     "boundary_value_problem",
+     R"({"p":0.0,"q":-9.0,"r":-18.0,"xa":0.0,"xb":1.0,"ya":50.0,"yb":20.0,"x":0.5})"},
+    // The solution at a time takes the 3 days; the equilibrium type could not.
+    {"Two ponds share water: x1' = -0.4x1 + 0.2x2 and x2' = 0.4x1 - 0.3x2 (per day). With 30 "
+     "grams in pond 1 and none in pond 2 at the start, how much is in pond 1 after 3 days?",
+     "linear_system_solution", R"({"A":[[-0.4,0.2],[0.4,-0.3]],"t":3.0})"},
+};
+
+TEST(AskWritten, TheCapabilityOfTheWrittenFormIsReadFirst) {
+    const engine::Engine& e = model_lib::bundled_model();
+    for (const FormCase& c : kFormCases) {
+        SCOPED_TRACE(c.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, c.question));
+        EXPECT_EQ(r.get("capability").as_string(), c.capability) << json::write(r);
+        auto expected = json::parse(c.inputs);
+        ASSERT_TRUE(expected.ok());
+        for (const json::Member& m : expected.value().members()) {
+            const json::Value* got = r.get("inputs").find(m.key);
+            ASSERT_NE(got, nullptr) << m.key;
+            EXPECT_EQ(json::write(*got), json::write(m.value)) << m.key;
+        }
+    }
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -269,6 +269,12 @@ bool whole_equation(const ReadingRecord& x, const ReadingRecord& leader) {
            reads_more(x, leader) > 0;
 }
 
+bool places_more(const ReadingRecord& x, const ReadingRecord& leader) {
+    return !leader.complete && x.equations > 0 && !x.part_dropped && !x.equation_unread &&
+           !leader.part_dropped && !leader.equation_unread && compare_structure(x, leader) == 0 &&
+           x.placed > leader.placed && x.unplaced < leader.unplaced;
+}
+
 bool method_named(const ReadingRecord& x, const ReadingRecord& leader) {
     return x.method_named && !leader.method_named && x.equations > 0 && !x.equation_unread &&
            !x.part_dropped && reads_more(leader, x) <= 0;
@@ -307,6 +313,7 @@ constexpr TierRule kTiers[] = {{"score", nullptr},
                                {"not computed", not_computed},
                                {"reads the equation", reads_equation},
                                {"whole equation", whole_equation},
+                               {"places more", places_more},
                                {"method named", method_named},
                                {"structure", better_structure},
                                {"name fit", better_name_fit}};

@@ -138,6 +138,11 @@ enum class RankTier : std::uint8_t {
     // whole into its own form goes ahead of one leaving a written equation
     // out, whatever their scores.
     WholeEquation,
+    // Of two incomplete readings that read the written equations alike, the
+    // one placing more of the stated values and leaving fewer unplaced ("x1'
+    // = ..., x2' = ... How much is in tank 1 after 5 minutes?": the solution
+    // at a time, which takes the 5 minutes, not the portrait, which cannot).
+    PlacesMore,
     // A reading of the written equations whose capability's method the
     // question names goes ahead of one whose method it does not name and that
     // reads no more of them ("use RK4 ... dv/dt = 9.8 - 0.2v^2": RK4, not the
