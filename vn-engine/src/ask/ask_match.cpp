@@ -1564,29 +1564,28 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
 
 bool reads_own_form(const Declarations& declared, const pack::Procedure& procedure,
                     std::span<const MathPiece> pieces) {
-    const CapabilityDecl* found = declared.capability(procedure.key);
-    if (found == nullptr) return false;
-    const CapabilityDecl& decl = *found;
-    const MathMatch m = match_declared(decl, procedure, pieces, std::vector<bool>(pieces.size()));
+    const CapabilityDecl* decl = declared.capability(procedure.key);
+    if (decl == nullptr) return false;
+    const MathMatch m = match_declared(*decl, procedure, pieces, std::vector<bool>(pieces.size()));
     const auto written = std::count_if(pieces.begin(), pieces.end(), [](const MathPiece& p) {
         return p.differential() && p.equals && !at_points_only(p);
     });
     // Every input of the declared equations valued by the written ones (a
     // forcing F0*cos(w*t) left out leaves w to the words: not this form).
-    const Vars vars = vars_of(decl.vars);
-    auto valued = [&](const std::vector<std::string>& alternative) {
-        return std::all_of(alternative.begin(), alternative.end(), [&](const std::string& text) {
-            auto d = declared_piece(text);
-            const std::vector<std::string> names =
-                d ? symbols_of(d->expr) : std::vector<std::string>{};
-            return d && std::all_of(names.begin(), names.end(), [&](const std::string& n) {
-                       return vars.names(n) || !is_input(procedure, n) || m.value_of(n);
-                   });
-        });
+    const std::set<std::string> params = params_of(*decl, procedure, vars_of(decl->vars));
+    auto valued = [&](const std::string& text) {
+        auto d = declared_piece(text);
+        const std::vector<std::string> names = d ? symbols_of(d->expr) : std::vector<std::string>{};
+        return d && std::all_of(names.begin(), names.end(), [&](const std::string& n) {
+                   return params.count(n) == 0 || !is_input(procedure, n) || m.value_of(n);
+               });
     };
     return written > 0 && m.equations == static_cast<std::size_t>(written) && m.slots == 0 &&
            m.dropped.empty() && m.conflicts.empty() && m.unused.empty() &&
-           std::any_of(decl.equations.begin(), decl.equations.end(), valued);
+           std::any_of(decl->equations.begin(), decl->equations.end(),
+                       [&](const auto& alternative) {
+                           return std::all_of(alternative.begin(), alternative.end(), valued);
+                       });
 }
 
 namespace {
