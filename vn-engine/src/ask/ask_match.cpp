@@ -1565,11 +1565,11 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
 bool reads_own_form(const Declarations& declared, const pack::Procedure& procedure,
                     std::span<const MathPiece> pieces) {
     const CapabilityDecl* decl = declared.capability(procedure.key);
-    if (decl == nullptr) return false;
-    const MathMatch m = match_declared(*decl, procedure, pieces, std::vector<bool>(pieces.size()));
     const auto written = std::count_if(pieces.begin(), pieces.end(), [](const MathPiece& p) {
         return p.differential() && p.equals && !at_points_only(p);
     });
+    if (decl == nullptr || written == 0) return false;
+    const MathMatch m = match_declared(*decl, procedure, pieces, std::vector<bool>(pieces.size()));
     // Every input of the declared equations valued by the written ones (a
     // forcing F0*cos(w*t) left out leaves w to the words: not this form).
     const std::set<std::string> params = params_of(*decl, procedure, vars_of(decl->vars));
@@ -1580,8 +1580,8 @@ bool reads_own_form(const Declarations& declared, const pack::Procedure& procedu
                    return params.count(n) == 0 || !is_input(procedure, n) || m.value_of(n);
                });
     };
-    return written > 0 && m.equations == static_cast<std::size_t>(written) && m.slots == 0 &&
-           m.dropped.empty() && m.conflicts.empty() && m.unused.empty() &&
+    return m.equations == static_cast<std::size_t>(written) && m.slots == 0 && m.dropped.empty() &&
+           m.conflicts.empty() && m.unused.empty() &&
            std::any_of(decl->equations.begin(), decl->equations.end(),
                        [&](const auto& alternative) {
                            return std::all_of(alternative.begin(), alternative.end(), valued);
