@@ -66,6 +66,20 @@ constexpr LetterCase kCases[] = {
     {"x_1' = x_2, x_2' = -2x_1 - 3x_2, x_1(0) = 1, x_2(0) = 0; find x_1(1)",
      "linear_system_solution", R"({"A":[[0,1],[-2,-3]],"x0":[1,0],"t":1.0})", "x1",
      0.600423599106272},
+    // Unknowns written as Greek letters, by sign or by name, read as the capability's x and y.
+    // The Jacobian of (y, -2 sin x - 0.5y) at (0, 0) is [[0, 1], [-2, -0.5]]: det 2. Of (y,
+    // -9 sin x - 0.3y) at the inverted position (pi, 0), [[0, 1], [9, -0.3]]: det -9.
+    {"φ' = ω, ω' = -2 sin φ - 0.5ω; what type of equilibrium is (0, 0)?",
+     "nonlinear_equilibrium_type", R"({"f":"y","g":"-2* sin(x) - 0.5y","x0":0.0,"y0":0.0})", "det",
+     2.0},
+    {"theta' = omega, omega' = -9 sin(theta) - 0.3 omega. Linearize at the upright position and "
+     "classify the equilibrium.",
+     "nonlinear_equilibrium_type",
+     R"({"f":"y","g":"-9* sin(x) - 0.3* y","x0":3.141592653589793,"y0":0.0})", "det", -9.0},
+    // A linear system asked for the kind of its equilibrium is the linear capability, whose
+    // declared x' = A x it is: A = [[2, -1], [1, 2]], det 4 + 1 = 5.
+    {"x' = 2x - y, y' = x + 2y: classify the critical point at the origin.", "phase_portrait_2x2",
+     R"({"A":[[2,-1],[1,2]]})", "det", 5.0},
     // The logistic map's 2-cycle: (r + 1 -+ sqrt((r + 1)(r - 3))) / 2r; r = 3.2 gives the lower
     // point (4.2 - sqrt(0.84)) / 6.4. The 2 of "period 2" names the cycle and is no value.
     {"Find the period 2 cycle of the logistic map with r = 3.2 and its stability.",
@@ -178,6 +192,45 @@ constexpr LetterCase kRoleCases[] = {
 };
 
 TEST(AskWritten, ValuesSaidInWordsArePlacedByRole) { expect_answered(kRoleCases); }
+
+// The capability whose declared equations read the written ones whole is read
+// first, however strongly the question's words name another (a steady state, a
+// temperature in air, tanks), with the values the equations give; what the
+// words alone must still place is not asked here.
+struct FormCase {
+    const char* question;
+    const char* capability;
+    const char* inputs;  // inputs the reading must hold, as JSON
+};
+
+constexpr FormCase kFormCases[] = {
+    {"y' + 0.5y = 3 with y(0) = 1. Find y(2) and the steady state.", "linear_first_order",
+     R"({"a":0.5,"b":3.0,"y0":1.0,"t":2.0})"},
+    {"A fin's temperature obeys T'' - 9T = -18 with T(0) = 50 and T(1) = 20 in air at 2 degrees; "
+     "find T(0.5).",
+     "boundary_value_problem",
+     R"({"p":0.0,"q":-9.0,"r":-18.0,"xa":0.0,"xb":1.0,"ya":50.0,"yb":20.0,"x":0.5})"},
+    // The solution at a time takes the 3 days; the equilibrium type could not.
+    {"Two ponds share water: x1' = -0.4x1 + 0.2x2 and x2' = 0.4x1 - 0.3x2 (per day). With 30 "
+     "grams in pond 1 and none in pond 2 at the start, how much is in pond 1 after 3 days?",
+     "linear_system_solution", R"({"A":[[-0.4,0.2],[0.4,-0.3]],"t":3.0})"},
+};
+
+TEST(AskWritten, TheCapabilityOfTheWrittenFormIsReadFirst) {
+    const engine::Engine& e = model_lib::bundled_model();
+    for (const FormCase& c : kFormCases) {
+        SCOPED_TRACE(c.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, c.question));
+        EXPECT_EQ(r.get("capability").as_string(), c.capability) << json::write(r);
+        auto expected = json::parse(c.inputs);
+        ASSERT_TRUE(expected.ok());
+        for (const json::Member& m : expected.value().members()) {
+            const json::Value* got = r.get("inputs").find(m.key);
+            ASSERT_NE(got, nullptr) << m.key;
+            EXPECT_EQ(json::write(*got), json::write(m.value)) << m.key;
+        }
+    }
+}
 
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -628,7 +628,9 @@ READS = {
         "cues": ["linearization", "linearize", "jacobian", "type of the equilibrium", "equilibrium",
                  "nonlinear", "fixed point", "critical point", "equilibrium point", "stationary point"],
         "inputs": {"f": {"role": "expression", "of": "x, y"}, "g": {"role": "expression", "of": "x, y"},
-                   "x0": "point", "y0": "point"},
+                   # A pendulum's inverted (upright) position: the angle pi, at rest.
+                   "x0": {"role": "point", "implied": [{"phrases": ["inverted", "upright"], "value": "pi"}]},
+                   "y0": {"role": "point", "implied": [{"phrases": ["inverted", "upright"], "value": 0}]}},
     },
     K.sir_epidemic: {
         "vars": "S(t), I(t)", "equations": ["S' = -beta*S*I", "I' = beta*S*I - gamma*I"],

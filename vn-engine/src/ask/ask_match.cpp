@@ -640,15 +640,8 @@ std::optional<ExprRef> read_written_expr(const MathPiece& p, const Renames& rena
 // capability that renames alike asks for the same expression.
 std::optional<ExprRef> written_expr(const MathPiece& p, const Renames& renames) {
     thread_local std::unordered_map<std::string, std::optional<ExprRef>> kept;
-    std::string key = p.lhs;
-    key += p.equals ? '=' : '|';
-    key += p.rhs;
-    for (const auto& [from, to] : renames.letters) {
-        key += '\x1f';
-        key += from;
-        key += '>';
-        key += to;
-    }
+    std::string key = p.lhs + (p.equals ? "=" : "|") + p.rhs;
+    for (const auto& [from, to] : renames.letters) key += '\x1f' + from + '>' + to;
     return kept_value(kept, std::move(key), [&] { return read_written_expr(p, renames); });
 }
 
@@ -949,14 +942,15 @@ bool written_as_declared(const MatchWork& w, const ExprRef& declared, std::vecto
 }
 
 // A matrix input: a linear system of any size, read row by row from the
-// written equations (or the matrix written in place). The system's letters
-// then become x, y, z in order for its conditions.
+// written equations (or the matrix written in place), each of them an
+// equation read whole. The system's letters then become x, y, z in order for
+// its conditions.
 bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
     const std::span<const MathPiece> pieces = w.pieces;
     std::fill(used.begin(), used.end(), true);
-    ++m.equations;
     // "x' = [[0, 1], [-2, -3]] x": the matrix written in place.
     if (auto written = written_matrix(pieces, w.eq_pieces)) {
+        ++m.equations;
         add_value(m, {.input = w.matrix, .list = std::move(*written)});
         return true;
     }
@@ -986,6 +980,7 @@ bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
         }
         rows.push_back(number_list(row));
     }
+    m.equations += rows.items().size();
     add_value(m, {.input = w.matrix, .list = std::move(rows)});
     // The system's letters, in order, for its conditions.
     w.renames.letters.clear();
@@ -1507,12 +1502,9 @@ void read_expression_inputs(MatchWork& w) {
         const auto point = written_number(wp.transform_point);
         if (point && w.decl.transform != TransformDecl::None &&
             transform == (forward_transform(w.decl.transform) ? 1 : -1))
-            for (const std::string& ask : w.decl.asks) {
-                std::size_t open = ask.find('('), close = ask.find(')');
-                if (open == std::string::npos || close == std::string::npos) continue;
-                const std::string arg = ask.substr(open + 1, close - open - 1);
-                if (is_input(w.procedure, arg)) add_value(w.best, {.input = arg, .number = point});
-            }
+            for (const std::string& ask : w.decl.asks)
+                if (auto arg = point_of(ask); arg && is_input(w.procedure, *arg))
+                    add_value(w.best, {.input = *arg, .number = point});
         if (wp.equals && !wp.asked) {
             read_definition(w, open_slots, k);
             continue;
@@ -1568,6 +1560,32 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     w.best.pieces.erase(std::unique(w.best.pieces.begin(), w.best.pieces.end()),
                         w.best.pieces.end());
     return std::move(w.best);
+}
+
+bool reads_own_form(const Declarations& declared, const pack::Procedure& procedure,
+                    std::span<const MathPiece> pieces) {
+    const CapabilityDecl* decl = declared.capability(procedure.key);
+    const auto written = std::count_if(pieces.begin(), pieces.end(), [](const MathPiece& p) {
+        return p.differential() && p.equals && !at_points_only(p);
+    });
+    if (decl == nullptr || written == 0) return false;
+    const MathMatch m = match_declared(*decl, procedure, pieces, std::vector<bool>(pieces.size()));
+    // Every input of the declared equations valued by the written ones (a
+    // forcing F0*cos(w*t) left out leaves w to the words: not this form).
+    const std::set<std::string> params = params_of(*decl, procedure, vars_of(decl->vars));
+    auto valued = [&](const std::string& text) {
+        auto d = declared_piece(text);
+        const std::vector<std::string> names = d ? symbols_of(d->expr) : std::vector<std::string>{};
+        return d && std::all_of(names.begin(), names.end(), [&](const std::string& n) {
+                   return params.count(n) == 0 || !is_input(procedure, n) || m.value_of(n);
+               });
+    };
+    return m.equations == static_cast<std::size_t>(written) && m.slots == 0 && m.dropped.empty() &&
+           m.conflicts.empty() && m.unused.empty() &&
+           std::any_of(decl->equations.begin(), decl->equations.end(),
+                       [&](const auto& alternative) {
+                           return std::all_of(alternative.begin(), alternative.end(), valued);
+                       });
 }
 
 namespace {

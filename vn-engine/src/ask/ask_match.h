@@ -76,6 +76,12 @@ struct MathMatch {
 MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& procedure,
                          std::span<const MathPiece> pieces, const std::vector<bool>& taken);
 
+// True when the capability's declared equations read every written equation
+// whole into its own form: none into an expression input, no written term
+// left over ("x1' = -0.2x1 + 0.1x2, x2' = ..." for x' = A*x).
+bool reads_own_form(const Declarations& declared, const pack::Procedure& procedure,
+                    std::span<const MathPiece> pieces);
+
 // A term of the capability's equations written alone ("16v" for the drag
 // term c*v, "0.002v^2" for c*v^2, "2cos(3t)" for F0*cos(w*t)): the values
 // it gives the inputs of the one declared term it fits (its size: the sign

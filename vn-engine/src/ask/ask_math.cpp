@@ -364,7 +364,7 @@ bool is_variable_letter(std::string_view a) { return a == "t" || a == "x" || a =
 bool is_call_letter(const Token& t) {
     return (t.kind == TokenKind::Word &&
             ((ascii_letters(t.text) && t.text.size() <= 2) || indexed_letter(t.text))) ||
-           greek_name(t.text) || t.lower == "theta" || t.lower == "phi";
+           greek_name(t.text) || listed(kGreekLetters, t.lower);
 }
 
 void write_piece(Writer& w, std::size_t start);
@@ -424,46 +424,40 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
         ++k;
         return true;
     }
-    // Leibniz: "dy/dt", "dT/dt", "d2y/dt2", "d^2y/dt^2".
-    if (lw.size() >= 2 && lw[0] == 'd' && k + 2 < w.end && t[k + 1].text == "/" &&
-        t[k + 2].kind == TokenKind::Word && t[k + 2].lower.size() >= 2 &&
-        t[k + 2].lower[0] == 'd') {
-        std::string num = tok.text.substr(1), den = t[k + 2].lower.substr(1);
-        int order = 1;
-        std::size_t next = k + 3;
-        if (!num.empty() && num[0] == '2') {
+    // Leibniz: "dy/dt", "dT/dt", "d2y/dt2", "d^2y/dt^2": the numerator's
+    // letters, the order and where the "/" stands.
+    std::string num;
+    int order = 1;
+    std::size_t slash = k + 1;
+    if (lw == "d" && k + 3 < w.end && t[k + 1].text == "^" && t[k + 2].text == "2" &&
+        t[k + 3].kind == TokenKind::Word) {
+        num = t[k + 3].text;
+        order = 2;
+        slash = k + 4;
+    } else if (lw.size() >= 2 && lw[0] == 'd') {
+        num = tok.text.substr(1);
+        if (num[0] == '2') {
             order = 2;
             num = num.substr(1);
         }
-        if (!den.empty() && den.back() == '2') {
-            den.pop_back();
-        } else if (order == 2 && next + 1 < w.end && t[next].text == "^" &&
-                   t[next + 1].text == "2") {
-            next += 2;
-        }
-        if (ascii_letters(num) && num.size() <= 2 && den.size() == 1) {
-            w.unknown(num, den);
-            w.emit(num + "__d" + std::to_string(order), true, space);
-            k = next;
-            return true;
-        }
+        if (!ascii_letters(num) || num.size() > 2) return false;
     }
-    if (lw == "d" && k + 5 < w.end && t[k + 1].text == "^" && t[k + 2].text == "2" &&
-        t[k + 3].kind == TokenKind::Word && t[k + 4].text == "/") {
-        // "d^2y/dt^2"
-        std::string num = t[k + 3].text;
-        std::size_t i = k + 5;
-        if (i < w.end && t[i].lower.size() == 2 && t[i].lower[0] == 'd') {
-            std::string den = t[i].lower.substr(1);
-            ++i;
-            if (i + 1 < w.end && t[i].text == "^" && t[i + 1].text == "2") i += 2;
-            w.unknown(num, den);
-            w.emit(num + "__d2", true, space);
-            k = i;
-            return true;
-        }
+    if (num.empty() || slash + 1 >= w.end || t[slash].text != "/" ||
+        t[slash + 1].kind != TokenKind::Word || t[slash + 1].lower.size() < 2 ||
+        t[slash + 1].lower[0] != 'd')
+        return false;
+    std::string den = t[slash + 1].lower.substr(1);
+    std::size_t next = slash + 2;
+    if (den.back() == '2') {
+        den.pop_back();
+    } else if (order == 2 && next + 1 < w.end && t[next].text == "^" && t[next + 1].text == "2") {
+        next += 2;
     }
-    return false;
+    if (den.size() != 1) return false;
+    w.unknown(num, den);
+    w.emit(num + "__d" + std::to_string(order), true, space);
+    k = next;
+    return true;
 }
 
 // Subscripts: a map's values and partial derivatives.

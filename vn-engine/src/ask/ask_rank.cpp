@@ -162,15 +162,6 @@ bool fits_better(const NameFit& a, const NameFit& b) {
 
 }  // namespace
 
-std::string_view tier_name(RankTier tier) {
-    static constexpr std::string_view kNames[] = {
-        "score",        "complete first",     "places every value",
-        "not computed", "reads the equation", "whole equation",
-        "method named", "structure",          "name fit",
-    };
-    return kNames[static_cast<std::size_t>(tier)];
-}
-
 namespace {
 
 // More of the written mathematics read: more equations whole, then fewer
@@ -179,6 +170,40 @@ int reads_more(const ReadingRecord& a, const ReadingRecord& b) {
     if (a.equations != b.equations) return a.equations > b.equations ? 1 : -1;
     if (a.assumed != b.assumed) return a.assumed < b.assumed ? 1 : -1;
     if (a.pieces != b.pieces) return a.pieces > b.pieces ? 1 : -1;
+    return 0;
+}
+
+// 1 when `a` reads the written mathematics better than `b` by what the
+// capabilities declare (reads_more; then the form of a capability whose cue
+// phrases are said; then fewer inputs placed in an unsaid setting; then
+// clearly more cue phrases; then fewer equations read into an expression
+// input), -1 when `b` does, 0 when they do not differ.
+int compare_structure(const ReadingRecord& a, const ReadingRecord& b) {
+    if (int m = reads_more(a, b); m != 0) return m;
+    // The same written equations, one reading taking each constant into an
+    // input of its own and the other taking them whole into expression
+    // inputs ("P' = 0.3P(1 - P/200) - 12": logistic harvesting, not any f):
+    // the capability of that form is meant when the question also says its
+    // cue words, and the other's words are not said far more ("euler's
+    // method for y' = 2y" stays Euler's method).
+    auto only_slots = [](const ReadingRecord& x) {
+        return x.equations > 0 && x.slots == x.equations;
+    };
+    auto of_the_form = [&](const ReadingRecord& x, const ReadingRecord& y) {
+        return x.equations == y.equations && x.pieces >= y.pieces && x.equations > 0 &&
+               x.slots == 0 && x.cues > 0.0f && y.cues <= kFormCueShare * x.cues && only_slots(y);
+    };
+    if (of_the_form(a, b)) return 1;
+    if (of_the_form(b, a)) return -1;
+    // The same mathematics read alike, the numbers taken as written by both:
+    // the reading whose inputs' settings the question says ("4x'' + 12x' +
+    // 9x = 0" says no mass and no spring).
+    const bool as_written = a.fit && b.fit && a.fit->unwritten == b.fit->unwritten;
+    if (a.equations > 0 && as_written && a.unsaid_setting != b.unsaid_setting)
+        return a.unsaid_setting < b.unsaid_setting ? 1 : -1;
+    if (a.cues >= b.cues + kCueLead) return 1;
+    if (b.cues >= a.cues + kCueLead) return -1;
+    if (a.equations > 0 && a.slots != b.slots) return a.slots < b.slots ? 1 : -1;
     return 0;
 }
 
@@ -244,6 +269,12 @@ bool whole_equation(const ReadingRecord& x, const ReadingRecord& leader) {
            reads_more(x, leader) > 0;
 }
 
+bool places_more(const ReadingRecord& x, const ReadingRecord& leader) {
+    return !leader.complete && x.equations > 0 && !x.part_dropped && !x.equation_unread &&
+           !leader.part_dropped && !leader.equation_unread && compare_structure(x, leader) == 0 &&
+           x.placed > leader.placed && x.unplaced < leader.unplaced;
+}
+
 bool method_named(const ReadingRecord& x, const ReadingRecord& leader) {
     return x.method_named && !leader.method_named && x.equations > 0 && !x.equation_unread &&
            !x.part_dropped && reads_more(leader, x) <= 0;
@@ -271,48 +302,31 @@ bool better_name_fit(const ReadingRecord& x, const ReadingRecord& leader) {
     return std::tie(a.result_named, a.share) > std::tie(b.result_named, b.share);
 }
 
+// Each tier's name and rule, in the order of RankTier.
+struct TierRule {
+    std::string_view name;
+    bool (*rule)(const ReadingRecord&, const ReadingRecord&);
+};
+constexpr TierRule kTiers[] = {{"score", nullptr},
+                               {"complete first", complete_first},
+                               {"places every value", places_every},
+                               {"not computed", not_computed},
+                               {"reads the equation", reads_equation},
+                               {"whole equation", whole_equation},
+                               {"places more", places_more},
+                               {"method named", method_named},
+                               {"structure", better_structure},
+                               {"name fit", better_name_fit}};
+
 }  // namespace
 
-int compare_structure(const ReadingRecord& a, const ReadingRecord& b) {
-    if (int m = reads_more(a, b); m != 0) return m;
-    // The same written equations, one reading taking each constant into an
-    // input of its own and the other taking them whole into expression
-    // inputs ("P' = 0.3P(1 - P/200) - 12": logistic harvesting, not any f):
-    // the capability of that form is meant when the question also says its
-    // cue words, and the other's words are not said far more ("euler's
-    // method for y' = 2y" stays Euler's method).
-    auto only_slots = [](const ReadingRecord& x) {
-        return x.equations > 0 && x.slots == x.equations;
-    };
-    auto of_the_form = [&](const ReadingRecord& x, const ReadingRecord& y) {
-        return x.equations == y.equations && x.pieces >= y.pieces && x.equations > 0 &&
-               x.slots == 0 && x.cues > 0.0f && y.cues <= kFormCueShare * x.cues && only_slots(y);
-    };
-    if (of_the_form(a, b)) return 1;
-    if (of_the_form(b, a)) return -1;
-    // The same mathematics read alike, the numbers taken as written by both:
-    // the reading whose inputs' settings the question says ("4x'' + 12x' +
-    // 9x = 0" says no mass and no spring).
-    const bool as_written = a.fit && b.fit && a.fit->unwritten == b.fit->unwritten;
-    if (a.equations > 0 && as_written && a.unsaid_setting != b.unsaid_setting)
-        return a.unsaid_setting < b.unsaid_setting ? 1 : -1;
-    if (a.cues >= b.cues + kCueLead) return 1;
-    if (b.cues >= a.cues + kCueLead) return -1;
-    if (a.equations > 0 && a.slots != b.slots) return a.slots < b.slots ? 1 : -1;
-    return 0;
-}
+std::string_view tier_name(RankTier tier) { return kTiers[static_cast<std::size_t>(tier)].name; }
 
 RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord& leader,
                             RankTier first, RankTier last) {
-    using Rule = bool (*)(const ReadingRecord&, const ReadingRecord&);
-    static constexpr std::pair<RankTier, Rule> kTiers[] = {
-        {RankTier::CompleteFirst, complete_first}, {RankTier::PlacesEvery, places_every},
-        {RankTier::NotComputed, not_computed},     {RankTier::ReadsEquation, reads_equation},
-        {RankTier::WholeEquation, whole_equation}, {RankTier::MethodNamed, method_named},
-        {RankTier::Structure, better_structure},   {RankTier::NameFit, better_name_fit},
-    };
-    for (const auto& [tier, rule] : kTiers)
-        if (tier >= first && tier <= last && rule(challenger, leader)) return {true, tier};
+    for (std::size_t k = static_cast<std::size_t>(first); k <= static_cast<std::size_t>(last); ++k)
+        if (kTiers[k].rule != nullptr && kTiers[k].rule(challenger, leader))
+            return {true, static_cast<RankTier>(k)};
     return {};
 }
 
@@ -505,12 +519,6 @@ bool competes(const ReadingRecord& first, const ReadingRecord& later) {
     return same && later.score * kSameQuantityMargin >= first.score;
 }
 
-bool readings_interchangeable(const ReadingRecord& best, const ReadingRecord& complete) {
-    return std::find(complete.same_inputs.begin(), complete.same_inputs.end(), best.key) !=
-               complete.same_inputs.end() &&
-           best.asked_words && complete.asked_words && *best.asked_words == *complete.asked_words;
-}
-
 Decision decide(std::span<const ReadingRecord> records, std::size_t most_offered) {
     Decision d;
     if (records.empty()) return d;
@@ -548,8 +556,13 @@ Decision decide(std::span<const ReadingRecord> records, std::size_t most_offered
     }
     d.status = Status::Answered;
     if (best.key == first.key) return d;
+    // Unless the two read the same inputs and ask for the same quantity.
+    const bool interchangeable = std::find(first.same_inputs.begin(), first.same_inputs.end(),
+                                           best.key) != first.same_inputs.end() &&
+                                 best.asked_words && first.asked_words &&
+                                 *best.asked_words == *first.asked_words;
     if ((first.score * kCompleteOverBetterMargin > best.score || best.asked_not_given) &&
-        !readings_interchangeable(best, first))
+        !interchangeable)
         return d;
     d.status = Status::OneOfTwo;
     d.chosen = 0;

@@ -138,6 +138,11 @@ enum class RankTier : std::uint8_t {
     // whole into its own form goes ahead of one leaving a written equation
     // out, whatever their scores.
     WholeEquation,
+    // Of two incomplete readings that read the written equations alike, the
+    // one placing more of the stated values and leaving fewer unplaced ("x1'
+    // = ..., x2' = ... How much is in tank 1 after 5 minutes?": the solution
+    // at a time, which takes the 5 minutes, not the portrait, which cannot).
+    PlacesMore,
     // A reading of the written equations whose capability's method the
     // question names goes ahead of one whose method it does not name and that
     // reads no more of them ("use RK4 ... dv/dt = 9.8 - 0.2v^2": RK4, not the
@@ -170,14 +175,6 @@ struct RankVerdict {
 RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord& leader,
                             RankTier first = RankTier::CompleteFirst,
                             RankTier last = RankTier::NameFit);
-
-// 1 when the first record reads the written mathematics better than the
-// second by what the capabilities declare (more equations read whole, fewer
-// assumptions, more pieces; then the form of a capability whose cue phrases
-// are said; then fewer inputs placed in a setting the question does not say;
-// then clearly more cue phrases; then fewer equations read into an
-// expression input), -1 when the second does, 0 when they do not differ.
-int compare_structure(const ReadingRecord& a, const ReadingRecord& b);
 
 // The ranked readings' records and the tier that put each where it stands,
 // in the new order.
@@ -230,10 +227,6 @@ Decision decide(std::span<const ReadingRecord> records, std::size_t most_offered
 
 // True when the later complete record competes with the first complete one.
 bool competes(const ReadingRecord& first, const ReadingRecord& later);
-
-// True when the best (incomplete) record and the first complete one read the
-// same inputs and ask for the same quantity.
-bool readings_interchangeable(const ReadingRecord& best, const ReadingRecord& complete);
 
 // The records of the ranked readings and their tiers, one line each.
 std::string records_trace(const Ranking& ranking);

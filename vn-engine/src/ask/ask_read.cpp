@@ -621,17 +621,18 @@ std::vector<CapabilityScore> find_candidates(const engine::Engine& engine, const
     return candidates;
 }
 
-// The procedure readings of the best candidates: at most the first 12, while
-// a candidate scores at least 0.3 of the best.
+// The procedure readings of the best candidates: at most the first 12, those
+// scoring at least 0.3 of the best or reading the written equations whole.
 void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
                      std::span<const CapabilityScore> candidates, const QuestionWords& words,
                      std::span<const Doubt> wording_doubts, std::vector<Reading>& readings) {
     const float threshold = candidates[0].score * kCandidateShare;
     for (std::size_t k = 0; k < candidates.size() && k < kMaxCandidatesRead; ++k) {
-        if (candidates[k].score < threshold) break;
         const pack::Procedure* p =
             engine::find_procedure(engine.pack.procedures, ix.entries[candidates[k].entry].key);
-        if (p == nullptr) continue;
+        if (p == nullptr ||
+            (candidates[k].score < threshold && !reads_own_form(ix.declared, *p, words.math)))
+            continue;
         Reading r = place_values(engine, ix, *p, words);
         r.score = candidates[k].score + r.target_score;
         r.cue_score = words.cue_score(r.key);
