@@ -267,6 +267,40 @@ TEST(AskEvidence, ValuesSaidInWordsAreRead) {
     }
 }
 
+// Targets and capacities said in everyday words, by the cue phrases of their
+// roles ("when is T = 40", "down to", "tops out at", "room for", "take"),
+// and a value given to the unknown's letter after a target's cue. Answers
+// worked by hand: t = ln(65 / 20) / 0.08, t = ln(4) / 0.3, t = ln(4) / 0.1,
+// P(4) = 5000 / (1 + 24 e^-2), the upper equilibrium 500 (1 + sqrt(1 - 240 / 400)).
+TEST(AskEvidence, TargetsAndCapacitiesSaidInWordsAreRead) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        {"A cup of tea at 85 C sits in a 20 C room with k = 0.08 per minute. When is T = 40?",
+         "newton_cooling_time", "t", 14.733187454270578},
+        {"A culture starts with 100 cells and grows at rate 0.3 per hour. How long until y = 400?",
+         "exponential_time_to_reach", "t", 4.620981203732969},
+        {"the savings start at 80 dollars and shrink at a continuous rate of 0.1 per year. how "
+         "many "
+         "years until they are down to 20 dollars?",
+         "exponential_time_to_reach", "t", 13.862943611198906},
+        {"a startup has 200 customers, the market tops out at 5000, and growth is logistic with "
+         "rate 0.5 per month. how many customers after 4 months?",
+         "logistic_value", "P", 1177.0115156763788},
+        {"A fish stock grows at rate 0.4 per year when small and the lake has room for 1000 fish. "
+         "Anglers take 60 a year. Find the equilibria.",
+         "logistic_harvesting", "y_high", 816.227766016838},
+    };
+    for (const Probe& p : kSaid) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
+    }
+}
+
 // A count written after a list ("0, 2, 4, 2, 0, 2 steps") is no element of
 // it. Two Crank-Nicolson steps with r = 1/2 and the ends held, solved apart
 // in exact fractions: the middle values 386/289, 548/289, 386/289.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -297,9 +298,50 @@ bool said_again(const PlaceState& s, const std::string& name, const Token& value
     return false;
 }
 
-// "starts at x = 2": a value given to the letter of the capability's unknown
-// right after a cue phrase of the input its start condition sets ("x(0) =
-// x0") is that input's, unless a time follows it ("x = 2 when t = 1").
+// True when the text names the symbol as a whole name ("T1" in "T(t1) =
+// T1", not in "T10").
+bool names_symbol(std::string_view text, std::string_view symbol) {
+    auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    for (std::size_t at = text.find(symbol); at != std::string_view::npos;
+         at = text.find(symbol, at + 1)) {
+        const std::size_t end = at + symbol.size();
+        if ((at == 0 || !part(text[at - 1])) && (end == text.size() || !part(text[end])))
+            return true;
+    }
+    return false;
+}
+
+// The inputs a value given to the unknown's letter may be: the one its start
+// condition sets ("x(0) = x0"), then those that no declared equation,
+// condition, asked value or interval names, which the words alone tie to the
+// unknown (the value a time is asked for: "when is T = 30").
+std::vector<const InputDecl*> unknown_value_inputs(const CapabilityDecl& d,
+                                                   const std::string& letter) {
+    std::vector<const InputDecl*> out;
+    std::vector<std::string> texts = d.asks;
+    texts.push_back(d.interval);
+    for (const std::vector<std::string>& equations : d.equations)
+        texts.insert(texts.end(), equations.begin(), equations.end());
+    const std::string start = letter + "(0) = ";
+    for (const GivenDecl& group : d.given)
+        for (const std::string& condition : group.given) {
+            texts.push_back(condition);
+            if (const InputDecl* in = condition.starts_with(start)
+                                          ? d.input(condition.substr(start.size()))
+                                          : nullptr)
+                out.push_back(in);
+        }
+    for (const InputDecl& in : d.inputs)
+        if (std::none_of(texts.begin(), texts.end(),
+                         [&](const std::string& t) { return names_symbol(t, in.symbol); }))
+            out.push_back(&in);
+    return out;
+}
+
+// "starts at x = 2", "when is T = 30": a value given to the letter of the
+// capability's unknown right after a cue phrase of one of its
+// unknown_value_inputs is that input's, unless a time follows it ("x = 2
+// when t = 1").
 const pack::InputSpec* start_input(const PlaceState& s, std::size_t at, std::size_t vi) {
     if (s.decl == nullptr) return nullptr;
     const UnknownLetters letters = unknown_letters(*s.decl);
@@ -313,18 +355,11 @@ const pack::InputSpec* start_input(const PlaceState& s, std::size_t at, std::siz
     const std::vector<StreamWord> stream = word_stream(t);
     std::size_t here = 0;
     while (here < stream.size() && stream[here].token < at) ++here;
-    const std::string start = t[at].text + "(0) = ";
-    for (const GivenDecl& group : s.decl->given)
-        for (const std::string& condition : group.given) {
-            const InputDecl* in = condition.starts_with(start)
-                                      ? s.decl->input(condition.substr(start.size()))
-                                      : nullptr;
-            if (in == nullptr) continue;
-            for (const CuePhrase& cue : in->cues) {
-                const std::size_t n = cue.words.size();
-                if (n == 0 || n > here || !phrase_at(stream, here - n, cue.words)) continue;
-                if (const pack::InputSpec* spec = input_named(s.procedure, in->symbol)) return spec;
-            }
+    for (const InputDecl* in : unknown_value_inputs(*s.decl, t[at].text))
+        for (const CuePhrase& cue : in->cues) {
+            const std::size_t n = cue.words.size();
+            if (n == 0 || n > here || !phrase_at(stream, here - n, cue.words)) continue;
+            if (const pack::InputSpec* spec = input_named(s.procedure, in->symbol)) return spec;
         }
     return nullptr;
 }
