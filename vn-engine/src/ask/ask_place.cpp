@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -298,19 +297,6 @@ bool said_again(const PlaceState& s, const std::string& name, const Token& value
     return false;
 }
 
-// True when the text names the symbol as a whole name ("T1" in "T(t1) =
-// T1", not in "T10").
-bool names_symbol(std::string_view text, std::string_view symbol) {
-    auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
-    for (std::size_t at = text.find(symbol); at != std::string_view::npos;
-         at = text.find(symbol, at + 1)) {
-        const std::size_t end = at + symbol.size();
-        if ((at == 0 || !part(text[at - 1])) && (end == text.size() || !part(text[end])))
-            return true;
-    }
-    return false;
-}
-
 // The inputs a value given to the unknown's letter may be: the one its start
 // condition sets ("x(0) = x0"), then those that no declared equation,
 // condition, asked value or interval names, which the words alone tie to the
@@ -332,8 +318,10 @@ std::vector<const InputDecl*> unknown_value_inputs(const CapabilityDecl& d,
                 out.push_back(in);
         }
     for (const InputDecl& in : d.inputs)
-        if (std::none_of(texts.begin(), texts.end(),
-                         [&](const std::string& t) { return names_symbol(t, in.symbol); }))
+        if (std::none_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                const std::vector<std::string> names = math_names(text);
+                return std::find(names.begin(), names.end(), in.symbol) != names.end();
+            }))
             out.push_back(&in);
     return out;
 }
