@@ -267,6 +267,10 @@ void use_tokens(PlaceState& s, std::size_t from, std::size_t end) {
     for (std::size_t j = from; j < end && j < s.used.size(); ++j) s.used[j] = true;
 }
 
+bool has_letter(std::span<const std::string> set, std::string_view letter) {
+    return std::find(set.begin(), set.end(), letter) != set.end();
+}
+
 bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
 std::optional<double> placed_number(const engine::InputValue& value) {
@@ -288,8 +292,7 @@ namespace {
 // already placed has: the same point said again.
 bool said_again(const PlaceState& s, const std::string& name, const Token& value) {
     if (s.decl == nullptr || value.kind != TokenKind::Number) return false;
-    const std::vector<std::string> variables = unknown_letters(*s.decl).variables;
-    if (std::find(variables.begin(), variables.end(), name) == variables.end()) return false;
+    if (!has_letter(unknown_letters(*s.decl).variables, name)) return false;
     for (const auto& [symbol, placed] : s.placed)
         if (const double* x = std::get_if<double>(&placed.v);
             x != nullptr && std::fabs(*x - value.value) <= 1e-12 * std::max(1.0, std::fabs(*x)))
@@ -334,21 +337,14 @@ const pack::InputSpec* start_input(const PlaceState& s, std::size_t at, std::siz
     if (s.decl == nullptr) return nullptr;
     const UnknownLetters letters = unknown_letters(*s.decl);
     const std::span<const Token> t = s.tokens();
-    auto has = [](const std::vector<std::string>& v, const std::string& w) {
-        return std::find(v.begin(), v.end(), w) != v.end();
-    };
-    if (!has(letters.letters, t[at].text)) return nullptr;
+    if (!has_letter(letters.letters, t[at].text)) return nullptr;
     for (std::size_t k = vi + 1; k < vi + 4 && k < t.size(); ++k)
-        if (has(letters.variables, t[k].text)) return nullptr;
+        if (has_letter(letters.variables, t[k].text)) return nullptr;
     const std::vector<StreamWord> stream = word_stream(t);
-    std::size_t here = 0;
-    while (here < stream.size() && stream[here].token < at) ++here;
     for (const InputDecl* in : unknown_value_inputs(*s.decl, t[at].text))
-        for (const CuePhrase& cue : in->cues) {
-            const std::size_t n = cue.words.size();
-            if (n == 0 || n > here || !phrase_at(stream, here - n, cue.words)) continue;
-            if (const pack::InputSpec* spec = input_named(s.procedure, in->symbol)) return spec;
-        }
+        for (const CuePhrase& cue : in->cues)
+            if (phrase_before(stream, at, cue.words))
+                if (const pack::InputSpec* spec = input_named(s.procedure, in->symbol)) return spec;
     return nullptr;
 }
 

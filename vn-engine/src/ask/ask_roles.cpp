@@ -307,6 +307,12 @@ bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase&
     return true;
 }
 
+bool phrase_before(std::span<const StreamWord> stream, std::size_t token, const Phrase& phrase) {
+    std::size_t here = 0;
+    while (here < stream.size() && stream[here].token < token) ++here;
+    return phrase.size() <= here && phrase_at(stream, here - phrase.size(), phrase);
+}
+
 bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase) {
     for (std::size_t at = 0; at < stream.size(); ++at)
         if (phrase_at(stream, at, phrase)) return true;
@@ -639,10 +645,6 @@ UnknownLetters unknown_letters(const CapabilityDecl& decl) {
 }
 
 namespace {
-
-bool has_letter(const std::vector<std::string>& set, const std::string& w) {
-    return std::find(set.begin(), set.end(), w) != set.end();
-}
 
 // A function of the capability's variable named by a letter that is none of
 // its unknowns ("F(t) = 12 cos 2t", "E(t) = 12cos(10t)"): a term written
@@ -1907,12 +1909,7 @@ void place_combination_point(PlaceState& s) {
 // input with its slot ("convolution of t and sin(t)": f(t) = t).
 void place_lone_variables(PlaceState& s) {
     std::span<const Token> t = s.tokens();
-    auto said_before = [&](std::size_t k, const Phrase& words) {
-        if (words.empty() || words.size() > k) return false;
-        for (std::size_t i = 0; i < words.size(); ++i)
-            if (normalize_word(t[k - words.size() + i].lower) != words[i]) return false;
-        return true;
-    };
+    const std::vector<StreamWord> stream = word_stream(t);
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = open_spec(s, in);
         if (spec == nullptr || spec->input_type() != pack::InputType::Text || in.of.size() != 1)
@@ -1923,7 +1920,7 @@ void place_lone_variables(PlaceState& s) {
                  (!t[k + 1].space_before || t[k + 1].text == "=")))
                 continue;
             if (std::none_of(in.cues.begin(), in.cues.end(), [&](const CuePhrase& c) {
-                    return c.side == -1 && said_before(k, c.words);
+                    return c.side == -1 && phrase_before(stream, k, c.words);
                 }))
                 continue;
             place_value(s, *spec, engine::InputValue::str(t[k].lower));

@@ -34,6 +34,9 @@ std::vector<StreamWord> word_stream(std::span<const Token> tokens);
 // True when the phrase's words stand in the stream from `at` on.
 bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase& phrase);
 
+// True when the phrase's words end right before the token `token`.
+bool phrase_before(std::span<const StreamWord> stream, std::size_t token, const Phrase& phrase);
+
 // True when the phrase stands anywhere in the stream.
 bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase);
 
