@@ -301,6 +301,31 @@ TEST(AskEvidence, TargetsAndCapacitiesSaidInWordsAreRead) {
     }
 }
 
+// The starts of a system said by the nouns that name its unknowns ("Prey x
+// and predators y ... starting with 30 prey and 8 predators"), in whatever
+// order they are said. Two RK4 steps of h = 0.1 on x' = 0.6x - 0.03xy, y' =
+// -0.5y + 0.02xy from (30, 8), computed apart in double precision.
+TEST(AskEvidence, TheStartsOfASystemAreReadByTheNounsOfItsUnknowns) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        {"Prey x and predators y obey x' = 0.6x - 0.03xy, y' = -0.5y + 0.02xy. Starting with 30 "
+         "prey and 8 predators, use RK4 with h = 0.1 to find x and y at t = 0.2.",
+         "runge_kutta_4_system", "x_n", 32.2217887022865},
+        {"Sheep x and goats y obey x' = 0.6x - 0.03xy, y' = -0.5y + 0.02xy. Starting with 8 goats "
+         "and 30 sheep, use RK4 with h = 0.1 to find x and y at t = 0.2.",
+         "runge_kutta_4_system", "y_n", 8.197625241938704},
+    };
+    for (const Probe& p : kSaid) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
+    }
+}
+
 // A count written after a list ("0, 2, 4, 2, 0, 2 steps") is no element of
 // it. Two Crank-Nicolson steps with r = 1/2 and the ends held, solved apart
 // in exact fractions: the middle values 386/289, 548/289, 386/289.

@@ -1452,7 +1452,8 @@ struct RoleTable {
     std::vector<StreamWord> stream;
     std::vector<Row> rows;
     std::vector<const InputDecl*> open;
-    std::size_t inputs_open = 0;  // the columns from here on are results
+    std::size_t inputs_open = 0;     // the columns from here on are results
+    std::vector<std::string> nouns;  // of the unknown each input column starts
     ScoreRows scores;
 
     bool computed(std::size_t c) const { return c >= inputs_open; }
@@ -1491,14 +1492,40 @@ void role_columns(const PlaceState& s, RoleTable& table) {
     for (const InputDecl& out : s.decl->computes) table.open.push_back(&out);
 }
 
+// The noun the question names the unknown by whose start the input is
+// ("Rabbits x and foxes y evolve by ...": x0 is said as "40 rabbits"): a
+// word right before the unknown's letter standing alone.
+std::string start_noun(const PlaceState& s, const InputDecl& in) {
+    std::span<const Token> t = s.tokens();
+    for (const GivenDecl& g : s.decl->given)
+        for (const std::string& text : g.given) {
+            const auto at = value_at_point(text);
+            if (!at || at->second != in.symbol) continue;
+            const std::string letter = read_declared_math(text).calls[0].letter;
+            for (std::size_t k = 1; k < t.size(); ++k) {
+                const Token& noun = t[k - 1];
+                if (t[k].text != letter || !t[k].space_before || noun.kind != TokenKind::Word ||
+                    is_stop_word(noun.lower) || is_asking_verb(noun.lower) ||
+                    (k < s.math_token.size() && s.math_token[k]) ||
+                    (k + 1 < t.size() && t[k + 1].kind != TokenKind::Word &&
+                     !is_mark(t[k + 1], ",.;")))
+                    continue;
+                return normalize_word(noun.lower);
+            }
+        }
+    return "";
+}
+
 // How much the words around each number point to each column: its role's
-// cue phrases, a lone open input of the number's quantity, and a count
-// before a plural noun.
+// cue phrases, a lone open input of the number's quantity, a count before a
+// plural noun, and the noun of the unknown an input starts after the number.
 void role_scores(const PlaceState& s, RoleTable& table) {
     const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
     const std::vector<const InputDecl*>& open = table.open;
     table.scores.assign(table.rows.size(), std::vector<float>(open.size(), 0.0f));
+    std::vector<std::string>& nouns = table.nouns;
+    for (std::size_t c = 0; c < table.inputs_open; ++c) nouns.push_back(start_noun(s, *open[c]));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const RoleTable::Row& row = table.rows[r];
         const double x = t[row.position].value;
@@ -1527,6 +1554,9 @@ void role_scores(const PlaceState& s, RoleTable& table) {
             // noun counts things, so a count takes it before a size whose
             // words ("step") it shares.
             if (score > 0.0f && counts_things(t, row.position) && d.counts(role)) score += 0.5f;
+            if (c < nouns.size() && !nouns[c].empty() && !row.window.after.empty() &&
+                table.stream[row.window.after[0].first].word == nouns[c])
+                score += 1.5f;
             table.scores[r][c] = score;
         }
     }
@@ -1570,7 +1600,8 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
             }
         }
     // Inputs of one role with the same cue phrases ("grows at rate 3 ...;
-    // sheep grow at rate 2") take their numbers in the order of the inputs.
+    // sheep grow at rate 2") take their numbers in the order of the inputs,
+    // unless they start unknowns the question names apart.
     std::vector<std::size_t> group(table.open.size());
     for (std::size_t c = 0; c < group.size(); ++c) {
         group[c] = c;
@@ -1580,7 +1611,7 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
             auto same = [](const CuePhrase& p, const CuePhrase& q) {
                 return p.words == q.words && p.side == q.side;
             };
-            if (x.role == y.role && !x.cues.empty() &&
+            if (x.role == y.role && !x.cues.empty() && table.nouns[e] == table.nouns[c] &&
                 std::equal(x.cues.begin(), x.cues.end(), y.cues.begin(), y.cues.end(), same))
                 group[c] = e;
         }
