@@ -2,8 +2,8 @@
 // phrases, free numbers by role, values stated without a number and asked
 // points that depend on other inputs.
 //
-// Index: [word stream] [units and quantities] [written mathematics] [links]
-// [numbers by role] [implied values] [asked points]
+// Index: [word stream] [units and quantities] [written mathematics]
+// [stated conditions] [links] [numbers by role] [implied values] [asked points]
 #include "ask/ask_roles.h"
 
 #include <algorithm>
@@ -519,37 +519,6 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
     return si;
 }
 
-}  // namespace
-
-double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease, bool noted) {
-    const Declarations& d = s.index.declared;
-    double v = q.percent ? x / 100.0 : x;
-    bool si = false;
-    if (q.quantity && (q.time_factor == 0.0 || q.compound) && std::fabs(q.factor - 1.0) > 1e-12 &&
-        question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim, q.unit)) {
-        v *= q.factor;
-        si = true;
-        if (noted)
-            s.reading.notes.push_back("a value in " + q.unit +
-                                      " is read in SI units, as the question's other units");
-    }
-    if (q.time_factor > 0.0 && !si) {
-        const double unit = question_time_unit(s);
-        if (unit > 0.0 && unit != q.time_factor) {
-            const bool is_time = d.time && q.quantity == d.time;
-            v = is_time ? v * q.time_factor / unit : v * unit / q.time_factor;
-            if (noted)
-                s.reading.notes.push_back(
-                    "times and rates are read in one time unit: the one a time is asked in, else "
-                    "the first one written");
-        }
-    }
-    if (decrease && v > 0.0) v = -v;
-    return v;
-}
-
-namespace {
-
 // The best total of a one-to-one assignment of rows to columns (a row may
 // stay unassigned), with one cell forbidden; the pairs through `pairs`.
 float best_total(const ScoreRows& scores, std::size_t columns,
@@ -622,29 +591,7 @@ Assignment assign_by_total(const ScoreRows& scores, std::size_t columns,
     return a;
 }
 
-}  // namespace
-
 // ---- [written mathematics] ----------------------------------------------------------------------
-
-UnknownLetters unknown_letters(const CapabilityDecl& decl) {
-    UnknownLetters out;
-    std::string word;
-    bool inside = false;
-    for (char c : decl.vars + " ") {
-        if (std::isalpha(static_cast<unsigned char>(c))) {
-            word += c;
-            continue;
-        }
-        if (!inside && word.size() == 1) out.letters.push_back(word);
-        if (inside && !word.empty()) out.variables.push_back(word);
-        word.clear();
-        if (c == '(') inside = true;
-        if (c == ')') inside = false;
-    }
-    return out;
-}
-
-namespace {
 
 // A function of the capability's variable named by a letter that is none of
 // its unknowns ("F(t) = 12 cos 2t", "E(t) = 12cos(10t)"): a term written
@@ -664,6 +611,24 @@ bool gives_a_value(const MathPiece& p) {
 }
 
 }  // namespace
+
+UnknownLetters unknown_letters(const CapabilityDecl& decl) {
+    UnknownLetters out;
+    std::string word;
+    bool inside = false;
+    for (char c : decl.vars + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += c;
+            continue;
+        }
+        if (!inside && word.size() == 1) out.letters.push_back(word);
+        if (inside && !word.empty()) out.variables.push_back(word);
+        word.clear();
+        if (c == '(') inside = true;
+        if (c == ')') inside = false;
+    }
+    return out;
+}
 
 void read_written_math(PlaceState& s) {
     if (s.decl == nullptr) return;
@@ -1011,21 +976,7 @@ void place_asked_index(PlaceState& s) {
     }
 }
 
-}  // namespace
-
-void place_declared_shapes(PlaceState& s) {
-    if (s.decl == nullptr) return;
-    place_asked_pair(s);
-    if (!s.decl->interval.empty()) {
-        const std::vector<std::vector<std::string>> sides = interval_sides(s.decl->interval);
-        if (!place_interval_ranges(s, sides)) place_interval_brackets(s, sides);
-    }
-    place_asked_index(s);
-}
-
-// ---- [links] -----------------------------------------------------------------------------------
-
-namespace {
+// ---- [stated conditions] ---------------------------------------------------------------------
 
 // A given condition that holds a value at a time: "y(t1) = y1" (the time an
 // input) or "T(0) = T0" (a fixed time).
@@ -1129,6 +1080,16 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
 
 }  // namespace
 
+void place_declared_shapes(PlaceState& s) {
+    if (s.decl == nullptr) return;
+    place_asked_pair(s);
+    if (!s.decl->interval.empty()) {
+        const std::vector<std::vector<std::string>> sides = interval_sides(s.decl->interval);
+        if (!place_interval_ranges(s, sides)) place_interval_brackets(s, sides);
+    }
+    place_asked_index(s);
+}
+
 std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<const Token> tokens,
                                                const std::vector<bool>& used) {
     std::vector<StatedCondition> out;
@@ -1211,6 +1172,8 @@ void place_stated_conditions(PlaceState& s) {
     }
 }
 
+// ---- [links] -----------------------------------------------------------------------------------
+
 namespace {
 
 // Where a link phrase stands at stream position `at` with a free number in
@@ -1238,35 +1201,6 @@ std::optional<LinkAt> link_at(const PlaceState& s, std::span<const StreamWord> s
 
 // Marks the link phrase used, up to its number's unit.
 void use_link(PlaceState& s, const LinkAt& l) { use_tokens(s, l.first, l.number + l.q.tokens + 1); }
-
-}  // namespace
-
-void place_assumed_values(PlaceState& s) {
-    if (s.decl == nullptr) return;
-    std::span<const Token> t = s.tokens();
-    std::vector<StreamWord> stream = word_stream(t);
-    // A number inside the capability's own name as the question says it
-    // ("period 2 cycle", "2-cycle") is no value.
-    for (const Phrase& cue : s.decl->cues) {
-        if (cue.size() < 2 || std::none_of(cue.begin(), cue.end(), [](const std::string& w) {
-                return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]));
-            }))
-            continue;
-        for (std::size_t at = 0; at < stream.size(); ++at)
-            if (phrase_at(stream, at, cue))
-                for (std::size_t k = at; k < at + cue.size(); ++k)
-                    if (stream[k].number) s.used[stream[k].token] = true;
-    }
-    for (const AssumedDecl& assumed : s.decl->assumes)
-        for (const LinkPhrase& phrase : assumed.phrases)
-            for (std::size_t at = 0; at < stream.size(); ++at) {
-                auto l = link_at(s, stream, at, phrase);
-                if (!l || t[l->number].value != assumed.value) continue;
-                use_link(s, *l);
-            }
-}
-
-namespace {
 
 // The values a link's formula names besides its number x: the value of an
 // input of a named role, or of a named quantity (an input of it already
@@ -1356,6 +1290,31 @@ bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& 
 }
 
 }  // namespace
+
+void place_assumed_values(PlaceState& s) {
+    if (s.decl == nullptr) return;
+    std::span<const Token> t = s.tokens();
+    std::vector<StreamWord> stream = word_stream(t);
+    // A number inside the capability's own name as the question says it
+    // ("period 2 cycle", "2-cycle") is no value.
+    for (const Phrase& cue : s.decl->cues) {
+        if (cue.size() < 2 || std::none_of(cue.begin(), cue.end(), [](const std::string& w) {
+                return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]));
+            }))
+            continue;
+        for (std::size_t at = 0; at < stream.size(); ++at)
+            if (phrase_at(stream, at, cue))
+                for (std::size_t k = at; k < at + cue.size(); ++k)
+                    if (stream[k].number) s.used[stream[k].token] = true;
+    }
+    for (const AssumedDecl& assumed : s.decl->assumes)
+        for (const LinkPhrase& phrase : assumed.phrases)
+            for (std::size_t at = 0; at < stream.size(); ++at) {
+                auto l = link_at(s, stream, at, phrase);
+                if (!l || t[l->number].value != assumed.value) continue;
+                use_link(s, *l);
+            }
+}
 
 void place_linked_values(PlaceState& s) {
     const Declarations& d = s.index.declared;
@@ -1769,6 +1728,33 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
 }
 
 }  // namespace
+
+double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease, bool noted) {
+    const Declarations& d = s.index.declared;
+    double v = q.percent ? x / 100.0 : x;
+    bool si = false;
+    if (q.quantity && (q.time_factor == 0.0 || q.compound) && std::fabs(q.factor - 1.0) > 1e-12 &&
+        question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim, q.unit)) {
+        v *= q.factor;
+        si = true;
+        if (noted)
+            s.reading.notes.push_back("a value in " + q.unit +
+                                      " is read in SI units, as the question's other units");
+    }
+    if (q.time_factor > 0.0 && !si) {
+        const double unit = question_time_unit(s);
+        if (unit > 0.0 && unit != q.time_factor) {
+            const bool is_time = d.time && q.quantity == d.time;
+            v = is_time ? v * q.time_factor / unit : v * unit / q.time_factor;
+            if (noted)
+                s.reading.notes.push_back(
+                    "times and rates are read in one time unit: the one a time is asked in, else "
+                    "the first one written");
+        }
+    }
+    if (decrease && v > 0.0) v = -v;
+    return v;
+}
 
 void place_numbers_by_role(PlaceState& s) {
     RoleTable table;
