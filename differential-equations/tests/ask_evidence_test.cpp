@@ -326,6 +326,31 @@ TEST(AskEvidence, TheStartsOfASystemAreReadByTheNounsOfItsUnknowns) {
     }
 }
 
+// A cue phrase that ends inside a hyphenated word says nothing: "per prey" in
+// "per prey-predator meeting" is no gain per prey eaten, so the rate is the
+// predation's. Equilibrium x = c / d, y = a / b by hand.
+TEST(AskEvidence, ACuePhraseEndingInsideAHyphenatedWordSaysNothing) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        {"Prey and predators: prey grow at 0.9 per year and are eaten at rate 0.02 per "
+         "prey-predator meeting, predators die off at 0.6 per year and gain 0.004 per meeting. "
+         "Find the equilibrium.",
+         "lotka_volterra_equilibrium", "x_eq", 150.0},
+        {"rabbits grow at 0.8 per year and are eaten at rate 0.02 per rabbit-fox meeting, foxes "
+         "die off at 0.5 per year and gain 0.005 per meeting. find the equilibrium",
+         "lotka_volterra_equilibrium", "y_eq", 40.0},
+    };
+    for (const Probe& p : kSaid) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
+    }
+}
+
 // A count written after a list ("0, 2, 4, 2, 0, 2 steps") is no element of
 // it. Two Crank-Nicolson steps with r = 1/2 and the ends held, solved apart
 // in exact fractions: the middle values 386/289, 548/289, 386/289.

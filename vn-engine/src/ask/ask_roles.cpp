@@ -404,8 +404,12 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
     for (const CuePhrase& c : cues) {
         const Phrase& cue = c.words;
         Found best;
+        // A phrase that ends inside a hyphenated word says nothing ("per
+        // rabbit" in "per rabbit-fox meeting").
         auto consider = [&](std::size_t start, float weight) {
-            if (weight > best.weight && phrase_at(stream, start, cue))
+            const std::size_t end = start + cue.size();
+            if (weight > best.weight && phrase_at(stream, start, cue) &&
+                !(end < stream.size() && stream[end].token == stream[end - 1].token))
                 best = {start, cue.size(), weight};
         };
         // Before the number, the phrase lies wholly inside the window.
