@@ -326,6 +326,40 @@ TEST(AskEvidence, TheStartsOfASystemAreReadByTheNounsOfItsUnknowns) {
     }
 }
 
+// A start of a linear system said per numbered component ("6 units in room 1
+// and 2 units in room 2", "no heat in room 1") is its vector x0, in the
+// order of the components; e^(At) x0 computed apart with mpmath. Said in
+// another order, it is never read as the components in question order.
+TEST(AskEvidence, AStartOfASystemSaidPerComponentIsItsVector) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        {"Two rooms share heat: x1' = -0.5x1 + 0.2x2, x2' = 0.3x1 - 0.4x2. Starting with 6 units "
+         "in "
+         "room 1 and 2 units in room 2, solve the system and find x1 at t = 2.",
+         "linear_system_solution", "x1", 2.8354956463505439},
+        {"Two rooms share heat: x1' = -0.5x1 + 0.2x2, x2' = 0.3x1 - 0.4x2. Starting with no heat "
+         "in "
+         "room 1 and 4 units in room 2, solve the system and find x1 at t = 1.",
+         "linear_system_solution", "x1", 0.51543271885851577},
+    };
+    for (const Probe& p : kSaid) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
+    }
+    json::Value r = ask::result_to_json(ask::read_question(
+        e,
+        "Two rooms share heat: x1' = -0.5x1 + 0.2x2, x2' = 0.3x1 - 0.4x2. Starting with 6 units "
+        "in room 2 and 2 units in room 1, solve the system and find x1 at t = 2."));
+    if (text_of(r, "outcome") == "SOLVED") {
+        EXPECT_EQ(json::write(r.get("inputs").get("x0")), "[2.0,6.0]") << json::write(r);
+    }
+}
+
 // A cue phrase that ends inside a hyphenated word says nothing: "per prey" in
 // "per prey-predator meeting" is no gain per prey eaten, so the rate is the
 // predation's. Equilibrium x = c / d, y = a / b by hand.

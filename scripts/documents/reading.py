@@ -512,7 +512,7 @@ ASKING = [
 # "clause verb" follows them ("what is not ..."); "condition", a negation
 # that, opening a clause, sets a condition ("Without predators, ..."); "absence",
 # a negation followed by a quantity of the model that says it is absent ("no
-# damping"); "kind of", words by which a kind of something is asked ("what
+# damping"), also a start of nothing in one component ("none in tank 2"); "kind of", words by which a kind of something is asked ("what
 # kind of damping"); "asked in", phrases after which a time unit is the unit
 # the answer is asked in ("how many days until ...": every time and rate is
 # read in days); "per", words that make a quantity one for each of the unit
@@ -531,7 +531,7 @@ WORDS = {
     "clause verb": ["is", "are", "was", "were", "does", "do", "did", "will", "would", "can",
                     "could", "should", "has", "have", "it", "they", "there"],
     "condition": ["without"],
-    "absence": ["no"],
+    "absence": ["no", "none"],
     "kind of": ["kind", "sort", "type"],
     "asked in": ["how many"],
     "per": ["per", "each", "every"],

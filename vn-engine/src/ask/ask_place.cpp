@@ -83,6 +83,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     lists = place_lists_by_words(state, std::move(lists), open);
     place_lists_in_order(state, std::move(lists), open);
     if (state.decl != nullptr) {
+        place_vector_start(state);
         place_linked_values(state);
         place_declared_terms(state);
         place_expressions_by_role(state);

@@ -1109,6 +1109,47 @@ std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<
     return out;
 }
 
+void place_vector_start(PlaceState& s) {
+    if (s.decl == nullptr || !s.equation_read) return;
+    const std::vector<std::string> letters = unknown_letters(*s.decl).letters;
+    const InputDecl* in = nullptr;
+    for (const GivenDecl& g : s.decl->given)
+        for (const std::string& text : g.given)
+            if (const auto at = value_at_point(text);
+                at && at->first == "0" && letters.size() >= 2 && text.starts_with(letters[0] + "("))
+                in = s.decl->input(at->second);
+    const pack::InputSpec* spec = in == nullptr ? nullptr : open_spec(s, *in);
+    if (spec == nullptr || spec->input_type() != pack::InputType::Vector) return;
+    std::span<const Token> t = s.tokens();
+    json::Value values = json::Value::array();
+    std::vector<std::size_t> taken;  // each value's token, then its component's number
+    for (std::size_t k = 0; k < t.size() && taken.size() < 2 * letters.size(); ++k) {
+        const bool absent =
+            t[k].kind == TokenKind::Word && s.index.declared.is(WordClass::Absence, t[k].lower);
+        if (s.used[k] || (t[k].kind != TokenKind::Number && !absent)) continue;
+        // The component's number: the next number, after a word, within six tokens.
+        std::size_t j = k + 1;
+        while (j < t.size() && j < k + 6 && t[j].kind != TokenKind::Number) ++j;
+        if (j >= t.size() || s.used[j] || t[j].kind != TokenKind::Number ||
+            t[j].value != static_cast<double>(taken.size() / 2 + 1) ||
+            t[j - 1].kind != TokenKind::Word)
+            continue;
+        values.push_back(json_number(absent ? 0.0 : t[k].value));
+        taken.insert(taken.end(), {k, j});
+        k = j;
+    }
+    if (taken.size() != 2 * letters.size()) return;
+    s.placed.insert_or_assign(in->symbol, engine::InputValue::json(std::move(values)));
+    for (std::size_t k : taken)
+        use_tokens(s, k, k + 1 + number_quantity(s.index.declared, t, k).tokens);
+    // A component named again ("how much is in tank 1") is no value.
+    for (std::size_t k = 1; k < t.size(); ++k)
+        if (t[k].kind == TokenKind::Number && t[k].value >= 1.0 &&
+            t[k].value <= static_cast<double>(letters.size()) &&
+            t[k - 1].lower == t[taken[1] - 1].lower)
+            use_tokens(s, k, k + 1);
+}
+
 std::size_t timed_conditions(const CapabilityDecl& decl) {
     std::size_t n = 0;
     for (const GivenDecl& g : decl.given)

@@ -101,12 +101,13 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
 // ---- The steps, in their order: the first four do nothing for a capability
 // that declares nothing, the others are taken only for one that declares -----------------
 
-void read_written_math(PlaceState& state);          // equations, conditions, asked values
-void place_declared_shapes(PlaceState& state);      // points "(1, 3)", intervals "[0, 2]", "b_2"
-void place_assumed_values(PlaceState& state);       // values assumed anyway ("ends kept at 0")
-void place_stated_conditions(PlaceState& state);    // "200 cells at t = 1 h", "250 after 5 years"
-void place_linked_values(PlaceState& state);        // link phrases
-void place_declared_terms(PlaceState& state);       // "air resistance 16v": terms of the equations
+void read_written_math(PlaceState& state);        // equations, conditions, asked values
+void place_declared_shapes(PlaceState& state);    // points "(1, 3)", intervals "[0, 2]", "b_2"
+void place_assumed_values(PlaceState& state);     // values assumed anyway ("ends kept at 0")
+void place_stated_conditions(PlaceState& state);  // "200 cells at t = 1 h", "250 after 5 years"
+void place_vector_start(PlaceState& state);    // "10 kg in tank 1 and none in tank 2": x0 = [10, 0]
+void place_linked_values(PlaceState& state);   // link phrases
+void place_declared_terms(PlaceState& state);  // "air resistance 16v": terms of the equations
 void place_expressions_by_role(PlaceState& state);  // bare expressions by their words
 void place_numbers_by_role(PlaceState& state);      // free numbers by role
 void place_implied_values(PlaceState& state);       // values stated without a number
