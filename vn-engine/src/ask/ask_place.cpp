@@ -323,8 +323,7 @@ std::vector<const InputDecl*> unknown_value_inputs(const CapabilityDecl& d,
         }
     for (const InputDecl& in : d.inputs)
         if (std::none_of(texts.begin(), texts.end(), [&](const std::string& text) {
-                const std::vector<std::string> names = math_names(text);
-                return std::find(names.begin(), names.end(), in.symbol) != names.end();
+                return has_letter(math_names(text), in.symbol);
             }))
             out.push_back(&in);
     return out;

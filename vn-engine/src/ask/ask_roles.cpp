@@ -1109,6 +1109,9 @@ std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<
     return out;
 }
 
+// The values must come in the components' order, every one of them, each
+// before a word and its component's number: anything less says too little
+// to tell which start is whose.
 void place_vector_start(PlaceState& s) {
     if (s.decl == nullptr || !s.equation_read) return;
     const std::vector<std::string> letters = unknown_letters(*s.decl).letters;
