@@ -267,6 +267,124 @@ TEST(AskEvidence, ValuesSaidInWordsAreRead) {
     }
 }
 
+// Targets and capacities said in everyday words, by the cue phrases of their
+// roles ("when is T = 40", "down to", "tops out at", "room for", "take"),
+// and a value given to the unknown's letter after a target's cue. Answers
+// worked by hand: t = ln(65 / 20) / 0.08, t = ln(4) / 0.3, t = ln(4) / 0.1,
+// P(4) = 5000 / (1 + 24 e^-2), the upper equilibrium 500 (1 + sqrt(1 - 240 / 400)).
+TEST(AskEvidence, TargetsAndCapacitiesSaidInWordsAreRead) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        {"A cup of tea at 85 C sits in a 20 C room with k = 0.08 per minute. When is T = 40?",
+         "newton_cooling_time", "t", 14.733187454270578},
+        {"A culture starts with 100 cells and grows at rate 0.3 per hour. How long until y = 400?",
+         "exponential_time_to_reach", "t", 4.620981203732969},
+        {"the savings start at 80 dollars and shrink at a continuous rate of 0.1 per year. how "
+         "many "
+         "years until they are down to 20 dollars?",
+         "exponential_time_to_reach", "t", 13.862943611198906},
+        {"a startup has 200 customers, the market tops out at 5000, and growth is logistic with "
+         "rate 0.5 per month. how many customers after 4 months?",
+         "logistic_value", "P", 1177.0115156763788},
+        {"A fish stock grows at rate 0.4 per year when small and the lake has room for 1000 fish. "
+         "Anglers take 60 a year. Find the equilibria.",
+         "logistic_harvesting", "y_high", 816.227766016838},
+    };
+    for (const Probe& p : kSaid) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
+    }
+}
+
+// The starts of a system said by the nouns that name its unknowns ("Prey x
+// and predators y ... starting with 30 prey and 8 predators"), in whatever
+// order they are said. Two RK4 steps of h = 0.1 on x' = 0.6x - 0.03xy, y' =
+// -0.5y + 0.02xy from (30, 8), computed apart in double precision.
+TEST(AskEvidence, TheStartsOfASystemAreReadByTheNounsOfItsUnknowns) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        {"Prey x and predators y obey x' = 0.6x - 0.03xy, y' = -0.5y + 0.02xy. Starting with 30 "
+         "prey and 8 predators, use RK4 with h = 0.1 to find x and y at t = 0.2.",
+         "runge_kutta_4_system", "x_n", 32.2217887022865},
+        {"Sheep x and goats y obey x' = 0.6x - 0.03xy, y' = -0.5y + 0.02xy. Starting with 8 goats "
+         "and 30 sheep, use RK4 with h = 0.1 to find x and y at t = 0.2.",
+         "runge_kutta_4_system", "y_n", 8.197625241938704},
+    };
+    for (const Probe& p : kSaid) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
+    }
+}
+
+// A start of a linear system said per numbered component ("6 units in room 1
+// and 2 units in room 2", "no heat in room 1") is its vector x0, in the
+// order of the components; e^(At) x0 computed apart with mpmath. Said in
+// another order, it is never read as the components in question order.
+TEST(AskEvidence, AStartOfASystemSaidPerComponentIsItsVector) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        {"Two rooms share heat: x1' = -0.5x1 + 0.2x2, x2' = 0.3x1 - 0.4x2. Starting with 6 units "
+         "in "
+         "room 1 and 2 units in room 2, solve the system and find x1 at t = 2.",
+         "linear_system_solution", "x1", 2.8354956463505439},
+        {"Two rooms share heat: x1' = -0.5x1 + 0.2x2, x2' = 0.3x1 - 0.4x2. Starting with no heat "
+         "in "
+         "room 1 and 4 units in room 2, solve the system and find x1 at t = 1.",
+         "linear_system_solution", "x1", 0.51543271885851577},
+    };
+    for (const Probe& p : kSaid) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
+    }
+    json::Value r = ask::result_to_json(ask::read_question(
+        e,
+        "Two rooms share heat: x1' = -0.5x1 + 0.2x2, x2' = 0.3x1 - 0.4x2. Starting with 6 units "
+        "in room 2 and 2 units in room 1, solve the system and find x1 at t = 2."));
+    if (text_of(r, "outcome") == "SOLVED") {
+        EXPECT_EQ(json::write(r.get("inputs").get("x0")), "[2.0,6.0]") << json::write(r);
+    }
+}
+
+// A cue phrase that ends inside a hyphenated word says nothing: "per prey" in
+// "per prey-predator meeting" is no gain per prey eaten, so the rate is the
+// predation's. Equilibrium x = c / d, y = a / b by hand.
+TEST(AskEvidence, ACuePhraseEndingInsideAHyphenatedWordSaysNothing) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        {"Prey and predators: prey grow at 0.9 per year and are eaten at rate 0.02 per "
+         "prey-predator meeting, predators die off at 0.6 per year and gain 0.004 per meeting. "
+         "Find the equilibrium.",
+         "lotka_volterra_equilibrium", "x_eq", 150.0},
+        {"rabbits grow at 0.8 per year and are eaten at rate 0.02 per rabbit-fox meeting, foxes "
+         "die off at 0.5 per year and gain 0.005 per meeting. find the equilibrium",
+         "lotka_volterra_equilibrium", "y_eq", 40.0},
+    };
+    for (const Probe& p : kSaid) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
+    }
+}
+
 // A count written after a list ("0, 2, 4, 2, 0, 2 steps") is no element of
 // it. Two Crank-Nicolson steps with r = 1/2 and the ends held, solved apart
 // in exact fractions: the middle values 386/289, 548/289, 386/289.

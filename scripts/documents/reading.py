@@ -223,7 +223,7 @@ ROLES = {
     "harvest_rate": {"quantity": ["rate", "count", "mass"], "cues": ["harvest", "harvested", "harvesting", "caught",
                                                              "catch", "fished", "removed", "hunted",
                                                              "remove", "removes", "removing",
-                                                             "taken", "h"]},
+                                                             "taken", "take", "takes", "h"]},
     "transmission_rate": {"sign": "positive", "quantity": "rate", "cues": ["transmission", "transmission rate", "infection rate",
                                                        "contact rate", "beta", "infects", "spread", "contacts",
                                                        "infecting contacts", "contact"]},
@@ -251,7 +251,8 @@ ROLES = {
                                      "left in", "set to", "water bath", "room temperature"]},
     "target_temperature": {"quantity": "temperature",
                            "cues": ["reach", "reaches", "until", "till", "cool to", "cools to", "drop to",
-                                    "drops to", "down to", "target", "become", "becomes", "get to", "hit"]},
+                                    "drops to", "down to", "target", "become", "becomes", "get to", "hit",
+                                    "when is"]},
     "measured_temperature": {"quantity": "temperature",
                              "cues": ["to", "later", "after", "drops to", "dropped to", "cooled to",
                                       "cools to", "measured", "reads", "is now", "falls to", "fell to",
@@ -265,7 +266,8 @@ ROLES = {
                                 "grow from {}"]},
     "initial_population": {"quantity": "count",
                            "cues": ["initial", "initially", "start", "starts", "starting", "started", "stocked",
-                                    "introduced", "begins", "at first", "population of", "with", "released"]},
+                                    "introduced", "begins", "at first", "population of", "with", "released",
+                                    "has"]},
     # A start of nothing said in words ("from rest", "has none of it").
     "initial_value": {"quantity": ["number", "count", "temperature", "mass", "length", "velocity", "volume",
                                    "concentration"], "cues": ["initial", "initially", "start", "starts", "starting",
@@ -277,12 +279,14 @@ ROLES = {
                                                           "y0", "at first"]},
     "target_value": {"quantity": ["number", "count", "mass"], "links": ["part_of_start"],
                      "cues": ["reach", "reaches", "until", "till", "to {}", "become", "becomes", "grow to",
-                              "get to", "hit", "target", "worth", "double to", "grows to"]},
+                              "get to", "hit", "target", "worth", "double to", "grows to", "down to",
+                              "when is"]},
     "measured_value": {"quantity": ["number", "count", "mass"], "cues": ["at", "value", "then", "and"]},
     "carrying_capacity": {"sign": "positive", "quantity": ["count", "mass"],
                           "cues": ["carrying capacity", "capacity", "support", "supports", "can support",
                                    "maximum", "max", "at most", "hold", "holds", "limit", "limiting", "village", "town",
-                                   "school", "city", "island", "community", "campus", "college", "k"]},
+                                   "school", "city", "island", "community", "campus", "college", "k",
+                                   "maxes out at", "tops out at", "room for"]},
     "fraction_remaining": {"quantity": "fraction", "links": ["complement"],
                            "cues": ["remaining", "remains", "left", "retains", "keeps", "contains", "still",
                                     "has", "only has", "of its original", "of the original", "remain"]},
@@ -508,7 +512,7 @@ ASKING = [
 # "clause verb" follows them ("what is not ..."); "condition", a negation
 # that, opening a clause, sets a condition ("Without predators, ..."); "absence",
 # a negation followed by a quantity of the model that says it is absent ("no
-# damping"); "kind of", words by which a kind of something is asked ("what
+# damping"), also a start of nothing in one component ("none in tank 2"); "kind of", words by which a kind of something is asked ("what
 # kind of damping"); "asked in", phrases after which a time unit is the unit
 # the answer is asked in ("how many days until ...": every time and rate is
 # read in days); "per", words that make a quantity one for each of the unit
@@ -527,7 +531,7 @@ WORDS = {
     "clause verb": ["is", "are", "was", "were", "does", "do", "did", "will", "would", "can",
                     "could", "should", "has", "have", "it", "they", "there"],
     "condition": ["without"],
-    "absence": ["no"],
+    "absence": ["no", "none"],
     "kind of": ["kind", "sort", "type"],
     "asked in": ["how many"],
     "per": ["per", "each", "every"],

@@ -48,42 +48,23 @@ bool is_declared_unit(const PlaceState& s, std::string_view lower) {
            (n.size() > 1 && d.declares_unit_word(n));
 }
 
-// The words after a number said in words name what it counts: a unit, or a
-// word of a role's cues ("ten equal steps", "four explicit FTCS steps", "a
-// dozen terms") among the next four content words; or nothing follows it.
-bool counts_a_value(const PlaceState& s, std::span<const Token> t, std::size_t after) {
-    if (after >= t.size() || t[after].kind != TokenKind::Word) return true;
-    std::size_t content = 0;
-    for (std::size_t j = after; j < t.size() && content < 4; ++j) {
-        if (t[j].kind != TokenKind::Word) break;
-        if (is_declared_unit(s, t[j].lower)) return true;
-        const std::string n = normalize_word(t[j].lower);
-        if (is_stop_word(n)) continue;
-        ++content;
-        for (const RoleDecl& role : s.index.declared.roles)
-            for (const CuePhrase& cue : role.cues)
-                if (std::find(cue.words.begin(), cue.words.end(), n) != cue.words.end())
-                    return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool names_a_count(const PlaceState& s, std::span<const Token> t, std::size_t after,
-                   std::size_t words) {
+                   std::size_t words, bool any_role) {
     const Declarations& d = s.index.declared;
     std::size_t content = 0;
     for (std::size_t j = after; j < t.size() && content < words; ++j) {
         if (t[j].kind != TokenKind::Word) break;
+        if (any_role && is_declared_unit(s, t[j].lower)) return true;
         const std::string n = normalize_word(t[j].lower);
         if (is_stop_word(n)) continue;
         ++content;
-        for (const RoleDecl& role : d.roles) {
-            if (!d.counts(role)) continue;
+        for (const RoleDecl& role : d.roles)
             for (const CuePhrase& cue : role.cues)
-                if (cue.words.size() == 1 && cue.words[0] == n) return true;
-        }
+                if (any_role ? std::find(cue.words.begin(), cue.words.end(), n) != cue.words.end()
+                             : d.counts(role) && cue.words.size() == 1 && cue.words[0] == n)
+                    return true;
     }
     return false;
 }
@@ -209,7 +190,9 @@ std::optional<std::size_t> fold_spoken(PlaceState& s, Folded& f, std::size_t k,
     const bool determined = k > 0 && t[k - 1].kind == TokenKind::Word &&
                             s.index.declared.is(WordClass::Determiner, t[k - 1].lower);
     if (determined && spoken->value >= 2.0 && spoken->value <= 10.0 &&
-        spoken->value == std::trunc(spoken->value) && !counts_a_value(s, t, k + spoken->words)) {
+        spoken->value == std::trunc(spoken->value) && k + spoken->words < t.size() &&
+        t[k + spoken->words].kind == TokenKind::Word &&
+        !names_a_count(s, t, k + spoken->words, 4, true)) {
         for (std::size_t j = 0; j < spoken->words; ++j) f.keep(k + j, true, false);
         return k + spoken->words;
     }

@@ -83,6 +83,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     lists = place_lists_by_words(state, std::move(lists), open);
     place_lists_in_order(state, std::move(lists), open);
     if (state.decl != nullptr) {
+        place_vector_start(state);
         place_linked_values(state);
         place_declared_terms(state);
         place_expressions_by_role(state);
@@ -267,6 +268,10 @@ void use_tokens(PlaceState& s, std::size_t from, std::size_t end) {
     for (std::size_t j = from; j < end && j < s.used.size(); ++j) s.used[j] = true;
 }
 
+bool has_letter(std::span<const std::string> set, std::string_view letter) {
+    return std::find(set.begin(), set.end(), letter) != set.end();
+}
+
 bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
 std::optional<double> placed_number(const engine::InputValue& value) {
@@ -288,8 +293,7 @@ namespace {
 // already placed has: the same point said again.
 bool said_again(const PlaceState& s, const std::string& name, const Token& value) {
     if (s.decl == nullptr || value.kind != TokenKind::Number) return false;
-    const std::vector<std::string> variables = unknown_letters(*s.decl).variables;
-    if (std::find(variables.begin(), variables.end(), name) == variables.end()) return false;
+    if (!has_letter(unknown_letters(*s.decl).variables, name)) return false;
     for (const auto& [symbol, placed] : s.placed)
         if (const double* x = std::get_if<double>(&placed.v);
             x != nullptr && std::fabs(*x - value.value) <= 1e-12 * std::max(1.0, std::fabs(*x)))
@@ -297,35 +301,50 @@ bool said_again(const PlaceState& s, const std::string& name, const Token& value
     return false;
 }
 
-// "starts at x = 2": a value given to the letter of the capability's unknown
-// right after a cue phrase of the input its start condition sets ("x(0) =
-// x0") is that input's, unless a time follows it ("x = 2 when t = 1").
+// The inputs a value given to the unknown's letter may be: the one its start
+// condition sets ("x(0) = x0"), then those that no declared equation,
+// condition, asked value or interval names, which the words alone tie to the
+// unknown (the value a time is asked for: "when is T = 30").
+std::vector<const InputDecl*> unknown_value_inputs(const CapabilityDecl& d,
+                                                   const std::string& letter) {
+    std::vector<const InputDecl*> out;
+    std::vector<std::string> texts = d.asks;
+    texts.push_back(d.interval);
+    for (const std::vector<std::string>& equations : d.equations)
+        texts.insert(texts.end(), equations.begin(), equations.end());
+    const std::string start = letter + "(0) = ";
+    for (const GivenDecl& group : d.given)
+        for (const std::string& condition : group.given) {
+            texts.push_back(condition);
+            if (const InputDecl* in = condition.starts_with(start)
+                                          ? d.input(condition.substr(start.size()))
+                                          : nullptr)
+                out.push_back(in);
+        }
+    for (const InputDecl& in : d.inputs)
+        if (std::none_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                return has_letter(math_names(text), in.symbol);
+            }))
+            out.push_back(&in);
+    return out;
+}
+
+// "starts at x = 2", "when is T = 30": a value given to the letter of the
+// capability's unknown right after a cue phrase of one of its
+// unknown_value_inputs is that input's, unless a time follows it ("x = 2
+// when t = 1").
 const pack::InputSpec* start_input(const PlaceState& s, std::size_t at, std::size_t vi) {
     if (s.decl == nullptr) return nullptr;
     const UnknownLetters letters = unknown_letters(*s.decl);
     const std::span<const Token> t = s.tokens();
-    auto has = [](const std::vector<std::string>& v, const std::string& w) {
-        return std::find(v.begin(), v.end(), w) != v.end();
-    };
-    if (!has(letters.letters, t[at].text)) return nullptr;
+    if (!has_letter(letters.letters, t[at].text)) return nullptr;
     for (std::size_t k = vi + 1; k < vi + 4 && k < t.size(); ++k)
-        if (has(letters.variables, t[k].text)) return nullptr;
+        if (has_letter(letters.variables, t[k].text)) return nullptr;
     const std::vector<StreamWord> stream = word_stream(t);
-    std::size_t here = 0;
-    while (here < stream.size() && stream[here].token < at) ++here;
-    const std::string start = t[at].text + "(0) = ";
-    for (const GivenDecl& group : s.decl->given)
-        for (const std::string& condition : group.given) {
-            const InputDecl* in = condition.starts_with(start)
-                                      ? s.decl->input(condition.substr(start.size()))
-                                      : nullptr;
-            if (in == nullptr) continue;
-            for (const CuePhrase& cue : in->cues) {
-                const std::size_t n = cue.words.size();
-                if (n == 0 || n > here || !phrase_at(stream, here - n, cue.words)) continue;
+    for (const InputDecl* in : unknown_value_inputs(*s.decl, t[at].text))
+        for (const CuePhrase& cue : in->cues)
+            if (phrase_before(stream, at, cue.words))
                 if (const pack::InputSpec* spec = input_named(s.procedure, in->symbol)) return spec;
-            }
-        }
     return nullptr;
 }
 

@@ -136,9 +136,11 @@ void use_tokens(PlaceState& state, std::size_t from, std::size_t end);
 
 // True when a one-word cue of a role that counts things (steps, terms,
 // iterations) stands among the next `words` content words from `after`:
-// "one explicit finite difference heat step", "0, 3, 5, 3, 0, 1 step".
+// "one explicit finite difference heat step", "0, 3, 5, 3, 0, 1 step". With
+// `any_role`, a word of any role's cue or a declared unit word counts ("ten
+// equal steps", "a dozen terms", "two hours").
 bool names_a_count(const PlaceState& state, std::span<const Token> tokens, std::size_t after,
-                   std::size_t words);
+                   std::size_t words, bool any_role = false);
 
 // True when x is finite and a whole number.
 bool is_whole(double x);
@@ -152,6 +154,7 @@ struct UnknownLetters {
     std::vector<std::string> letters, variables;
 };
 UnknownLetters unknown_letters(const CapabilityDecl& decl);
+bool has_letter(std::span<const std::string> set, std::string_view letter);
 
 // Places the value on the input; a different value placed before on it is
 // a doubt ("given twice"), the same one is not.

@@ -2,8 +2,8 @@
 // phrases, free numbers by role, values stated without a number and asked
 // points that depend on other inputs.
 //
-// Index: [word stream] [units and quantities] [written mathematics] [links]
-// [numbers by role] [implied values] [asked points]
+// Index: [word stream] [units and quantities] [written mathematics]
+// [stated conditions] [links] [numbers by role] [implied values] [asked points]
 #include "ask/ask_roles.h"
 
 #include <algorithm>
@@ -307,6 +307,12 @@ bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase&
     return true;
 }
 
+bool phrase_before(std::span<const StreamWord> stream, std::size_t token, const Phrase& phrase) {
+    std::size_t here = 0;
+    while (here < stream.size() && stream[here].token < token) ++here;
+    return phrase.size() <= here && phrase_at(stream, here - phrase.size(), phrase);
+}
+
 bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase) {
     for (std::size_t at = 0; at < stream.size(); ++at)
         if (phrase_at(stream, at, phrase)) return true;
@@ -398,8 +404,12 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
     for (const CuePhrase& c : cues) {
         const Phrase& cue = c.words;
         Found best;
+        // A phrase that ends inside a hyphenated word says nothing ("per
+        // rabbit" in "per rabbit-fox meeting").
         auto consider = [&](std::size_t start, float weight) {
-            if (weight > best.weight && phrase_at(stream, start, cue))
+            const std::size_t end = start + cue.size();
+            if (weight > best.weight && phrase_at(stream, start, cue) &&
+                !(end < stream.size() && stream[end].token == stream[end - 1].token))
                 best = {start, cue.size(), weight};
         };
         // Before the number, the phrase lies wholly inside the window.
@@ -513,37 +523,6 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
     return si;
 }
 
-}  // namespace
-
-double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease, bool noted) {
-    const Declarations& d = s.index.declared;
-    double v = q.percent ? x / 100.0 : x;
-    bool si = false;
-    if (q.quantity && (q.time_factor == 0.0 || q.compound) && std::fabs(q.factor - 1.0) > 1e-12 &&
-        question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim, q.unit)) {
-        v *= q.factor;
-        si = true;
-        if (noted)
-            s.reading.notes.push_back("a value in " + q.unit +
-                                      " is read in SI units, as the question's other units");
-    }
-    if (q.time_factor > 0.0 && !si) {
-        const double unit = question_time_unit(s);
-        if (unit > 0.0 && unit != q.time_factor) {
-            const bool is_time = d.time && q.quantity == d.time;
-            v = is_time ? v * q.time_factor / unit : v * unit / q.time_factor;
-            if (noted)
-                s.reading.notes.push_back(
-                    "times and rates are read in one time unit: the one a time is asked in, else "
-                    "the first one written");
-        }
-    }
-    if (decrease && v > 0.0) v = -v;
-    return v;
-}
-
-namespace {
-
 // The best total of a one-to-one assignment of rows to columns (a row may
 // stay unassigned), with one cell forbidden; the pairs through `pairs`.
 float best_total(const ScoreRows& scores, std::size_t columns,
@@ -616,33 +595,7 @@ Assignment assign_by_total(const ScoreRows& scores, std::size_t columns,
     return a;
 }
 
-}  // namespace
-
 // ---- [written mathematics] ----------------------------------------------------------------------
-
-UnknownLetters unknown_letters(const CapabilityDecl& decl) {
-    UnknownLetters out;
-    std::string word;
-    bool inside = false;
-    for (char c : decl.vars + " ") {
-        if (std::isalpha(static_cast<unsigned char>(c))) {
-            word += c;
-            continue;
-        }
-        if (!inside && word.size() == 1) out.letters.push_back(word);
-        if (inside && !word.empty()) out.variables.push_back(word);
-        word.clear();
-        if (c == '(') inside = true;
-        if (c == ')') inside = false;
-    }
-    return out;
-}
-
-namespace {
-
-bool has_letter(const std::vector<std::string>& set, const std::string& w) {
-    return std::find(set.begin(), set.end(), w) != set.end();
-}
 
 // A function of the capability's variable named by a letter that is none of
 // its unknowns ("F(t) = 12 cos 2t", "E(t) = 12cos(10t)"): a term written
@@ -662,6 +615,24 @@ bool gives_a_value(const MathPiece& p) {
 }
 
 }  // namespace
+
+UnknownLetters unknown_letters(const CapabilityDecl& decl) {
+    UnknownLetters out;
+    std::string word;
+    bool inside = false;
+    for (char c : decl.vars + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += c;
+            continue;
+        }
+        if (!inside && word.size() == 1) out.letters.push_back(word);
+        if (inside && !word.empty()) out.variables.push_back(word);
+        word.clear();
+        if (c == '(') inside = true;
+        if (c == ')') inside = false;
+    }
+    return out;
+}
 
 void read_written_math(PlaceState& s) {
     if (s.decl == nullptr) return;
@@ -1009,21 +980,7 @@ void place_asked_index(PlaceState& s) {
     }
 }
 
-}  // namespace
-
-void place_declared_shapes(PlaceState& s) {
-    if (s.decl == nullptr) return;
-    place_asked_pair(s);
-    if (!s.decl->interval.empty()) {
-        const std::vector<std::vector<std::string>> sides = interval_sides(s.decl->interval);
-        if (!place_interval_ranges(s, sides)) place_interval_brackets(s, sides);
-    }
-    place_asked_index(s);
-}
-
-// ---- [links] -----------------------------------------------------------------------------------
-
-namespace {
+// ---- [stated conditions] ---------------------------------------------------------------------
 
 // A given condition that holds a value at a time: "y(t1) = y1" (the time an
 // input) or "T(0) = T0" (a fixed time).
@@ -1127,6 +1084,16 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
 
 }  // namespace
 
+void place_declared_shapes(PlaceState& s) {
+    if (s.decl == nullptr) return;
+    place_asked_pair(s);
+    if (!s.decl->interval.empty()) {
+        const std::vector<std::vector<std::string>> sides = interval_sides(s.decl->interval);
+        if (!place_interval_ranges(s, sides)) place_interval_brackets(s, sides);
+    }
+    place_asked_index(s);
+}
+
 std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<const Token> tokens,
                                                const std::vector<bool>& used) {
     std::vector<StatedCondition> out;
@@ -1140,6 +1107,50 @@ std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<
         if (found) out.push_back(*found);
     }
     return out;
+}
+
+// The values must come in the components' order, every one of them, each
+// before a word and its component's number: anything less says too little
+// to tell which start is whose.
+void place_vector_start(PlaceState& s) {
+    if (s.decl == nullptr || !s.equation_read) return;
+    const std::vector<std::string> letters = unknown_letters(*s.decl).letters;
+    const InputDecl* in = nullptr;
+    for (const GivenDecl& g : s.decl->given)
+        for (const std::string& text : g.given)
+            if (const auto at = value_at_point(text);
+                at && at->first == "0" && letters.size() >= 2 && text.starts_with(letters[0] + "("))
+                in = s.decl->input(at->second);
+    const pack::InputSpec* spec = in == nullptr ? nullptr : open_spec(s, *in);
+    if (spec == nullptr || spec->input_type() != pack::InputType::Vector) return;
+    std::span<const Token> t = s.tokens();
+    json::Value values = json::Value::array();
+    std::vector<std::size_t> taken;  // each value's token, then its component's number
+    for (std::size_t k = 0; k < t.size() && taken.size() < 2 * letters.size(); ++k) {
+        const bool absent =
+            t[k].kind == TokenKind::Word && s.index.declared.is(WordClass::Absence, t[k].lower);
+        if (s.used[k] || (t[k].kind != TokenKind::Number && !absent)) continue;
+        // The component's number: the next number, after a word, within six tokens.
+        std::size_t j = k + 1;
+        while (j < t.size() && j < k + 6 && t[j].kind != TokenKind::Number) ++j;
+        if (j >= t.size() || s.used[j] || t[j].kind != TokenKind::Number ||
+            t[j].value != static_cast<double>(taken.size() / 2 + 1) ||
+            t[j - 1].kind != TokenKind::Word)
+            continue;
+        values.push_back(json_number(absent ? 0.0 : t[k].value));
+        taken.insert(taken.end(), {k, j});
+        k = j;
+    }
+    if (taken.size() != 2 * letters.size()) return;
+    s.placed.insert_or_assign(in->symbol, engine::InputValue::json(std::move(values)));
+    for (std::size_t k : taken)
+        use_tokens(s, k, k + 1 + number_quantity(s.index.declared, t, k).tokens);
+    // A component named again ("how much is in tank 1") is no value.
+    for (std::size_t k = 1; k < t.size(); ++k)
+        if (t[k].kind == TokenKind::Number && t[k].value >= 1.0 &&
+            t[k].value <= static_cast<double>(letters.size()) &&
+            t[k - 1].lower == t[taken[1] - 1].lower)
+            use_tokens(s, k, k + 1);
 }
 
 std::size_t timed_conditions(const CapabilityDecl& decl) {
@@ -1209,6 +1220,8 @@ void place_stated_conditions(PlaceState& s) {
     }
 }
 
+// ---- [links] -----------------------------------------------------------------------------------
+
 namespace {
 
 // Where a link phrase stands at stream position `at` with a free number in
@@ -1236,35 +1249,6 @@ std::optional<LinkAt> link_at(const PlaceState& s, std::span<const StreamWord> s
 
 // Marks the link phrase used, up to its number's unit.
 void use_link(PlaceState& s, const LinkAt& l) { use_tokens(s, l.first, l.number + l.q.tokens + 1); }
-
-}  // namespace
-
-void place_assumed_values(PlaceState& s) {
-    if (s.decl == nullptr) return;
-    std::span<const Token> t = s.tokens();
-    std::vector<StreamWord> stream = word_stream(t);
-    // A number inside the capability's own name as the question says it
-    // ("period 2 cycle", "2-cycle") is no value.
-    for (const Phrase& cue : s.decl->cues) {
-        if (cue.size() < 2 || std::none_of(cue.begin(), cue.end(), [](const std::string& w) {
-                return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]));
-            }))
-            continue;
-        for (std::size_t at = 0; at < stream.size(); ++at)
-            if (phrase_at(stream, at, cue))
-                for (std::size_t k = at; k < at + cue.size(); ++k)
-                    if (stream[k].number) s.used[stream[k].token] = true;
-    }
-    for (const AssumedDecl& assumed : s.decl->assumes)
-        for (const LinkPhrase& phrase : assumed.phrases)
-            for (std::size_t at = 0; at < stream.size(); ++at) {
-                auto l = link_at(s, stream, at, phrase);
-                if (!l || t[l->number].value != assumed.value) continue;
-                use_link(s, *l);
-            }
-}
-
-namespace {
 
 // The values a link's formula names besides its number x: the value of an
 // input of a named role, or of a named quantity (an input of it already
@@ -1354,6 +1338,31 @@ bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& 
 }
 
 }  // namespace
+
+void place_assumed_values(PlaceState& s) {
+    if (s.decl == nullptr) return;
+    std::span<const Token> t = s.tokens();
+    std::vector<StreamWord> stream = word_stream(t);
+    // A number inside the capability's own name as the question says it
+    // ("period 2 cycle", "2-cycle") is no value.
+    for (const Phrase& cue : s.decl->cues) {
+        if (cue.size() < 2 || std::none_of(cue.begin(), cue.end(), [](const std::string& w) {
+                return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]));
+            }))
+            continue;
+        for (std::size_t at = 0; at < stream.size(); ++at)
+            if (phrase_at(stream, at, cue))
+                for (std::size_t k = at; k < at + cue.size(); ++k)
+                    if (stream[k].number) s.used[stream[k].token] = true;
+    }
+    for (const AssumedDecl& assumed : s.decl->assumes)
+        for (const LinkPhrase& phrase : assumed.phrases)
+            for (std::size_t at = 0; at < stream.size(); ++at) {
+                auto l = link_at(s, stream, at, phrase);
+                if (!l || t[l->number].value != assumed.value) continue;
+                use_link(s, *l);
+            }
+}
 
 void place_linked_values(PlaceState& s) {
     const Declarations& d = s.index.declared;
@@ -1450,7 +1459,8 @@ struct RoleTable {
     std::vector<StreamWord> stream;
     std::vector<Row> rows;
     std::vector<const InputDecl*> open;
-    std::size_t inputs_open = 0;  // the columns from here on are results
+    std::size_t inputs_open = 0;     // the columns from here on are results
+    std::vector<std::string> nouns;  // of the unknown each input column starts
     ScoreRows scores;
 
     bool computed(std::size_t c) const { return c >= inputs_open; }
@@ -1489,14 +1499,40 @@ void role_columns(const PlaceState& s, RoleTable& table) {
     for (const InputDecl& out : s.decl->computes) table.open.push_back(&out);
 }
 
+// The noun the question names the unknown by whose start the input is
+// ("Rabbits x and foxes y evolve by ...": x0 is said as "40 rabbits"): a
+// word right before the unknown's letter standing alone.
+std::string start_noun(const PlaceState& s, const InputDecl& in) {
+    std::span<const Token> t = s.tokens();
+    for (const GivenDecl& g : s.decl->given)
+        for (const std::string& text : g.given) {
+            const auto at = value_at_point(text);
+            if (!at || at->second != in.symbol) continue;
+            const std::string letter = read_declared_math(text).calls[0].letter;
+            for (std::size_t k = 1; k < t.size(); ++k) {
+                const Token& noun = t[k - 1];
+                if (t[k].text != letter || !t[k].space_before || noun.kind != TokenKind::Word ||
+                    is_stop_word(noun.lower) || is_asking_verb(noun.lower) ||
+                    (k < s.math_token.size() && s.math_token[k]) ||
+                    (k + 1 < t.size() && t[k + 1].kind != TokenKind::Word &&
+                     !is_mark(t[k + 1], ",.;")))
+                    continue;
+                return normalize_word(noun.lower);
+            }
+        }
+    return "";
+}
+
 // How much the words around each number point to each column: its role's
-// cue phrases, a lone open input of the number's quantity, and a count
-// before a plural noun.
+// cue phrases, a lone open input of the number's quantity, a count before a
+// plural noun, and the noun of the unknown an input starts after the number.
 void role_scores(const PlaceState& s, RoleTable& table) {
     const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
     const std::vector<const InputDecl*>& open = table.open;
     table.scores.assign(table.rows.size(), std::vector<float>(open.size(), 0.0f));
+    std::vector<std::string>& nouns = table.nouns;
+    for (std::size_t c = 0; c < table.inputs_open; ++c) nouns.push_back(start_noun(s, *open[c]));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const RoleTable::Row& row = table.rows[r];
         const double x = t[row.position].value;
@@ -1525,6 +1561,9 @@ void role_scores(const PlaceState& s, RoleTable& table) {
             // noun counts things, so a count takes it before a size whose
             // words ("step") it shares.
             if (score > 0.0f && counts_things(t, row.position) && d.counts(role)) score += 0.5f;
+            if (c < nouns.size() && !nouns[c].empty() && !row.window.after.empty() &&
+                table.stream[row.window.after[0].first].word == nouns[c])
+                score += 1.5f;
             table.scores[r][c] = score;
         }
     }
@@ -1568,7 +1607,8 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
             }
         }
     // Inputs of one role with the same cue phrases ("grows at rate 3 ...;
-    // sheep grow at rate 2") take their numbers in the order of the inputs.
+    // sheep grow at rate 2") take their numbers in the order of the inputs,
+    // unless they start unknowns the question names apart.
     std::vector<std::size_t> group(table.open.size());
     for (std::size_t c = 0; c < group.size(); ++c) {
         group[c] = c;
@@ -1578,7 +1618,7 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
             auto same = [](const CuePhrase& p, const CuePhrase& q) {
                 return p.words == q.words && p.side == q.side;
             };
-            if (x.role == y.role && !x.cues.empty() &&
+            if (x.role == y.role && !x.cues.empty() && table.nouns[e] == table.nouns[c] &&
                 std::equal(x.cues.begin(), x.cues.end(), y.cues.begin(), y.cues.end(), same))
                 group[c] = e;
         }
@@ -1736,6 +1776,33 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
 }
 
 }  // namespace
+
+double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease, bool noted) {
+    const Declarations& d = s.index.declared;
+    double v = q.percent ? x / 100.0 : x;
+    bool si = false;
+    if (q.quantity && (q.time_factor == 0.0 || q.compound) && std::fabs(q.factor - 1.0) > 1e-12 &&
+        question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim, q.unit)) {
+        v *= q.factor;
+        si = true;
+        if (noted)
+            s.reading.notes.push_back("a value in " + q.unit +
+                                      " is read in SI units, as the question's other units");
+    }
+    if (q.time_factor > 0.0 && !si) {
+        const double unit = question_time_unit(s);
+        if (unit > 0.0 && unit != q.time_factor) {
+            const bool is_time = d.time && q.quantity == d.time;
+            v = is_time ? v * q.time_factor / unit : v * unit / q.time_factor;
+            if (noted)
+                s.reading.notes.push_back(
+                    "times and rates are read in one time unit: the one a time is asked in, else "
+                    "the first one written");
+        }
+    }
+    if (decrease && v > 0.0) v = -v;
+    return v;
+}
 
 void place_numbers_by_role(PlaceState& s) {
     RoleTable table;
@@ -1907,12 +1974,7 @@ void place_combination_point(PlaceState& s) {
 // input with its slot ("convolution of t and sin(t)": f(t) = t).
 void place_lone_variables(PlaceState& s) {
     std::span<const Token> t = s.tokens();
-    auto said_before = [&](std::size_t k, const Phrase& words) {
-        if (words.empty() || words.size() > k) return false;
-        for (std::size_t i = 0; i < words.size(); ++i)
-            if (normalize_word(t[k - words.size() + i].lower) != words[i]) return false;
-        return true;
-    };
+    const std::vector<StreamWord> stream = word_stream(t);
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = open_spec(s, in);
         if (spec == nullptr || spec->input_type() != pack::InputType::Text || in.of.size() != 1)
@@ -1923,7 +1985,7 @@ void place_lone_variables(PlaceState& s) {
                  (!t[k + 1].space_before || t[k + 1].text == "=")))
                 continue;
             if (std::none_of(in.cues.begin(), in.cues.end(), [&](const CuePhrase& c) {
-                    return c.side == -1 && said_before(k, c.words);
+                    return c.side == -1 && phrase_before(stream, k, c.words);
                 }))
                 continue;
             place_value(s, *spec, engine::InputValue::str(t[k].lower));

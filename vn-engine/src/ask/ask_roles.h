@@ -34,6 +34,9 @@ std::vector<StreamWord> word_stream(std::span<const Token> tokens);
 // True when the phrase's words stand in the stream from `at` on.
 bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase& phrase);
 
+// True when the phrase's words end right before the token `token`.
+bool phrase_before(std::span<const StreamWord> stream, std::size_t token, const Phrase& phrase);
+
 // True when the phrase stands anywhere in the stream.
 bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase);
 
@@ -98,12 +101,13 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
 // ---- The steps, in their order: the first four do nothing for a capability
 // that declares nothing, the others are taken only for one that declares -----------------
 
-void read_written_math(PlaceState& state);          // equations, conditions, asked values
-void place_declared_shapes(PlaceState& state);      // points "(1, 3)", intervals "[0, 2]", "b_2"
-void place_assumed_values(PlaceState& state);       // values assumed anyway ("ends kept at 0")
-void place_stated_conditions(PlaceState& state);    // "200 cells at t = 1 h", "250 after 5 years"
-void place_linked_values(PlaceState& state);        // link phrases
-void place_declared_terms(PlaceState& state);       // "air resistance 16v": terms of the equations
+void read_written_math(PlaceState& state);        // equations, conditions, asked values
+void place_declared_shapes(PlaceState& state);    // points "(1, 3)", intervals "[0, 2]", "b_2"
+void place_assumed_values(PlaceState& state);     // values assumed anyway ("ends kept at 0")
+void place_stated_conditions(PlaceState& state);  // "200 cells at t = 1 h", "250 after 5 years"
+void place_vector_start(PlaceState& state);    // "10 kg in tank 1 and none in tank 2": x0 = [10, 0]
+void place_linked_values(PlaceState& state);   // link phrases
+void place_declared_terms(PlaceState& state);  // "air resistance 16v": terms of the equations
 void place_expressions_by_role(PlaceState& state);  // bare expressions by their words
 void place_numbers_by_role(PlaceState& state);      // free numbers by role
 void place_implied_values(PlaceState& state);       // values stated without a number
