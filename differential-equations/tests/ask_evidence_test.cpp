@@ -341,6 +341,12 @@ TEST(AskEvidence, AStartOfASystemSaidPerComponentIsItsVector) {
          "in "
          "room 1 and 4 units in room 2, solve the system and find x1 at t = 1.",
          "linear_system_solution", "x1", 0.51543271885851577},
+        // The one tank's words ("brine", "salt") do not doubt the reading of
+        // the written system, and "how much" asks no amount left. e^(4A) x0
+        // by mpmath.
+        {"Two tanks exchange brine: x1' = -0.25x1 + 0.1x2, x2' = 0.25x1 - 0.2x2, with 8 kg of salt "
+         "in tank 1 and none in tank 2 at the start. How much salt is in tank 1 after 4 minutes?",
+         "linear_system_solution", "x1", 3.5944849714592815},
     };
     for (const Probe& p : kSaid) {
         SCOPED_TRACE(p.question);

@@ -68,15 +68,9 @@ std::optional<std::string> how_question_output(const Declarations& declared,
                                                std::span<const Token> tokens) {
     const CapabilityDecl* decl = declared.capability(procedure.key);
     if (decl == nullptr || decl->results.empty()) return std::nullopt;
-    WordSet words;
-    for (const Token& t : tokens)
-        if (t.kind == TokenKind::Word) words.insert(without_apostrophes(t.lower));
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         for (const AskingDecl& a : declared.asking) {
             if (!asking_said_at(a, tokens, i)) continue;
-            if (!a.with.empty() && std::none_of(a.with.begin(), a.with.end(),
-                                                [&](const auto& w) { return words.count(w) != 0; }))
-                continue;
             const std::string* first = nullptr;
             for (const auto& [symbol, roles] : decl->results) {
                 const bool asked = std::any_of(roles.begin(), roles.end(), [&](const auto& r) {

@@ -573,6 +573,11 @@ void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
         // A reading the question contradicts (it gives the value that
         // reading would compute) is no rival whose words must be said.
         if (readings[k].has_doubt(DoubtKind::ComputedGiven)) continue;
+        // Nor is one that leaves the written equations unread where the best
+        // reads them ("x1' = ..." of two tanks, beside the one tank's salt).
+        if (readings[k].has_doubt(DoubtKind::EquationUnread) && best.equations > 0 &&
+            !best.has_doubt(DoubtKind::EquationUnread))
+            continue;
         const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, readings[k].key);
         if (p == nullptr) continue;
         for (const LabelWord& w : label_words(p->name)) {

@@ -243,7 +243,14 @@ bool asking_said_at(const AskingDecl& asking, std::span<const Token> tokens, std
             return false;
         ++k;
     }
-    return !asking.followed || (k < tokens.size() && tokens[k].kind == TokenKind::Word);
+    if (asking.followed && (k >= tokens.size() || tokens[k].kind != TokenKind::Word)) return false;
+    // "how much" asks what is left only where the question says "left".
+    auto said = [&](const std::string& w) {
+        return std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) {
+            return t.kind == TokenKind::Word && without_apostrophes(t.lower) == w;
+        });
+    };
+    return asking.with.empty() || std::any_of(asking.with.begin(), asking.with.end(), said);
 }
 
 const InputDecl* CapabilityDecl::input(std::string_view symbol) const {

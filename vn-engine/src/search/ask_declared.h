@@ -122,7 +122,8 @@ struct AskingDecl {
     bool followed = false;
 };
 
-// The asking phrase is said at token `at` of the question.
+// The asking phrase is said at token `at` of the question, followed by a word
+// where it must be, in a question that holds one of its `with` words.
 bool asking_said_at(const AskingDecl& asking, std::span<const Token> tokens, std::size_t at);
 
 // The classes of the model-independent English the reader reads around what a
