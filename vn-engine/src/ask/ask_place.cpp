@@ -75,13 +75,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     place_assumed_values(state);
     place_stated_conditions(state);
     place_by_symbol(state);
-    std::vector<ListCandidate> lists = find_written_lists(state);
-    // The lists placed by their words and in order share one list of the open
-    // list inputs.
-    const std::vector<const pack::InputSpec*> open =
-        open_inputs(procedure.inputs, state.placed, is_list_type);
-    lists = place_lists_by_words(state, std::move(lists), open);
-    place_lists_in_order(state, std::move(lists), open);
+    place_lists(state);
     if (state.decl != nullptr) {
         place_vector_start(state);
         place_linked_values(state);
@@ -552,23 +546,18 @@ void pair_lone_free_number(const PlaceState& s, std::span<const NumberRow> rows,
         column = c;
     }
     if (required != 1) return;
-    std::size_t r = a.rows_left[0];
+    const std::size_t r = a.rows_left[0];
     const NumberRow& row = rows[r];
     const pack::InputSpec& in = *open[*column];
-    bool lone = true;
-    for (float v : scores[r]) lone = lone && v == 0.0f;
-    lone = lone && dimensioned_kind(s.engine.pack, in.kind) == nullptr;
-    if (in.input_type() == pack::InputType::Integer) lone = lone && is_whole(row.x);
-    if (row.soft) lone = lone && in.input_type() == pack::InputType::Integer;
-    lone = lone && is_pure(row.unit) && meaning_says_nothing(in.meaning);
-    for (const pack::OutputSpec& out : s.procedure.outputs) {
-        if (!lone) break;
-        lone = !(context_score(row.context, content_word_set(out.meaning), s.index.idf) > 0.0f);
-    }
-    if (lone) {
-        a.pairs.emplace_back(r, *column);
-        a.rows_left.clear();
-    }
+    const bool integer = in.input_type() == pack::InputType::Integer;
+    if (std::any_of(scores[r].begin(), scores[r].end(), [](float v) { return v != 0.0f; }) ||
+        dimensioned_kind(s.engine.pack, in.kind) != nullptr || (integer && !is_whole(row.x)) ||
+        (row.soft && !integer) || !is_pure(row.unit) || !meaning_says_nothing(in.meaning))
+        return;
+    for (const pack::OutputSpec& out : s.procedure.outputs)
+        if (context_score(row.context, content_word_set(out.meaning), s.index.idf) > 0.0f) return;
+    a.pairs.emplace_back(r, *column);
+    a.rows_left.clear();
 }
 
 // The value a free number gives its input: with its unit for an input of a
