@@ -175,9 +175,8 @@ void place_lists(PlaceState& s) {
 }
 
 void place_choices(PlaceState& s) {
-    std::vector<std::string> ql = token_words(s.tokens());
+    const std::vector<std::string> ql = token_words(s.tokens());
     std::vector<std::string> qn;
-    qn.reserve(ql.size());
     for (const std::string& w : ql) qn.push_back(normalize_word(w));
     // The question's words as declared names are written, for the names the
     // model declares for choice values.

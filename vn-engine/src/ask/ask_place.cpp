@@ -232,8 +232,7 @@ std::size_t separator_length(std::span<const Token> tokens, std::size_t at) {
         return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].lower == w;
     };
     if (at >= tokens.size()) return 0;
-    if (tokens[at].text == "=" || tokens[at].text == ":") return 1;
-    if (word(at, "equals")) return 1;
+    if (tokens[at].text == "=" || tokens[at].text == ":" || word(at, "equals")) return 1;
     if (word(at, "equal") && word(at + 1, "to")) return 2;
     if (word(at, "is") && word(at + 1, "equal") && word(at + 2, "to")) return 3;
     if (word(at, "is") && at + 1 < tokens.size() &&
@@ -444,7 +443,6 @@ std::optional<engine::InputValue> symbol_value(PlaceState& s, const pack::InputS
 void place_by_symbol(PlaceState& s) {
     std::span<const Token> tokens = s.tokens();
     const std::size_t n = tokens.size();
-    if (n < 2) return;
     for (std::size_t i = 0; i + 2 <= n; ++i) {
         if (s.used[i]) continue;
         const Token& name = tokens[i];
@@ -629,11 +627,8 @@ void collect_inputs(PlaceState& s) {
             s.placed.erase(it);
             continue;
         }
-        if (in.required) {
-            s.reading.needs.push_back(in.symbol);
-            continue;
-        }
-        if (in.input_type() == pack::InputType::Choice) continue;
+        if (in.required) s.reading.needs.push_back(in.symbol);
+        if (in.required || in.input_type() == pack::InputType::Choice) continue;
         for (const std::string& w : content_words(in.meaning)) {
             if (is_collection_word(w) || s.question.words.count(w) == 0) continue;
             auto weight = s.index.idf.find(std::string_view(w));

@@ -1486,22 +1486,6 @@ void role_rows(const PlaceState& s, RoleTable& table) {
     }
 }
 
-// The inputs still open that take a number (or a constant expression), then
-// the results in a role: a number they take is stated for something the
-// capability computes.
-void role_columns(const PlaceState& s, RoleTable& table) {
-    const Declarations& d = s.index.declared;
-    for (const InputDecl& in : s.decl->inputs) {
-        const pack::InputSpec* spec = open_spec(s, in);
-        if (spec != nullptr &&
-            (is_number_type(spec->input_type()) ||
-             (spec->input_type() == pack::InputType::Text && is_expression_role(d, d.role_of(in)))))
-            table.open.push_back(&in);
-    }
-    table.inputs_open = table.open.size();
-    for (const InputDecl& out : s.decl->computes) table.open.push_back(&out);
-}
-
 // The noun the question names the unknown by whose start the input is
 // ("Rabbits x and foxes y evolve by ...": x0 is said as "40 rabbits"): a
 // word right before the unknown's letter standing alone.
@@ -1522,6 +1506,24 @@ std::string start_noun(const PlaceState& s, const InputDecl& in) {
     return "";
 }
 
+// The inputs still open that take a number (or a constant expression), then
+// the results in a role: a number they take is stated for something the
+// capability computes.
+void role_columns(const PlaceState& s, RoleTable& table) {
+    const Declarations& d = s.index.declared;
+    for (const InputDecl& in : s.decl->inputs) {
+        const pack::InputSpec* spec = open_spec(s, in);
+        if (spec == nullptr ||
+            !(is_number_type(spec->input_type()) || (spec->input_type() == pack::InputType::Text &&
+                                                     is_expression_role(d, d.role_of(in)))))
+            continue;
+        table.open.push_back(&in);
+        table.nouns.push_back(start_noun(s, in));
+    }
+    table.inputs_open = table.open.size();
+    for (const InputDecl& out : s.decl->computes) table.open.push_back(&out);
+}
+
 // How much the words around each number point to each column: its role's
 // cue phrases, a lone open input of the number's quantity, a count before a
 // plural noun, and the noun of the unknown an input starts after the number.
@@ -1530,8 +1532,6 @@ void role_scores(const PlaceState& s, RoleTable& table) {
     std::span<const Token> t = s.tokens();
     const std::vector<const InputDecl*>& open = table.open;
     table.scores.assign(table.rows.size(), std::vector<float>(open.size(), 0.0f));
-    std::vector<std::string>& nouns = table.nouns;
-    for (std::size_t c = 0; c < table.inputs_open; ++c) nouns.push_back(start_noun(s, *open[c]));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const RoleTable::Row& row = table.rows[r];
         const double x = t[row.position].value;
@@ -1560,8 +1560,8 @@ void role_scores(const PlaceState& s, RoleTable& table) {
             // noun counts things, so a count takes it before a size whose
             // words ("step") it shares.
             if (score > 0.0f && counts_things(t, row.position) && d.counts(role)) score += 0.5f;
-            if (c < nouns.size() && !nouns[c].empty() && !row.window.after.empty() &&
-                table.stream[row.window.after[0].first].word == nouns[c])
+            if (c < table.nouns.size() && !table.nouns[c].empty() && !row.window.after.empty() &&
+                table.stream[row.window.after[0].first].word == table.nouns[c])
                 score += 1.5f;
             table.scores[r][c] = score;
         }
@@ -1761,11 +1761,10 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
                 if (x && std::fabs(*x - said) <= 1e-9 * std::max(1.0, std::fabs(said)))
                     again = true;
             }
-        if (again) {
+        if (again)
             use_tokens(s, row.position, row.position + row.q.tokens + 1);
-            continue;
-        }
-        ++s.reading.unread;
+        else
+            ++s.reading.unread;
     }
 }
 
@@ -1918,17 +1917,16 @@ void note_unread_expressions(PlaceState& s) {
     const std::vector<MathPiece>& pieces = s.question.math;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
+        const std::vector<std::string> names = math_names(p.lhs, true);
         if (p.equals || !p.calls.empty() || p.differential() || p.transform != 0 ||
-            p.transform_mark || p.numbers.empty() || math_names(p.lhs, true).empty())
+            p.transform_mark || p.numbers.empty() || names.empty())
             continue;
         if (k < s.math_read.size() && s.math_read[k]) continue;
         // Only a function of time with a stated size ("10 cos(wt)", "3 sin
         // 2t"): a quantity written with its unit letters, or a form the
         // question guesses ("Ce^(2t)"), is no such expression.
-        const std::vector<std::string> names = math_names(p.lhs, true);
-        if (std::find(names.begin(), names.end(), "t") == names.end() ||
-            p.lhs.find('(') == std::string::npos || p.start >= s.tokens().size() ||
-            s.tokens()[p.start].kind != TokenKind::Number)
+        if (!has_letter(names, "t") || p.lhs.find('(') == std::string::npos ||
+            p.start >= s.tokens().size() || s.tokens()[p.start].kind != TokenKind::Number)
             continue;
         if (!tokens_free(s, p.start, p.end)) continue;
         use_tokens(s, p.start, p.end);
