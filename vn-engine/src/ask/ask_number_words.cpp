@@ -71,10 +71,6 @@ bool names_a_count(const PlaceState& s, std::span<const Token> t, std::size_t af
 
 namespace {
 
-// A word that makes a compound noun with the number word before it ("half
-// life").
-bool starts_compound(std::string_view next) { return next == "life" || next == "lives"; }
-
 // One to three digits without a leading zero (the first group of "12,500"),
 // or exactly three digits (a later group).
 bool is_digit_group(std::string_view text, bool later) {
@@ -181,7 +177,9 @@ std::optional<std::size_t> fold_spoken(PlaceState& s, Folded& f, std::size_t k,
     auto spoken = read_spoken_number(run, 0);
     // "a half life", "its half lives": number words that begin a compound
     // noun name a quantity, not its value.
-    if (spoken && spoken->words < run.size() && starts_compound(run[spoken->words])) spoken.reset();
+    if (spoken && spoken->words < run.size() &&
+        (run[spoken->words] == "life" || run[spoken->words] == "lives"))
+        spoken.reset();
     if (!spoken) return std::nullopt;
     // "the two equilibria", "its three inner points": a small count said in
     // words after a determiner, before a noun that is neither a unit nor a

@@ -7,7 +7,6 @@
 #include "ask/ask_place.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>

@@ -7,14 +7,11 @@
 #include "ask/ask_roles.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <limits>
-#include <map>
 #include <numbers>
 
 #include "ask/ask_context.h"
@@ -1333,10 +1330,8 @@ bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& 
     if (!v) return false;
     put_number(s, spec, *v);
     use_link(s, *l);
-    for (std::size_t at_number : terms.stated_at) {
-        const std::size_t end = at_number + number_quantity(s.index.declared, t, at_number).tokens;
-        use_tokens(s, at_number, end + 1);
-    }
+    for (std::size_t j : terms.stated_at)
+        use_tokens(s, j, j + 1 + number_quantity(s.index.declared, t, j).tokens);
     return true;
 }
 
@@ -2020,9 +2015,8 @@ void place_expressions_by_role(PlaceState& s) {
         Window w = window_of(d, stream, p.start, p.end - p.start - 1);
         for (std::size_t c = 0; c < open.size(); ++c) {
             const std::vector<std::string>& of = open[c]->of;
-            bool fits = std::all_of(names.begin(), names.end(), [&](const std::string& n) {
-                return std::find(of.begin(), of.end(), n) != of.end();
-            });
+            const bool fits = std::all_of(names.begin(), names.end(),
+                                          [&](const std::string& n) { return has_letter(of, n); });
             // An expression whose variables the input takes counts a little by
             // itself, and more by the words before it.
             if (fits) scores[r][c] = 0.25f + cue_score(stream, w, open[c]->cues);
