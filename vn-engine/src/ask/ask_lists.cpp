@@ -22,7 +22,11 @@ bool fits_list(const json::Value& list, pack::InputType type) {
     return false;
 }
 
-}  // namespace
+// A list written in the question: its first token and its JSON array.
+struct ListCandidate {
+    std::size_t position = 0;
+    json::Value value;
+};
 
 std::vector<ListCandidate> find_written_lists(PlaceState& s) {
     std::span<const Token> tokens = s.tokens();
@@ -51,21 +55,16 @@ std::vector<ListCandidate> find_written_lists(PlaceState& s) {
         }
         if (tok.kind != TokenKind::Number || !has_list_input) continue;
         std::vector<std::size_t> run{t};
-        std::size_t last = t;
         // Numbers separated by blanks alone ("grid 0 1 2 1 0") are a list
         // too; one list does not mix the two ways.
         std::optional<bool> blanks;
         for (;;) {
-            std::size_t j = last + 1;
-            bool comma = false, and_word = false;
-            if (j < n && tokens[j].text == ",") {
-                comma = true;
-                ++j;
-            }
-            if (j < n && tokens[j].kind == TokenKind::Word && tokens[j].lower == "and") {
-                and_word = true;
-                ++j;
-            }
+            std::size_t j = run.back() + 1;
+            const bool comma = j < n && tokens[j].text == ",";
+            if (comma) ++j;
+            const bool and_word =
+                j < n && tokens[j].kind == TokenKind::Word && tokens[j].lower == "and";
+            if (and_word) ++j;
             const bool blank = !comma && !and_word && j < n &&
                                tokens[j].kind == TokenKind::Number && tokens[j].space_before;
             if (!comma && !and_word && !blank) break;
@@ -77,7 +76,6 @@ std::vector<ListCandidate> find_written_lists(PlaceState& s) {
             // "u = 0,3,5,3,0, 1 step": a number that counts steps ends the list.
             if (run.size() >= 3 && names_a_count(s, tokens, j + 1, 1)) break;
             run.push_back(j);
-            last = j;
             if (and_word) break;
         }
         if (run.size() < 3) continue;
@@ -87,14 +85,16 @@ std::vector<ListCandidate> find_written_lists(PlaceState& s) {
             s.used[k] = true;
         }
         out.push_back({t, std::move(values)});
-        t = last;  // the run is read
+        t = run.back();  // the run is read
     }
     return out;
 }
 
-std::vector<ListCandidate> place_lists_by_words(PlaceState& s, std::vector<ListCandidate> lists,
-                                                std::span<const pack::InputSpec* const> open) {
-    if (lists.size() < 2 || open.size() < 2) return lists;
+// Two or more lists placed by the words around them; true when every list
+// went to an input.
+bool place_lists_by_words(PlaceState& s, std::vector<ListCandidate>& lists,
+                          std::span<const pack::InputSpec* const> open) {
+    if (lists.size() < 2 || open.size() < 2) return false;
     ScoreRows scores(lists.size(), std::vector<float>(open.size(), 0.0f));
     bool any = false;
     for (std::size_t r = 0; r < lists.size(); ++r) {
@@ -108,15 +108,17 @@ std::vector<ListCandidate> place_lists_by_words(PlaceState& s, std::vector<ListC
     Assignment a = assign_by_margin(scores, kListMargin);
     if (!a.rows_left.empty() || a.pairs.size() < lists.size()) {
         if (any) s.reading.doubts.push_back({DoubtKind::ListsUnclear});
-        return lists;
+        return false;
     }
     for (const auto& [r, c] : a.pairs)
         s.placed.insert_or_assign(open[c]->symbol,
                                   engine::InputValue::json(std::move(lists[r].value)));
-    return {};
+    return true;
 }
 
-void place_lists_in_order(PlaceState& s, std::vector<ListCandidate> lists,
+// The lists go to the open list inputs in order, an optional input that
+// does not fit passed over.
+void place_lists_in_order(PlaceState& s, std::vector<ListCandidate>& lists,
                           std::span<const pack::InputSpec* const> open) {
     std::size_t cursor = 0;
     for (ListCandidate& list : lists) {
@@ -132,8 +134,6 @@ void place_lists_in_order(PlaceState& s, std::vector<ListCandidate> lists,
         }
     }
 }
-
-namespace {
 
 // How many times the phrase is a run of the words (0 for an empty phrase).
 std::size_t phrase_count(std::span<const std::string> phrase, std::span<const std::string> words) {
@@ -165,10 +165,18 @@ void drop_choices_inside_longer(std::vector<const std::string*>& written,
 
 }  // namespace
 
+void place_lists(PlaceState& s) {
+    std::vector<ListCandidate> lists = find_written_lists(s);
+    // The lists placed by their words and in order share one list of the open
+    // list inputs.
+    const std::vector<const pack::InputSpec*> open =
+        open_inputs(s.procedure.inputs, s.placed, is_list_type);
+    if (!place_lists_by_words(s, lists, open)) place_lists_in_order(s, lists, open);
+}
+
 void place_choices(PlaceState& s) {
-    std::vector<std::string> ql = token_words(s.tokens());
+    const std::vector<std::string> ql = token_words(s.tokens());
     std::vector<std::string> qn;
-    qn.reserve(ql.size());
     for (const std::string& w : ql) qn.push_back(normalize_word(w));
     // The question's words as declared names are written, for the names the
     // model declares for choice values.

@@ -71,10 +71,6 @@ bool names_a_count(const PlaceState& s, std::span<const Token> t, std::size_t af
 
 namespace {
 
-// A word that makes a compound noun with the number word before it ("half
-// life").
-bool starts_compound(std::string_view next) { return next == "life" || next == "lives"; }
-
 // One to three digits without a leading zero (the first group of "12,500"),
 // or exactly three digits (a later group).
 bool is_digit_group(std::string_view text, bool later) {
@@ -98,7 +94,7 @@ struct Folded {
         soft.push_back(is_soft);
         worded.push_back(false);
     }
-    void keep(std::size_t k, bool is_used, bool is_soft) { push(t[k], is_soft, is_used); }
+    void keep(std::size_t k, bool is_used = false) { push(t[k], false, is_used); }
     void push_over(Token tok, bool is_soft, std::size_t from, std::size_t count) {
         push(std::move(tok), is_soft);
         for (std::size_t j = from + 1; j < from + count && j < t.size(); ++j) {
@@ -122,7 +118,7 @@ std::size_t fold_number(PlaceState& s, Folded& f, std::size_t k) {
     auto free = [&](std::size_t j) { return free_to_fold(s, j); };
     const Token& tok = t[k];
     if (joined_to_word(t, k)) {  // a name, never a stated value
-        f.keep(k, true, false);
+        f.keep(k, true);
         return k + 1;
     }
     // "12,500" and "1,600": groups of three digits after a comma with no
@@ -147,7 +143,7 @@ std::size_t fold_number(PlaceState& s, Folded& f, std::size_t k) {
     }
     // "1/(s + 1)": the numerator of a quotient that is not read.
     if (free(k + 1) && t[k + 1].text == "/" && free(k + 2) && t[k + 2].text == "(") {
-        f.keep(k, true, false);
+        f.keep(k, true);
         ++s.reading.unread;
         return k + 1;
     }
@@ -157,7 +153,7 @@ std::size_t fold_number(PlaceState& s, Folded& f, std::size_t k) {
         f.push_over(number_token(tok.value, tok.space_before), true, k, 2);
         return k + 2;
     }
-    f.keep(k, false, false);
+    f.keep(k);
     // "40 percent", "40 per cent": the percent sign.
     std::size_t said = 0;
     for (const std::vector<std::string>& p :
@@ -181,7 +177,9 @@ std::optional<std::size_t> fold_spoken(PlaceState& s, Folded& f, std::size_t k,
     auto spoken = read_spoken_number(run, 0);
     // "a half life", "its half lives": number words that begin a compound
     // noun name a quantity, not its value.
-    if (spoken && spoken->words < run.size() && starts_compound(run[spoken->words])) spoken.reset();
+    if (spoken && spoken->words < run.size() &&
+        (run[spoken->words] == "life" || run[spoken->words] == "lives"))
+        spoken.reset();
     if (!spoken) return std::nullopt;
     // "the two equilibria", "its three inner points": a small count said in
     // words after a determiner, before a noun that is neither a unit nor a
@@ -193,7 +191,7 @@ std::optional<std::size_t> fold_spoken(PlaceState& s, Folded& f, std::size_t k,
         spoken->value == std::trunc(spoken->value) && k + spoken->words < t.size() &&
         t[k + spoken->words].kind == TokenKind::Word &&
         !names_a_count(s, t, k + spoken->words, 4, true)) {
-        for (std::size_t j = 0; j < spoken->words; ++j) f.keep(k + j, true, false);
+        for (std::size_t j = 0; j < spoken->words; ++j) f.keep(k + j, true);
         return k + spoken->words;
     }
     // "the 2nd one", "the second one": a pronoun after an ordinal.
@@ -202,7 +200,7 @@ std::optional<std::size_t> fold_spoken(PlaceState& s, Folded& f, std::size_t k,
          ordinal_value(t[k - 2].lower + t[k - 1].lower)) ||
         (k >= 1 && t[k - 1].kind == TokenKind::Word && ordinal_value(t[k - 1].lower));
     if (after_ordinal && spoken->words == 1 && run[0] == "one") {
-        f.keep(k, false, false);
+        f.keep(k);
         return k + 1;
     }
     // "one" alone is mostly a pronoun ("one end"); "one hour" is a value.
@@ -251,7 +249,7 @@ std::size_t fold_word(PlaceState& s, Folded& f, std::size_t k) {
         f.push(number_token(static_cast<double>(*ord), tok.space_before), true);
         return k + 1;
     }
-    f.keep(k, false, false);
+    f.keep(k);
     return k + 1;
 }
 
@@ -261,16 +259,13 @@ void fold_written_numbers(PlaceState& s) {
     Folded f;
     f.t = s.tokens();
     for (std::size_t k = 0; k < f.t.size();) {
-        // Used tokens, and the tokens of written mathematics, stay as they are.
-        if (!free_to_fold(s, k)) {
-            f.keep(k, s.used[k], false);
-            ++k;
-        } else if (f.t[k].kind == TokenKind::Number) {
+        if (free_to_fold(s, k) && f.t[k].kind == TokenKind::Number) {
             k = fold_number(s, f, k);
-        } else if (f.t[k].kind == TokenKind::Word) {
+        } else if (free_to_fold(s, k) && f.t[k].kind == TokenKind::Word) {
             k = fold_word(s, f, k);
         } else {
-            f.keep(k, false, false);
+            // Used tokens, and the tokens of written mathematics, stay as they are.
+            f.keep(k, s.used[k]);
             ++k;
         }
     }

@@ -7,7 +7,6 @@
 #include "ask/ask_place.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -75,13 +74,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     place_assumed_values(state);
     place_stated_conditions(state);
     place_by_symbol(state);
-    std::vector<ListCandidate> lists = find_written_lists(state);
-    // The lists placed by their words and in order share one list of the open
-    // list inputs.
-    const std::vector<const pack::InputSpec*> open =
-        open_inputs(procedure.inputs, state.placed, is_list_type);
-    lists = place_lists_by_words(state, std::move(lists), open);
-    place_lists_in_order(state, std::move(lists), open);
+    place_lists(state);
     if (state.decl != nullptr) {
         place_vector_start(state);
         place_linked_values(state);
@@ -238,8 +231,7 @@ std::size_t separator_length(std::span<const Token> tokens, std::size_t at) {
         return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].lower == w;
     };
     if (at >= tokens.size()) return 0;
-    if (tokens[at].text == "=" || tokens[at].text == ":") return 1;
-    if (word(at, "equals")) return 1;
+    if (tokens[at].text == "=" || tokens[at].text == ":" || word(at, "equals")) return 1;
     if (word(at, "equal") && word(at + 1, "to")) return 2;
     if (word(at, "is") && word(at + 1, "equal") && word(at + 2, "to")) return 3;
     if (word(at, "is") && at + 1 < tokens.size() &&
@@ -450,7 +442,6 @@ std::optional<engine::InputValue> symbol_value(PlaceState& s, const pack::InputS
 void place_by_symbol(PlaceState& s) {
     std::span<const Token> tokens = s.tokens();
     const std::size_t n = tokens.size();
-    if (n < 2) return;
     for (std::size_t i = 0; i + 2 <= n; ++i) {
         if (s.used[i]) continue;
         const Token& name = tokens[i];
@@ -552,23 +543,18 @@ void pair_lone_free_number(const PlaceState& s, std::span<const NumberRow> rows,
         column = c;
     }
     if (required != 1) return;
-    std::size_t r = a.rows_left[0];
+    const std::size_t r = a.rows_left[0];
     const NumberRow& row = rows[r];
     const pack::InputSpec& in = *open[*column];
-    bool lone = true;
-    for (float v : scores[r]) lone = lone && v == 0.0f;
-    lone = lone && dimensioned_kind(s.engine.pack, in.kind) == nullptr;
-    if (in.input_type() == pack::InputType::Integer) lone = lone && is_whole(row.x);
-    if (row.soft) lone = lone && in.input_type() == pack::InputType::Integer;
-    lone = lone && is_pure(row.unit) && meaning_says_nothing(in.meaning);
-    for (const pack::OutputSpec& out : s.procedure.outputs) {
-        if (!lone) break;
-        lone = !(context_score(row.context, content_word_set(out.meaning), s.index.idf) > 0.0f);
-    }
-    if (lone) {
-        a.pairs.emplace_back(r, *column);
-        a.rows_left.clear();
-    }
+    const bool integer = in.input_type() == pack::InputType::Integer;
+    if (std::any_of(scores[r].begin(), scores[r].end(), [](float v) { return v != 0.0f; }) ||
+        dimensioned_kind(s.engine.pack, in.kind) != nullptr || (integer && !is_whole(row.x)) ||
+        (row.soft && !integer) || !is_pure(row.unit) || !meaning_says_nothing(in.meaning))
+        return;
+    for (const pack::OutputSpec& out : s.procedure.outputs)
+        if (context_score(row.context, content_word_set(out.meaning), s.index.idf) > 0.0f) return;
+    a.pairs.emplace_back(r, *column);
+    a.rows_left.clear();
 }
 
 // The value a free number gives its input: with its unit for an input of a
@@ -640,11 +626,8 @@ void collect_inputs(PlaceState& s) {
             s.placed.erase(it);
             continue;
         }
-        if (in.required) {
-            s.reading.needs.push_back(in.symbol);
-            continue;
-        }
-        if (in.input_type() == pack::InputType::Choice) continue;
+        if (in.required) s.reading.needs.push_back(in.symbol);
+        if (in.required || in.input_type() == pack::InputType::Choice) continue;
         for (const std::string& w : content_words(in.meaning)) {
             if (is_collection_word(w) || s.question.words.count(w) == 0) continue;
             auto weight = s.index.idf.find(std::string_view(w));

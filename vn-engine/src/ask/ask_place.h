@@ -92,39 +92,27 @@ struct PlaceState {
     std::span<const Token> tokens() const { return words; }
 };
 
-// A list written in the question: its first token and its JSON array.
-struct ListCandidate {
-    std::size_t position = 0;
-    json::Value value;
-};
-
 // The reading of the question as the procedure. Never fails: every problem
 // is a doubt, a need or an unread value.
 Reading place_values(const engine::Engine& engine, const SearchIndex& index,
                      const pack::Procedure& procedure, const QuestionWords& question);
 
-// --- The steps, in their order ------------------------------------------------------
-// (The declared steps of ask_roles.h come in between: the written
-// mathematics first, links, numbers by role, implied values and asked points
-// in place of the free numbers.)
+// --- The steps (place_values takes them in order; the declared steps of
+// ask_roles.h come in between, the free numbers by their words only for a
+// capability that declares nothing) -----------------------------------------------------
 
-void fold_written_numbers(PlaceState& state);                       // numbers in words
-void place_by_symbol(PlaceState& state);                            // 1
-std::vector<ListCandidate> find_written_lists(PlaceState& state);   // 2
-std::vector<ListCandidate> place_lists_by_words(PlaceState& state,  // 3
-                                                std::vector<ListCandidate> lists,
-                                                std::span<const pack::InputSpec* const> open);
-void place_lists_in_order(PlaceState& state, std::vector<ListCandidate> lists,  // 4
-                          std::span<const pack::InputSpec* const> open);
-void place_numbers(PlaceState& state);            // 5
-void place_choices(PlaceState& state);            // 6
-void collect_inputs(PlaceState& state);           // 7
-void check_target_qualifiers(PlaceState& state);  // 8
-void check_foreign_words(PlaceState& state);      // 9
-void check_sibling_words(PlaceState& state);      // 10
-void check_asked_quantity(PlaceState& state);     // 11
-void check_asked_words(PlaceState& state);        // 12
-void check_result_words(PlaceState& state);       // 13
+void fold_written_numbers(PlaceState& state);     // "two hundred", "12,500", "3rd", "40 percent"
+void place_by_symbol(PlaceState& state);          // "k = 0.3", "sigma 10", "T0 is 90"
+void place_lists(PlaceState& state);              // "[1, 2, 3]", "grid 0 1 2 1 0"
+void place_numbers(PlaceState& state);            // free numbers by their words
+void place_choices(PlaceState& state);            // choice words ("improved Euler")
+void collect_inputs(PlaceState& state);           // the placed values and what is needed
+void check_target_qualifiers(PlaceState& state);  // the asked result and its qualifiers
+void check_foreign_words(PlaceState& state);      // a word the capability does not explain
+void check_sibling_words(PlaceState& state);      // words of a capability of the same inputs
+void check_asked_quantity(PlaceState& state);     // the kind of quantity asked
+void check_asked_words(PlaceState& state);        // the words of the asked phrase
+void check_result_words(PlaceState& state);       // the words naming a result
 
 // --- Shared notions -----------------------------------------------------------------
 

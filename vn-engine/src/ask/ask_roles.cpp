@@ -7,14 +7,11 @@
 #include "ask/ask_roles.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <limits>
-#include <map>
 #include <numbers>
 
 #include "ask/ask_context.h"
@@ -992,33 +989,41 @@ struct ConditionSlot {
 };
 
 // A declared condition that holds a value at one point, "y(t1) = y1" or
-// "T(0) = T0": the point as written and the value's symbol.
-std::optional<std::pair<std::string, std::string>> value_at_point(std::string_view text) {
-    MathPiece d = read_declared_math(text);
-    if (!d.equals || d.calls.size() != 1 || d.lhs != d.calls[0].name) return std::nullopt;
-    const MathCall& c = d.calls[0];
-    if (c.order != 0 || !c.partial.empty() || c.args.size() != 1) return std::nullopt;
-    return std::pair{c.args[0], d.rhs};
+// "T(0) = T0": the unknown's letter, the point as written and the value's
+// symbol.
+struct PointCondition {
+    std::string letter, point, value;
+};
+
+// The capability's conditions that hold a value at one point, in order.
+std::vector<PointCondition> point_conditions(const CapabilityDecl& decl) {
+    std::vector<PointCondition> out;
+    for (const GivenDecl& g : decl.given)
+        for (const std::string& text : g.given) {
+            MathPiece d = read_declared_math(text);
+            if (!d.equals || d.calls.size() != 1 || d.lhs != d.calls[0].name) continue;
+            const MathCall& c = d.calls[0];
+            if (c.order == 0 && c.partial.empty() && c.args.size() == 1)
+                out.push_back({c.letter, c.args[0], d.rhs});
+        }
+    return out;
 }
 
 std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
     std::vector<ConditionSlot> out;
-    for (const GivenDecl& g : s.decl->given) {
-        for (const std::string& text : g.given) {
-            const auto at = value_at_point(text);
-            ConditionSlot slot;
-            slot.value = at ? input_named(s.procedure, at->second) : nullptr;
-            if (slot.value == nullptr || !is_number_type(slot.value->input_type())) continue;
-            slot.time = input_named(s.procedure, at->first);
-            if (slot.time == nullptr) {
-                char* end = nullptr;
-                slot.fixed = std::strtod(at->first.c_str(), &end);
-                if (end == at->first.c_str() || *end != '\0') continue;
-            } else if (!is_number_type(slot.time->input_type())) {
-                continue;
-            }
-            out.push_back(slot);
+    for (const PointCondition& at : point_conditions(*s.decl)) {
+        ConditionSlot slot;
+        slot.value = input_named(s.procedure, at.value);
+        if (slot.value == nullptr || !is_number_type(slot.value->input_type())) continue;
+        slot.time = input_named(s.procedure, at.point);
+        if (slot.time == nullptr) {
+            char* end = nullptr;
+            slot.fixed = std::strtod(at.point.c_str(), &end);
+            if (end == at.point.c_str() || *end != '\0') continue;
+        } else if (!is_number_type(slot.time->input_type())) {
+            continue;
         }
+        out.push_back(slot);
     }
     return out;
 }
@@ -1116,11 +1121,9 @@ void place_vector_start(PlaceState& s) {
     if (s.decl == nullptr || !s.equation_read) return;
     const std::vector<std::string> letters = unknown_letters(*s.decl).letters;
     const InputDecl* in = nullptr;
-    for (const GivenDecl& g : s.decl->given)
-        for (const std::string& text : g.given)
-            if (const auto at = value_at_point(text);
-                at && at->first == "0" && letters.size() >= 2 && text.starts_with(letters[0] + "("))
-                in = s.decl->input(at->second);
+    for (const PointCondition& at : point_conditions(*s.decl))
+        if (at.point == "0" && letters.size() >= 2 && at.letter == letters[0])
+            in = s.decl->input(at.value);
     const pack::InputSpec* spec = in == nullptr ? nullptr : open_spec(s, *in);
     if (spec == nullptr || spec->input_type() != pack::InputType::Vector) return;
     std::span<const Token> t = s.tokens();
@@ -1155,11 +1158,8 @@ void place_vector_start(PlaceState& s) {
 
 std::size_t timed_conditions(const CapabilityDecl& decl) {
     std::size_t n = 0;
-    for (const GivenDecl& g : decl.given)
-        for (const std::string& text : g.given)
-            if (auto at = value_at_point(text);
-                at && decl.input(at->first) != nullptr && decl.input(at->second) != nullptr)
-                ++n;
+    for (const PointCondition& at : point_conditions(decl))
+        if (decl.input(at.point) != nullptr && decl.input(at.value) != nullptr) ++n;
     return n;
 }
 
@@ -1330,10 +1330,8 @@ bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& 
     if (!v) return false;
     put_number(s, spec, *v);
     use_link(s, *l);
-    for (std::size_t at_number : terms.stated_at) {
-        const std::size_t end = at_number + number_quantity(s.index.declared, t, at_number).tokens;
-        use_tokens(s, at_number, end + 1);
-    }
+    for (std::size_t j : terms.stated_at)
+        use_tokens(s, j, j + 1 + number_quantity(s.index.declared, t, j).tokens);
     return true;
 }
 
@@ -1483,6 +1481,26 @@ void role_rows(const PlaceState& s, RoleTable& table) {
     }
 }
 
+// The noun the question names the unknown by whose start the input is
+// ("Rabbits x and foxes y evolve by ...": x0 is said as "40 rabbits"): a
+// word right before the unknown's letter standing alone.
+std::string start_noun(const PlaceState& s, const InputDecl& in) {
+    std::span<const Token> t = s.tokens();
+    for (const PointCondition& at : point_conditions(*s.decl)) {
+        if (at.value != in.symbol) continue;
+        for (std::size_t k = 1; k < t.size(); ++k) {
+            const Token& noun = t[k - 1];
+            if (t[k].text != at.letter || !t[k].space_before || noun.kind != TokenKind::Word ||
+                is_stop_word(noun.lower) || is_asking_verb(noun.lower) ||
+                (k < s.math_token.size() && s.math_token[k]) ||
+                (k + 1 < t.size() && t[k + 1].kind != TokenKind::Word && !is_mark(t[k + 1], ",.;")))
+                continue;
+            return normalize_word(noun.lower);
+        }
+    }
+    return "";
+}
+
 // The inputs still open that take a number (or a constant expression), then
 // the results in a role: a number they take is stated for something the
 // capability computes.
@@ -1490,37 +1508,15 @@ void role_columns(const PlaceState& s, RoleTable& table) {
     const Declarations& d = s.index.declared;
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = open_spec(s, in);
-        if (spec != nullptr &&
-            (is_number_type(spec->input_type()) ||
-             (spec->input_type() == pack::InputType::Text && is_expression_role(d, d.role_of(in)))))
-            table.open.push_back(&in);
+        if (spec == nullptr ||
+            !(is_number_type(spec->input_type()) || (spec->input_type() == pack::InputType::Text &&
+                                                     is_expression_role(d, d.role_of(in)))))
+            continue;
+        table.open.push_back(&in);
+        table.nouns.push_back(start_noun(s, in));
     }
     table.inputs_open = table.open.size();
     for (const InputDecl& out : s.decl->computes) table.open.push_back(&out);
-}
-
-// The noun the question names the unknown by whose start the input is
-// ("Rabbits x and foxes y evolve by ...": x0 is said as "40 rabbits"): a
-// word right before the unknown's letter standing alone.
-std::string start_noun(const PlaceState& s, const InputDecl& in) {
-    std::span<const Token> t = s.tokens();
-    for (const GivenDecl& g : s.decl->given)
-        for (const std::string& text : g.given) {
-            const auto at = value_at_point(text);
-            if (!at || at->second != in.symbol) continue;
-            const std::string letter = read_declared_math(text).calls[0].letter;
-            for (std::size_t k = 1; k < t.size(); ++k) {
-                const Token& noun = t[k - 1];
-                if (t[k].text != letter || !t[k].space_before || noun.kind != TokenKind::Word ||
-                    is_stop_word(noun.lower) || is_asking_verb(noun.lower) ||
-                    (k < s.math_token.size() && s.math_token[k]) ||
-                    (k + 1 < t.size() && t[k + 1].kind != TokenKind::Word &&
-                     !is_mark(t[k + 1], ",.;")))
-                    continue;
-                return normalize_word(noun.lower);
-            }
-        }
-    return "";
 }
 
 // How much the words around each number point to each column: its role's
@@ -1531,8 +1527,6 @@ void role_scores(const PlaceState& s, RoleTable& table) {
     std::span<const Token> t = s.tokens();
     const std::vector<const InputDecl*>& open = table.open;
     table.scores.assign(table.rows.size(), std::vector<float>(open.size(), 0.0f));
-    std::vector<std::string>& nouns = table.nouns;
-    for (std::size_t c = 0; c < table.inputs_open; ++c) nouns.push_back(start_noun(s, *open[c]));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const RoleTable::Row& row = table.rows[r];
         const double x = t[row.position].value;
@@ -1561,8 +1555,8 @@ void role_scores(const PlaceState& s, RoleTable& table) {
             // noun counts things, so a count takes it before a size whose
             // words ("step") it shares.
             if (score > 0.0f && counts_things(t, row.position) && d.counts(role)) score += 0.5f;
-            if (c < nouns.size() && !nouns[c].empty() && !row.window.after.empty() &&
-                table.stream[row.window.after[0].first].word == nouns[c])
+            if (c < table.nouns.size() && !table.nouns[c].empty() && !row.window.after.empty() &&
+                table.stream[row.window.after[0].first].word == table.nouns[c])
                 score += 1.5f;
             table.scores[r][c] = score;
         }
@@ -1624,21 +1618,16 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
         }
     }
     Assignment a = assign_by_total(table.scores, table.open.size(), group);
-    for (std::size_t g = 0; g < group.size(); ++g) {  // rows are in question order
-        std::vector<std::size_t> rs, cs;
-        for (const auto& [r, c] : a.pairs) {
-            if (group[c] != g) continue;
-            rs.push_back(r);
-            cs.push_back(c);
-        }
-        std::sort(rs.begin(), rs.end());
+    // The pairs come in question order: a group's columns are given to its
+    // rows in their own order.
+    for (std::size_t g = 0; g < group.size(); ++g) {
+        std::vector<std::size_t> cs;
+        for (const auto& pair : a.pairs)
+            if (group[pair.second] == g) cs.push_back(pair.second);
         std::sort(cs.begin(), cs.end());
         std::size_t i = 0;
-        for (auto& pair : a.pairs) {
-            if (group[pair.second] != g) continue;
-            pair = {rs[i], cs[i]};
-            ++i;
-        }
+        for (auto& pair : a.pairs)
+            if (group[pair.second] == g) pair.second = cs[i++];
     }
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (!repeated[r].empty()) table.scores[r] = repeated[r];
@@ -1767,11 +1756,10 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
                 if (x && std::fabs(*x - said) <= 1e-9 * std::max(1.0, std::fabs(said)))
                     again = true;
             }
-        if (again) {
+        if (again)
             use_tokens(s, row.position, row.position + row.q.tokens + 1);
-            continue;
-        }
-        ++s.reading.unread;
+        else
+            ++s.reading.unread;
     }
 }
 
@@ -1892,6 +1880,7 @@ void place_declared_terms(PlaceState& s) {
 }
 
 void note_unread_terms(PlaceState& s) {
+    const UnknownLetters unknowns = unknown_letters(*s.decl);
     // Numbers glued to an unknown's letter wherever they stand ("16v").
     const std::vector<WrittenTerm> glued = written_terms(s.index.declared, *s.decl, s.tokens(), {});
     for (const WrittenTerm& term :
@@ -1903,15 +1892,9 @@ void note_unread_terms(PlaceState& s) {
         bool unknown_letter = std::any_of(glued.begin(), glued.end(), [&](const WrittenTerm& g) {
             return g.start == term.start;
         });
-        if (!unknown_letter && term.piece) {
-            std::string vars = s.decl->vars;
-            for (const std::string& n : math_names(term.text, true)) {
-                const std::size_t at = vars.find(n);
-                if (n.size() == 1 && at != std::string::npos && at + 1 < vars.size() &&
-                    vars[at + 1] == '(')
-                    unknown_letter = true;
-            }
-        }
+        if (!unknown_letter && term.piece)
+            for (const std::string& n : math_names(term.text, true))
+                unknown_letter = unknown_letter || has_letter(unknowns.letters, n);
         if (!unknown_letter) continue;
         use_tokens(s, term.start, term.end);
         ++s.reading.unread;
@@ -1929,17 +1912,16 @@ void note_unread_expressions(PlaceState& s) {
     const std::vector<MathPiece>& pieces = s.question.math;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
+        const std::vector<std::string> names = math_names(p.lhs, true);
         if (p.equals || !p.calls.empty() || p.differential() || p.transform != 0 ||
-            p.transform_mark || p.numbers.empty() || math_names(p.lhs, true).empty())
+            p.transform_mark || p.numbers.empty() || names.empty())
             continue;
         if (k < s.math_read.size() && s.math_read[k]) continue;
         // Only a function of time with a stated size ("10 cos(wt)", "3 sin
         // 2t"): a quantity written with its unit letters, or a form the
         // question guesses ("Ce^(2t)"), is no such expression.
-        const std::vector<std::string> names = math_names(p.lhs, true);
-        if (std::find(names.begin(), names.end(), "t") == names.end() ||
-            p.lhs.find('(') == std::string::npos || p.start >= s.tokens().size() ||
-            s.tokens()[p.start].kind != TokenKind::Number)
+        if (!has_letter(names, "t") || p.lhs.find('(') == std::string::npos ||
+            p.start >= s.tokens().size() || s.tokens()[p.start].kind != TokenKind::Number)
             continue;
         if (!tokens_free(s, p.start, p.end)) continue;
         use_tokens(s, p.start, p.end);
@@ -2033,9 +2015,8 @@ void place_expressions_by_role(PlaceState& s) {
         Window w = window_of(d, stream, p.start, p.end - p.start - 1);
         for (std::size_t c = 0; c < open.size(); ++c) {
             const std::vector<std::string>& of = open[c]->of;
-            bool fits = std::all_of(names.begin(), names.end(), [&](const std::string& n) {
-                return std::find(of.begin(), of.end(), n) != of.end();
-            });
+            const bool fits = std::all_of(names.begin(), names.end(),
+                                          [&](const std::string& n) { return has_letter(of, n); });
             // An expression whose variables the input takes counts a little by
             // itself, and more by the words before it.
             if (fits) scores[r][c] = 0.25f + cue_score(stream, w, open[c]->cues);
