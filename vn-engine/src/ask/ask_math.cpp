@@ -57,15 +57,15 @@ std::optional<std::string_view> greek_name(std::string_view w) {
     return std::nullopt;
 }
 
-// A Greek letter followed by one or two ASCII letters ("λy"): the letter's
-// name and where the rest begins.
-std::optional<std::pair<std::string_view, std::size_t>> greek_prefix(std::string_view w) {
+// A Greek letter followed by one or two ASCII letters ("λy"): the product
+// it stands for ("lamda*y").
+std::optional<std::string> greek_product(std::string_view w) {
     std::size_t i = 0;
     if (w.empty()) return std::nullopt;
     (void)utf8::next(w, i);
     auto g = greek_name(w.substr(0, i));
     if (!g || i >= w.size() || w.size() - i > 2 || !ascii_letters(w.substr(i))) return std::nullopt;
-    return std::pair{*g, i};
+    return expression_letter(*g) + "*" + std::string(w.substr(i));
 }
 
 // A letter with an index, "x1" (the notation reads "x_1" and subscript
@@ -96,7 +96,7 @@ bool math_word(const Token& t, bool glued) {
     const std::string& w = t.lower;
     if (is_function_word(w) || listed(kGreekLetters, w) || greek_name(t.text) || w == "e")
         return true;
-    if (greek_prefix(t.text)) return true;
+    if (greek_product(t.text)) return true;
     if (w.find('_') != std::string::npos) return w.size() <= 8;
     bool superscript = false;
     std::size_t letters = 0, digits = 0;
@@ -417,10 +417,8 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A Greek letter glued to a letter: "λy" is lambda times y.
-    if (auto g = greek_prefix(tok.text)) {
-        std::string name = expression_letter(g->first);
-        w.emit(name, true, space);
-        w.emit("*" + tok.text.substr(g->second), true, false);
+    if (auto product = greek_product(tok.text)) {
+        w.emit(*product, true, space);
         ++k;
         return true;
     }
@@ -624,14 +622,12 @@ void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
                (j == k + 1 || !t[j].space_before) && !is_function_word(t[j].lower)) {
             // Greek letters by their names: "cos ωt" is cos(omega*t).
             const std::string& x = t[j].text;
-            if (auto g = greek_name(x)) {
+            if (auto g = greek_name(x))
                 arg += (arg.empty() ? "" : "*") + expression_letter(*g);
-            } else if (auto gp = greek_prefix(x)) {
-                arg += (arg.empty() ? "" : "*") + expression_letter(gp->first) + "*" +
-                       x.substr(gp->second);
-            } else {
+            else if (auto product = greek_product(x))
+                arg += (arg.empty() ? "" : "*") + *product;
+            else
                 arg += x;
-            }
             ++j;
         }
         if (!arg.empty()) {
