@@ -1312,7 +1312,6 @@ void read_asked(MatchWork& w) {
 // ("y(t0 + n*h)"): the variable set to a number is the asked point when
 // no asked value was written and the variable is no input.
 void read_asked_by_variable(MatchWork& w) {
-    const std::span<const MathPiece> pieces = w.pieces;
     if (!w.best.pending.empty() || w.vars.variables.size() != 1) return;
     const std::string& variable = w.vars.variables[0];
     if (is_input(w.procedure, variable)) return;
@@ -1328,7 +1327,7 @@ void read_asked_by_variable(MatchWork& w) {
     // The pieces "t = ..." not read yet: the last is the asked point.
     const std::vector<std::size_t> times = w.settings_of(variable);
     if (!asked || times.empty()) return;
-    auto x = written_number(pieces[times.back()].rhs);
+    auto x = written_number(w.pieces[times.back()].rhs);
     if (!x) return;
     w.best.pending.push_back({*asked, *x, times.back()});
     w.mark_read(times.back());
@@ -1339,7 +1338,7 @@ void read_asked_by_variable(MatchWork& w) {
     for (const GivenDecl& g : w.decl.given)
         for (const std::string& condition : g.given)
             if (auto arg = point_of(condition); arg && is_input(w.procedure, *arg)) start = arg;
-    auto t0 = times.size() == 2 ? written_number(pieces[times[0]].rhs) : std::nullopt;
+    auto t0 = times.size() == 2 ? written_number(w.pieces[times[0]].rhs) : std::nullopt;
     if (start && t0 && *t0 < *x) {
         add_value(w.best, {.input = *start, .number = *t0});
         w.mark_read(times[0]);

@@ -508,7 +508,6 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
 bool write_primes(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const Token& tok = t[k];
-    const std::string& lw = tok.lower;
     // Primes: "y'", "x''", possibly at a point "y'(0)".
     std::size_t i = k + 1;
     int order = 0;
@@ -519,7 +518,7 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
     const bool letter = is_call_letter(tok);
     // "xy'" and "ty''": the letters before the unknown are factors.
     if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
-        !listed(kGreekLetters, lw)) {
+        !listed(kGreekLetters, tok.lower)) {
         std::string factors = tok.text.substr(0, tok.text.size() - 1);
         for (char c : factors) w.emit(std::string(1, c), true, space && c == factors[0]);
         std::string name = tok.text.substr(tok.text.size() - 1);
@@ -556,10 +555,9 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
 bool write_call(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const Token& tok = t[k];
-    const std::string& lw = tok.lower;
     const bool letter = is_call_letter(tok);
     // Steps and impulses: "u(t - 1)", "delta(t)", "δ(t)".
-    const bool impulse = lw == "delta" || greek_name(tok.text) == "delta";
+    const bool impulse = tok.lower == "delta" || greek_name(tok.text) == "delta";
     const bool step =
         tok.text == "u" && std::find(w.unknowns.begin(), w.unknowns.end(), "u") == w.unknowns.end();
     if ((impulse || step) && k + 1 < w.end && t[k + 1].text == "(" && !t[k + 1].space_before) {
@@ -706,12 +704,8 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
         piece.asked = true;
         --stop;
     }
-    std::size_t eq = stop;
-    for (std::size_t k = start; k < stop; ++k)
-        if (t[k].text == "=") {
-            eq = k;
-            break;
-        }
+    std::size_t eq = start;
+    while (eq < stop && t[eq].text != "=") ++eq;
     Writer l{t, eq, piece, unknowns, true, declared};
     write_piece(l, start);
     piece.lhs = std::string(text::trim(l.out));
@@ -742,9 +736,8 @@ void complete_sides(std::vector<MathPiece>& out) {
     for (std::size_t k = 0; k + 1 < out.size(); ++k) {
         MathPiece& p = out[k];
         const MathPiece& q = out[k + 1];
-        const bool questioned = p.written.find('?') != std::string::npos;
-        if (p.equals && p.rhs.empty() && !questioned && p.end == q.start && q.equals &&
-            !q.rhs.empty()) {
+        if (p.equals && p.rhs.empty() && p.written.find('?') == std::string::npos &&
+            p.end == q.start && q.equals && !q.rhs.empty()) {
             p.rhs = q.rhs;
             p.asked = false;
         }
@@ -797,16 +790,14 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
         }
         if (!formula) continue;
         // "carbon-14", "C-14", "period-2": a name joined to a number by a hyphen.
-        {
-            std::size_t a = start;
-            if (a < end && tokens[a].kind == TokenKind::Word && a + 1 < end &&
-                tokens[a + 1].text == "-")
-                ++a;
-            if (a + 2 == end && tokens[a].text == "-" && !tokens[a].space_before &&
-                tokens[a + 1].kind == TokenKind::Number && !tokens[a + 1].space_before && a > 0 &&
-                tokens[a - 1].kind == TokenKind::Word)
-                continue;
-        }
+        std::size_t a = start;
+        if (a < end && tokens[a].kind == TokenKind::Word && a + 1 < end &&
+            tokens[a + 1].text == "-")
+            ++a;
+        if (a + 2 == end && tokens[a].text == "-" && !tokens[a].space_before &&
+            tokens[a + 1].kind == TokenKind::Number && !tokens[a + 1].space_before && a > 0 &&
+            tokens[a - 1].kind == TokenKind::Word)
+            continue;
         // Numbers and operators alone ("1/8", "8/3") are values, not mathematics.
         if (std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(start),
                          tokens.begin() + static_cast<std::ptrdiff_t>(end),
