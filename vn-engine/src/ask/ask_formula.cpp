@@ -26,11 +26,6 @@ const std::vector<json::Value>& items(const json::Value& terms, std::string_view
     return v.is_array() ? v.items() : kNone;
 }
 
-// True when text_words of the phrase is a non-empty run of the words.
-bool phrase_occurs(std::string_view phrase, std::span<const std::string> words) {
-    return occurs_in(text_words(phrase), words);
-}
-
 Doubt not_read(std::string_view entry) { return {DoubtKind::WordingUnread, std::string(entry)}; }
 
 // A one-word entry of 6 bytes or more also matches as a word beginning.
@@ -72,13 +67,13 @@ Wording read_wording_phase(const pack::Pack& pack, const WordingTables& tables,
     Wording w;
     w.words = token_words(tokens);
     for (const std::string& u : tables.unsupported)
-        if (phrase_occurs(u, w.words)) w.notes.push_back(not_read(u));
+        if (occurs_in(text_words(u), w.words)) w.notes.push_back(not_read(u));
     for (const auto* list : {&tables.sign, &tables.refine})
         for (const std::string& s : *list)
-            if (phrase_occurs(s, w.words) || written_as_beginning(s, w.words))
+            if (occurs_in(text_words(s), w.words) || written_as_beginning(s, w.words))
                 w.notes.push_back(not_read(s));
     for (const ContextTerm& c : tables.context)
-        if (phrase_occurs(c.phrase, w.words)) w.tags.insert(c.tag);
+        if (occurs_in(text_words(c.phrase), w.words)) w.tags.insert(c.tag);
 
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
@@ -246,7 +241,7 @@ std::optional<Reading> read_relation(const engine::Engine& engine, const SearchI
                                 engine::InputValue::str(wording.quantities[q].text));
     // A phrase that implies a value gives it to the first open symbol of its kind and role.
     for (const ImpliedTerm& term : tables.implied) {
-        if (!phrase_occurs(term.phrase, wording.words)) continue;
+        if (!occurs_in(text_words(term.phrase), wording.words)) continue;
         for (const pack::SymbolSpec* s : given) {
             if (s->kind != term.kind || s->role != term.role || placed.count(s->name) != 0)
                 continue;

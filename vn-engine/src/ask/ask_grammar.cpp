@@ -65,10 +65,12 @@ Tokens written(std::string_view text, bool space_before) {
     return out;
 }
 
-// The tokens [0, k) moved out, for a rule that rewrites from k on.
-Tokens head(Tokens& t, std::size_t k) {
-    return Tokens(std::make_move_iterator(t.begin()),
-                  std::make_move_iterator(t.begin() + static_cast<std::ptrdiff_t>(k)));
+// The tokens with [k, end) read as `read`.
+Tokens spliced(Tokens tokens, std::size_t k, std::size_t end, const Tokens& read) {
+    auto at = tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k),
+                           tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    tokens.insert(at, read.begin(), read.end());
+    return tokens;
 }
 
 // A word of the sentence: three letters or more after a blank, and no
@@ -484,16 +486,12 @@ Tokens map_arrow(const Declarations&, Tokens tokens) {
             uses_letter = uses_letter || (t.kind == TokenKind::Word && t.text == x.text);
         }
         if (!uses_letter || end == k + 1 + arrow) continue;
-        Tokens out = head(tokens, k);
-        for (Token& t : written(x.text + "_{n+1} =", x.space_before)) out.push_back(std::move(t));
-        for (std::size_t i = k + 1 + arrow; i < end; ++i) {
-            if (tokens[i].kind == TokenKind::Word && tokens[i].text == x.text)
-                out.push_back(written(x.text + "_n", tokens[i].space_before).front());
-            else
-                out.push_back(std::move(tokens[i]));
-        }
-        for (std::size_t i = end; i < tokens.size(); ++i) out.push_back(std::move(tokens[i]));
-        return out;
+        Tokens image = written(x.text + "_{n+1} =", x.space_before);
+        for (std::size_t i = k + 1 + arrow; i < end; ++i)
+            image.push_back(tokens[i].kind == TokenKind::Word && tokens[i].text == x.text
+                                ? written(x.text + "_n", tokens[i].space_before).front()
+                                : tokens[i]);
+        return spliced(std::move(tokens), k, end, image);
     }
     return tokens;
 }
@@ -538,10 +536,7 @@ Tokens step_condition(const Declarations&, Tokens tokens) {
             (tokens[after + 1].lower == "before" || tokens[after + 1].lower == "otherwise" ||
              tokens[after + 1].lower == "earlier"))
             end = after + 2;
-        Tokens out = head(tokens, k);
-        for (Token& t : written("u(t - " + shift + ")", false)) out.push_back(std::move(t));
-        for (std::size_t j = end; j < tokens.size(); ++j) out.push_back(std::move(tokens[j]));
-        return out;
+        return spliced(std::move(tokens), k, end, written("u(t - " + shift + ")", false));
     }
     return tokens;
 }

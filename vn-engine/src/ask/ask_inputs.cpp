@@ -51,11 +51,10 @@ WordSet content_word_set(std::string_view text) {
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
     // Symbols hold no hyphen: their pieces at "_" are the pieces of the text
     // with a hyphen for each "_".
-    std::vector<std::string> out;
     std::string lower = lower_text(symbol);
     std::replace(lower.begin(), lower.end(), '_', '-');
-    for (std::string_view piece : hyphen_pieces(lower))
-        if (!piece.empty()) out.push_back(normalize_word(piece));
+    std::vector<std::string> out = split_hyphen_normalized(lower);
+    std::erase(out, std::string());
     return out;
 }
 

@@ -56,26 +56,21 @@ T kept_value(std::unordered_map<std::string, T>& kept, std::string key, Make mak
     return value;
 }
 
-std::optional<ExprRef> parse_kept(ParsedTexts& kept, const std::string& text, bool split) {
+std::optional<ExprRef> parse_kept(const std::string& text, bool split) {
+    thread_local ParsedTexts kept[2];
     if (text.empty()) return std::nullopt;
-    return kept_value(kept, text, [&]() -> std::optional<ExprRef> {
+    return kept_value(kept[split ? 1 : 0], text, [&]() -> std::optional<ExprRef> {
         auto r = symparse::parse_expression(text, math_names(text, split));
         if (!r.ok()) return std::nullopt;
         return r.value();
     });
 }
 
-std::optional<ExprRef> parse_text(const std::string& text) {
-    thread_local ParsedTexts kept;
-    return parse_kept(kept, text, false);
-}
+std::optional<ExprRef> parse_text(const std::string& text) { return parse_kept(text, false); }
 
 // A written text: a run of letters that is no name ("xt") is a product of
 // its letters.
-std::optional<ExprRef> parse_written(const std::string& text) {
-    thread_local ParsedTexts kept;
-    return parse_kept(kept, text, true);
-}
+std::optional<ExprRef> parse_written(const std::string& text) { return parse_kept(text, true); }
 
 bool is_constant(const ExprRef& e) { return sym::is_constant_expr(e); }
 
@@ -606,19 +601,17 @@ std::string with_slot_names(std::string_view text) {
     return out;
 }
 
-std::optional<Declared> read_declared_piece(std::string_view text) {
-    Declared d{read_declared_math(with_slot_names(text)), sym::zero()};
-    auto l = parse_text(d.piece.lhs);
-    auto r = d.piece.equals ? parse_text(d.piece.rhs) : sym::zero();
-    if (!l || !r) return std::nullopt;
-    d.expr = difference(*l, *r);
-    return d;
-}
-
 // A declared piece, read once per thread.
 std::optional<Declared> declared_piece(std::string_view text) {
     thread_local std::unordered_map<std::string, std::optional<Declared>> kept;
-    return kept_value(kept, std::string(text), [&] { return read_declared_piece(text); });
+    return kept_value(kept, std::string(text), [&]() -> std::optional<Declared> {
+        Declared d{read_declared_math(with_slot_names(text)), sym::zero()};
+        auto l = parse_text(d.piece.lhs);
+        auto r = d.piece.equals ? parse_text(d.piece.rhs) : sym::zero();
+        if (!l || !r) return std::nullopt;
+        d.expr = difference(*l, *r);
+        return d;
+    });
 }
 
 // The point of a declared text that is one call of one argument ("y(t0)":
@@ -629,20 +622,18 @@ std::optional<std::string> point_of(std::string_view text) {
     return d->piece.calls[0].args[0];
 }
 
-std::optional<ExprRef> read_written_expr(const MathPiece& p, const Renames& renames) {
-    auto l = parse_written(p.lhs);
-    auto r = p.equals && !p.rhs.empty() ? parse_written(p.rhs) : sym::zero();
-    if (!l || !r) return std::nullopt;
-    return difference(renames.apply(*l), renames.apply(*r));
-}
-
 // A written piece as one expression under the renames, kept per thread: every
 // capability that renames alike asks for the same expression.
 std::optional<ExprRef> written_expr(const MathPiece& p, const Renames& renames) {
     thread_local std::unordered_map<std::string, std::optional<ExprRef>> kept;
     std::string key = p.lhs + (p.equals ? "=" : "|") + p.rhs;
     for (const auto& [from, to] : renames.letters) key += '\x1f' + from + '>' + to;
-    return kept_value(kept, std::move(key), [&] { return read_written_expr(p, renames); });
+    return kept_value(kept, std::move(key), [&]() -> std::optional<ExprRef> {
+        auto l = parse_written(p.lhs);
+        auto r = p.equals && !p.rhs.empty() ? parse_written(p.rhs) : sym::zero();
+        if (!l || !r) return std::nullopt;
+        return difference(renames.apply(*l), renames.apply(*r));
+    });
 }
 
 // A piece whose every derivative is taken at a point ("x'(0) = 0",
@@ -1321,7 +1312,6 @@ void read_asked(MatchWork& w) {
 // ("y(t0 + n*h)"): the variable set to a number is the asked point when
 // no asked value was written and the variable is no input.
 void read_asked_by_variable(MatchWork& w) {
-    const std::span<const MathPiece> pieces = w.pieces;
     if (!w.best.pending.empty() || w.vars.variables.size() != 1) return;
     const std::string& variable = w.vars.variables[0];
     if (is_input(w.procedure, variable)) return;
@@ -1337,7 +1327,7 @@ void read_asked_by_variable(MatchWork& w) {
     // The pieces "t = ..." not read yet: the last is the asked point.
     const std::vector<std::size_t> times = w.settings_of(variable);
     if (!asked || times.empty()) return;
-    auto x = written_number(pieces[times.back()].rhs);
+    auto x = written_number(w.pieces[times.back()].rhs);
     if (!x) return;
     w.best.pending.push_back({*asked, *x, times.back()});
     w.mark_read(times.back());
@@ -1348,7 +1338,7 @@ void read_asked_by_variable(MatchWork& w) {
     for (const GivenDecl& g : w.decl.given)
         for (const std::string& condition : g.given)
             if (auto arg = point_of(condition); arg && is_input(w.procedure, *arg)) start = arg;
-    auto t0 = times.size() == 2 ? written_number(pieces[times[0]].rhs) : std::nullopt;
+    auto t0 = times.size() == 2 ? written_number(w.pieces[times[0]].rhs) : std::nullopt;
     if (start && t0 && *t0 < *x) {
         add_value(w.best, {.input = *start, .number = *t0});
         w.mark_read(times[0]);

@@ -57,15 +57,15 @@ std::optional<std::string_view> greek_name(std::string_view w) {
     return std::nullopt;
 }
 
-// A Greek letter followed by one or two ASCII letters ("λy"): the letter's
-// name and where the rest begins.
-std::optional<std::pair<std::string_view, std::size_t>> greek_prefix(std::string_view w) {
+// A Greek letter followed by one or two ASCII letters ("λy"): the product
+// it stands for ("lamda*y").
+std::optional<std::string> greek_product(std::string_view w) {
     std::size_t i = 0;
     if (w.empty()) return std::nullopt;
     (void)utf8::next(w, i);
     auto g = greek_name(w.substr(0, i));
     if (!g || i >= w.size() || w.size() - i > 2 || !ascii_letters(w.substr(i))) return std::nullopt;
-    return std::pair{*g, i};
+    return expression_letter(*g) + "*" + std::string(w.substr(i));
 }
 
 // A letter with an index, "x1" (the notation reads "x_1" and subscript
@@ -96,7 +96,7 @@ bool math_word(const Token& t, bool glued) {
     const std::string& w = t.lower;
     if (is_function_word(w) || listed(kGreekLetters, w) || greek_name(t.text) || w == "e")
         return true;
-    if (greek_prefix(t.text)) return true;
+    if (greek_product(t.text)) return true;
     if (w.find('_') != std::string::npos) return w.size() <= 8;
     bool superscript = false;
     std::size_t letters = 0, digits = 0;
@@ -417,10 +417,8 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A Greek letter glued to a letter: "λy" is lambda times y.
-    if (auto g = greek_prefix(tok.text)) {
-        std::string name = expression_letter(g->first);
-        w.emit(name, true, space);
-        w.emit("*" + tok.text.substr(g->second), true, false);
+    if (auto product = greek_product(tok.text)) {
+        w.emit(*product, true, space);
         ++k;
         return true;
     }
@@ -510,7 +508,6 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
 bool write_primes(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const Token& tok = t[k];
-    const std::string& lw = tok.lower;
     // Primes: "y'", "x''", possibly at a point "y'(0)".
     std::size_t i = k + 1;
     int order = 0;
@@ -521,7 +518,7 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
     const bool letter = is_call_letter(tok);
     // "xy'" and "ty''": the letters before the unknown are factors.
     if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
-        !listed(kGreekLetters, lw)) {
+        !listed(kGreekLetters, tok.lower)) {
         std::string factors = tok.text.substr(0, tok.text.size() - 1);
         for (char c : factors) w.emit(std::string(1, c), true, space && c == factors[0]);
         std::string name = tok.text.substr(tok.text.size() - 1);
@@ -558,10 +555,9 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
 bool write_call(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const Token& tok = t[k];
-    const std::string& lw = tok.lower;
     const bool letter = is_call_letter(tok);
     // Steps and impulses: "u(t - 1)", "delta(t)", "δ(t)".
-    const bool impulse = lw == "delta" || greek_name(tok.text) == "delta";
+    const bool impulse = tok.lower == "delta" || greek_name(tok.text) == "delta";
     const bool step =
         tok.text == "u" && std::find(w.unknowns.begin(), w.unknowns.end(), "u") == w.unknowns.end();
     if ((impulse || step) && k + 1 < w.end && t[k + 1].text == "(" && !t[k + 1].space_before) {
@@ -624,14 +620,12 @@ void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
                (j == k + 1 || !t[j].space_before) && !is_function_word(t[j].lower)) {
             // Greek letters by their names: "cos ωt" is cos(omega*t).
             const std::string& x = t[j].text;
-            if (auto g = greek_name(x)) {
+            if (auto g = greek_name(x))
                 arg += (arg.empty() ? "" : "*") + expression_letter(*g);
-            } else if (auto gp = greek_prefix(x)) {
-                arg += (arg.empty() ? "" : "*") + expression_letter(gp->first) + "*" +
-                       x.substr(gp->second);
-            } else {
+            else if (auto product = greek_product(x))
+                arg += (arg.empty() ? "" : "*") + *product;
+            else
                 arg += x;
-            }
             ++j;
         }
         if (!arg.empty()) {
@@ -710,12 +704,8 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
         piece.asked = true;
         --stop;
     }
-    std::size_t eq = stop;
-    for (std::size_t k = start; k < stop; ++k)
-        if (t[k].text == "=") {
-            eq = k;
-            break;
-        }
+    std::size_t eq = start;
+    while (eq < stop && t[eq].text != "=") ++eq;
     Writer l{t, eq, piece, unknowns, true, declared};
     write_piece(l, start);
     piece.lhs = std::string(text::trim(l.out));
@@ -746,9 +736,8 @@ void complete_sides(std::vector<MathPiece>& out) {
     for (std::size_t k = 0; k + 1 < out.size(); ++k) {
         MathPiece& p = out[k];
         const MathPiece& q = out[k + 1];
-        const bool questioned = p.written.find('?') != std::string::npos;
-        if (p.equals && p.rhs.empty() && !questioned && p.end == q.start && q.equals &&
-            !q.rhs.empty()) {
+        if (p.equals && p.rhs.empty() && p.written.find('?') == std::string::npos &&
+            p.end == q.start && q.equals && !q.rhs.empty()) {
             p.rhs = q.rhs;
             p.asked = false;
         }
@@ -801,16 +790,14 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
         }
         if (!formula) continue;
         // "carbon-14", "C-14", "period-2": a name joined to a number by a hyphen.
-        {
-            std::size_t a = start;
-            if (a < end && tokens[a].kind == TokenKind::Word && a + 1 < end &&
-                tokens[a + 1].text == "-")
-                ++a;
-            if (a + 2 == end && tokens[a].text == "-" && !tokens[a].space_before &&
-                tokens[a + 1].kind == TokenKind::Number && !tokens[a + 1].space_before && a > 0 &&
-                tokens[a - 1].kind == TokenKind::Word)
-                continue;
-        }
+        std::size_t a = start;
+        if (a < end && tokens[a].kind == TokenKind::Word && a + 1 < end &&
+            tokens[a + 1].text == "-")
+            ++a;
+        if (a + 2 == end && tokens[a].text == "-" && !tokens[a].space_before &&
+            tokens[a + 1].kind == TokenKind::Number && !tokens[a + 1].space_before && a > 0 &&
+            tokens[a - 1].kind == TokenKind::Word)
+            continue;
         // Numbers and operators alone ("1/8", "8/3") are values, not mathematics.
         if (std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(start),
                          tokens.begin() + static_cast<std::ptrdiff_t>(end),

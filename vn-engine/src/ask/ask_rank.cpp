@@ -160,10 +160,6 @@ bool fits_better(const NameFit& a, const NameFit& b) {
     return std::tie(a.said, a.result_named, a.share) > std::tie(b.said, b.result_named, b.share);
 }
 
-}  // namespace
-
-namespace {
-
 // More of the written mathematics read: more equations whole, then fewer
 // assumptions, then more written pieces. 1, -1 or 0.
 int reads_more(const ReadingRecord& a, const ReadingRecord& b) {
@@ -318,20 +314,6 @@ constexpr TierRule kTiers[] = {{"score", nullptr},
                                {"structure", better_structure},
                                {"name fit", better_name_fit}};
 
-}  // namespace
-
-std::string_view tier_name(RankTier tier) { return kTiers[static_cast<std::size_t>(tier)].name; }
-
-RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord& leader,
-                            RankTier first, RankTier last) {
-    for (std::size_t k = static_cast<std::size_t>(first); k <= static_cast<std::size_t>(last); ++k)
-        if (kTiers[k].rule != nullptr && kTiers[k].rule(challenger, leader))
-            return {true, static_cast<RankTier>(k)};
-    return {};
-}
-
-namespace {
-
 // Of the readings at places after `at` in `order` that may lead, the one
 // the comparator puts ahead of the reading at `at` by a tier before the name
 // fit: the one of the first tier, then the one reading more of the written
@@ -451,6 +433,16 @@ void settle_by_name(std::vector<ReadingRecord>& records, std::vector<std::size_t
 }
 
 }  // namespace
+
+std::string_view tier_name(RankTier tier) { return kTiers[static_cast<std::size_t>(tier)].name; }
+
+RankVerdict compare_records(const ReadingRecord& challenger, const ReadingRecord& leader,
+                            RankTier first, RankTier last) {
+    for (std::size_t k = static_cast<std::size_t>(first); k <= static_cast<std::size_t>(last); ++k)
+        if (kTiers[k].rule != nullptr && kTiers[k].rule(challenger, leader))
+            return {true, static_cast<RankTier>(k)};
+    return {};
+}
 
 Ranking rank_readings(std::vector<Reading>& readings,
                       const std::vector<pack::Procedure>& procedures, std::span<const Token> tokens,

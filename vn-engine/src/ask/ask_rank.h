@@ -47,10 +47,6 @@ inline constexpr float kCueLead = 1.0f;
 // Cue phrases another reading says may score up to this many times those of a
 // reading of the capability whose form the written equations have.
 inline constexpr float kFormCueShare = 2.5f;
-// The name fit uses two of them: it tells apart the readings that place
-// everything within the same-quantity margin of the first score, and goes
-// ahead of a first reading that did not place everything only within the
-// complete-over-better margin (as a complete reading is answered before it).
 
 // How well a reading's capability name fits the whole question: the words of
 // the name the question says, whether the question's words name the asked
