@@ -283,6 +283,10 @@ TEST(AskEvidence, TargetsAndCapacitiesSaidInWordsAreRead) {
          "many "
          "years until they are down to 20 dollars?",
          "exponential_time_to_reach", "t", 13.862943611198906},
+        // "once" before a clause's subject is "when", no count: ln(15/60) / -0.2.
+        {"The caffeine in my blood starts at 60 mg and decays at a continuous rate of 0.2 per "
+         "hour. I can sleep once it is down to 15 mg. How many hours is that?",
+         "exponential_time_to_reach", "t", 6.931471805599452},
         {"a startup has 200 customers, the market tops out at 5000, and growth is logistic with "
          "rate 0.5 per month. how many customers after 4 months?",
          "logistic_value", "P", 1177.0115156763788},

@@ -172,11 +172,15 @@ Tokens abbreviations(const Declarations&, Tokens tokens) {
 // as fast" is a comparison.
 Tokens repetition(const Declarations& declared, Tokens tokens) {
     if (!role_cue_word(declared, normalize_word("times"), true)) return tokens;
-    // "once" opening a clause is "when": it counts nothing. (Marked first:
+    // "once" opening a clause, or before a clause's subject or verb ("once
+    // it is down to 25 mg"), is "when": it counts nothing. (Marked first:
     // the rewrite moves the tokens before k away.)
     std::vector<bool> idiom(tokens.size(), false);
     for (std::size_t k = 0; k < tokens.size(); ++k)
-        idiom[k] = tokens[k].lower == "once" && (k == 0 || tokens[k - 1].kind == TokenKind::Punct);
+        idiom[k] =
+            tokens[k].lower == "once" &&
+            (k == 0 || tokens[k - 1].kind == TokenKind::Punct ||
+             (k + 1 < tokens.size() && declared.is(WordClass::ClauseVerb, tokens[k + 1].lower)));
     return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
         const std::string& w = tokens[k].lower;
         const double times = w == "once" ? 1.0 : w == "twice" ? 2.0 : w == "thrice" ? 3.0 : 0.0;
