@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "ask/ask_read.h"
@@ -43,6 +44,20 @@ struct Probe {
     const char* result;
     double value;
 };
+
+// Each question is read whole and answered by its capability with the value
+// worked apart.
+void expect_read_whole(const engine::Engine& e, std::span<const Probe> said) {
+    for (const Probe& p : said) {
+        SCOPED_TRACE(p.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
+        const json::Value* got = answer_value(r, p.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
+    }
+}
 
 // 500 e^{0.2 t} = 1500: t = ln(3) / 0.2 = 5.493061443340549.
 // 500 e^{0.2 t} = 900: t = ln(1.8) / 0.2 = 2.938933324510595.
@@ -256,15 +271,7 @@ TEST(AskEvidence, ValuesSaidInWordsAreRead) {
          "tritium. How many years old is the water?",
          "radiometric_age", "t", 24.6},
     };
-    for (const Probe& p : kSaid) {
-        SCOPED_TRACE(p.question);
-        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
-        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
-        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
-        const json::Value* got = answer_value(r, p.result);
-        ASSERT_NE(got, nullptr) << json::write(r);
-        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
-    }
+    expect_read_whole(e, kSaid);
 }
 
 // Targets and capacities said in everyday words, by the cue phrases of their
@@ -294,15 +301,7 @@ TEST(AskEvidence, TargetsAndCapacitiesSaidInWordsAreRead) {
          "Anglers take 60 a year. Find the equilibria.",
          "logistic_harvesting", "y_high", 816.227766016838},
     };
-    for (const Probe& p : kSaid) {
-        SCOPED_TRACE(p.question);
-        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
-        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
-        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
-        const json::Value* got = answer_value(r, p.result);
-        ASSERT_NE(got, nullptr) << json::write(r);
-        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
-    }
+    expect_read_whole(e, kSaid);
 }
 
 // The starts of a system said by the nouns that name its unknowns ("Prey x
@@ -319,15 +318,7 @@ TEST(AskEvidence, TheStartsOfASystemAreReadByTheNounsOfItsUnknowns) {
          "and 30 sheep, use RK4 with h = 0.1 to find x and y at t = 0.2.",
          "runge_kutta_4_system", "y_n", 8.197625241938704},
     };
-    for (const Probe& p : kSaid) {
-        SCOPED_TRACE(p.question);
-        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
-        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
-        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
-        const json::Value* got = answer_value(r, p.result);
-        ASSERT_NE(got, nullptr) << json::write(r);
-        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
-    }
+    expect_read_whole(e, kSaid);
 }
 
 // A start of a linear system said per numbered component ("6 units in room 1
@@ -352,15 +343,7 @@ TEST(AskEvidence, AStartOfASystemSaidPerComponentIsItsVector) {
          "in tank 1 and none in tank 2 at the start. How much salt is in tank 1 after 4 minutes?",
          "linear_system_solution", "x1", 3.5944849714592815},
     };
-    for (const Probe& p : kSaid) {
-        SCOPED_TRACE(p.question);
-        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
-        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
-        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
-        const json::Value* got = answer_value(r, p.result);
-        ASSERT_NE(got, nullptr) << json::write(r);
-        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
-    }
+    expect_read_whole(e, kSaid);
     json::Value r = ask::result_to_json(ask::read_question(
         e,
         "Two rooms share heat: x1' = -0.5x1 + 0.2x2, x2' = 0.3x1 - 0.4x2. Starting with 6 units "
@@ -384,15 +367,7 @@ TEST(AskEvidence, ACuePhraseEndingInsideAHyphenatedWordSaysNothing) {
          "die off at 0.5 per year and gain 0.005 per meeting. find the equilibrium",
          "lotka_volterra_equilibrium", "y_eq", 40.0},
     };
-    for (const Probe& p : kSaid) {
-        SCOPED_TRACE(p.question);
-        json::Value r = ask::result_to_json(ask::read_question(e, p.question));
-        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
-        EXPECT_EQ(text_of(r, "capability"), p.right) << json::write(r);
-        const json::Value* got = answer_value(r, p.result);
-        ASSERT_NE(got, nullptr) << json::write(r);
-        EXPECT_NEAR(got->to_f64().value_or(NAN), p.value, 1e-9 * std::fabs(p.value));
-    }
+    expect_read_whole(e, kSaid);
 }
 
 // A count written after a list ("0, 2, 4, 2, 0, 2 steps") is no element of
