@@ -428,7 +428,7 @@ void expect_written_apart(const std::string& table, const std::string& label, st
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 86.9;
+constexpr double kApartHeldPercent = 88.0;
 constexpr std::size_t kApartMostWrong = 0;
 
 TEST(StudentQuestions, WrittenApart) {
@@ -464,7 +464,7 @@ TEST(StudentQuestions, Homework) {
 // results); its held half is counted, never read (its opened questions count
 // with the tune half). The level at the last measurement; no question is
 // answered wrongly.
-constexpr double kExamHeldPercent = 89.1;
+constexpr double kExamHeldPercent = 90.5;
 constexpr std::size_t kExamMostWrong = 0;
 
 TEST(StudentQuestions, Exam) {
@@ -487,8 +487,8 @@ TEST(StudentQuestions, Quiz) {
 // help forum during coursework, two for every capability in the same five
 // styles (tutor_values.py computes its expected results); its held half is
 // counted, never read (its opened questions count with the tune half). The
-// level at the first measurement.
-constexpr double kTutorHeldPercent = 85.4;
+// level at the last measurement.
+constexpr double kTutorHeldPercent = 86.8;
 constexpr std::size_t kTutorMostWrong = 0;
 
 TEST(StudentQuestions, Tutor) {
