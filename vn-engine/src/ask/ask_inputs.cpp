@@ -10,18 +10,6 @@
 
 namespace ask {
 
-const pack::InputSpec* input_named(const pack::Procedure& p, std::string_view symbol) {
-    for (const pack::InputSpec& in : p.inputs)
-        if (in.symbol == symbol) return &in;
-    return nullptr;
-}
-
-const pack::OutputSpec* output_of(const pack::Procedure& p, std::string_view symbol) {
-    for (const pack::OutputSpec& out : p.outputs)
-        if (out.symbol == symbol) return &out;
-    return nullptr;
-}
-
 bool is_number_type(pack::InputType type) {
     return type == pack::InputType::Number || type == pack::InputType::Integer;
 }

@@ -22,11 +22,9 @@ namespace ask {
 // The values placed so far, by input symbol.
 using PlacedValues = std::unordered_map<std::string, engine::InputValue>;
 
-// The procedure's input of the symbol; none when it has none.
-const pack::InputSpec* input_named(const pack::Procedure& p, std::string_view symbol);
-
-// The procedure's output of the symbol; none when it has none.
-const pack::OutputSpec* output_of(const pack::Procedure& p, std::string_view symbol);
+// The procedure's input or output of a symbol: the engine's look-ups.
+using engine::input_named;
+using engine::output_of;
 
 // The type classes of placement.
 bool is_number_type(pack::InputType type);  // Number or Integer

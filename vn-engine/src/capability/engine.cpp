@@ -255,18 +255,17 @@ std::string output_unit(const Engine& engine, std::string_view kind) {
     return it == engine.pack.kinds.end() ? std::string() : it->second.unit;
 }
 
-namespace {
-const pack::OutputSpec* find_output(const pack::Procedure& proc, std::string_view symbol) {
-    for (const pack::OutputSpec& o : proc.outputs)
-        if (o.symbol == symbol) return &o;
+const pack::InputSpec* input_named(const pack::Procedure& p, std::string_view symbol) {
+    for (const pack::InputSpec& in : p.inputs)
+        if (in.symbol == symbol) return &in;
     return nullptr;
 }
-const pack::InputSpec* find_input(const pack::Procedure& proc, std::string_view symbol) {
-    for (const pack::InputSpec& i : proc.inputs)
-        if (i.symbol == symbol) return &i;
+
+const pack::OutputSpec* output_of(const pack::Procedure& p, std::string_view symbol) {
+    for (const pack::OutputSpec& out : p.outputs)
+        if (out.symbol == symbol) return &out;
     return nullptr;
 }
-}  // namespace
 
 std::vector<AnswerValue> outputs_to_answer_values(std::vector<OutputEntry> entries,
                                                   const pack::Procedure& proc,
@@ -274,7 +273,7 @@ std::vector<AnswerValue> outputs_to_answer_values(std::vector<OutputEntry> entri
     std::vector<AnswerValue> out;
     out.reserve(entries.size());
     for (OutputEntry& e : entries) {
-        const pack::OutputSpec* spec = find_output(proc, e.symbol);
+        const pack::OutputSpec* spec = output_of(proc, e.symbol);
         std::string unit = spec != nullptr ? output_unit(engine, spec->kind) : std::string();
         out.push_back(AnswerValue{std::move(e.symbol), std::move(e.value), std::move(unit)});
     }
@@ -285,7 +284,7 @@ Answer finish_procedure_answer(const pack::Procedure& proc, std::vector<AnswerVa
                                SiList si, const std::vector<std::string>& order, double residual,
                                const expr::NamedValues& numbers, const TextTable& texts,
                                const Engine& engine) {
-    const pack::OutputSpec* primary = find_output(proc, proc.primary);
+    const pack::OutputSpec* primary = output_of(proc, proc.primary);
     std::string primary_kind = primary != nullptr ? primary->kind : std::string();
     std::optional<double> main;
     for (const AnswerValue& v : values) {
@@ -319,7 +318,7 @@ Answer finish_procedure_answer(const pack::Procedure& proc, std::vector<AnswerVa
     a.equation = proc.method;
     a.assumptions = proc.assumptions;
     for (const std::string& sym : order) {
-        const pack::InputSpec* in = find_input(proc, sym);
+        const pack::InputSpec* in = input_named(proc, sym);
         auto it = numbers.find(sym);
         a.given.push_back(GivenValue{sym,
                                      in != nullptr ? output_unit(engine, in->kind) : std::string(),
@@ -469,7 +468,7 @@ vn::Result<coerce::CoercedInput, Answer> coerced_declared_input(const pack::Proc
 std::optional<Answer> read_procedure_input(const Engine& engine, const pack::Procedure& proc,
                                            std::string_view key, const NamedInput& ni,
                                            ProcedureInputs& in) {
-    const pack::InputSpec* spec = find_input(proc, ni.name);
+    const pack::InputSpec* spec = input_named(proc, ni.name);
     if (spec == nullptr)
         return failure_answer(Outcome::InvalidInput,
                               "'" + ni.name + "' is not an input of " + std::string(key) +
@@ -691,7 +690,7 @@ std::optional<coerce::CoercedInput> coerced_input(const SolveContext& ctx, std::
     if (ctx.engine == nullptr || ctx.inputs == nullptr) return std::nullopt;
     const pack::Procedure* proc = find_procedure(ctx.engine->pack.procedures, ctx.key);
     if (proc == nullptr) return std::nullopt;
-    const pack::InputSpec* spec = find_input(*proc, name);
+    const pack::InputSpec* spec = input_named(*proc, name);
     if (spec == nullptr) return std::nullopt;
     for (const NamedInput& ni : *ctx.inputs) {
         if (ni.name != name) continue;
@@ -803,7 +802,7 @@ std::optional<std::vector<double>> number_or_list_input(const SolveContext& ctx,
                                                         std::string_view name) {
     if (ctx.engine == nullptr || ctx.inputs == nullptr) return std::nullopt;
     const pack::Procedure* proc = find_procedure(ctx.engine->pack.procedures, ctx.key);
-    const pack::InputSpec* spec = proc != nullptr ? find_input(*proc, name) : nullptr;
+    const pack::InputSpec* spec = proc != nullptr ? input_named(*proc, name) : nullptr;
     if (spec == nullptr) return std::nullopt;
     if (!spec->type.empty() && spec->input_type() != pack::InputType::Number)
         return number_list_input(ctx, name);

@@ -208,6 +208,10 @@ const Record* find_procedure(const std::vector<Record>& records, std::string_vie
     return nullptr;
 }
 
+// A procedure's input or output whose symbol is `symbol`, or null.
+const pack::InputSpec* input_named(const pack::Procedure& p, std::string_view symbol);
+const pack::OutputSpec* output_of(const pack::Procedure& p, std::string_view symbol);
+
 // --- Procedure path and answers ------------------------------------------------
 
 Answer solve_procedure(const Engine& engine, std::string_view key,
