@@ -1484,9 +1484,10 @@ void role_rows(const PlaceState& s, RoleTable& table) {
 // The noun the question names the unknown by whose start the input is
 // ("Rabbits x and foxes y evolve by ...": x0 is said as "40 rabbits"): a
 // word right before the unknown's letter standing alone.
-std::string start_noun(const PlaceState& s, const InputDecl& in) {
+std::string start_noun(const PlaceState& s, std::span<const PointCondition> conditions,
+                       const InputDecl& in) {
     std::span<const Token> t = s.tokens();
-    for (const PointCondition& at : point_conditions(*s.decl)) {
+    for (const PointCondition& at : conditions) {
         if (at.value != in.symbol) continue;
         for (std::size_t k = 1; k < t.size(); ++k) {
             const Token& noun = t[k - 1];
@@ -1506,6 +1507,7 @@ std::string start_noun(const PlaceState& s, const InputDecl& in) {
 // capability computes.
 void role_columns(const PlaceState& s, RoleTable& table) {
     const Declarations& d = s.index.declared;
+    const std::vector<PointCondition> conditions = point_conditions(*s.decl);
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = open_spec(s, in);
         if (spec == nullptr ||
@@ -1513,7 +1515,7 @@ void role_columns(const PlaceState& s, RoleTable& table) {
                                                      is_expression_role(d, d.role_of(in)))))
             continue;
         table.open.push_back(&in);
-        table.nouns.push_back(start_noun(s, in));
+        table.nouns.push_back(start_noun(s, conditions, in));
     }
     table.inputs_open = table.open.size();
     for (const InputDecl& out : s.decl->computes) table.open.push_back(&out);
