@@ -13,8 +13,9 @@
 //     in the same way (fresh_values.py recomputes its expected results),
 //     homework.jsonl with homework_halves.txt, a third one, exam.jsonl
 //     with exam_halves.txt, a fourth one (exam_values.py), quiz.jsonl with
-//     quiz_halves.txt, a fifth one (quiz_values.py), and tutor.jsonl with
-//     tutor_halves.txt, a sixth one (tutor_values.py);
+//     quiz_halves.txt, a fifth one (quiz_values.py), tutor.jsonl with
+//     tutor_halves.txt, a sixth one (tutor_values.py), and textbook.jsonl
+//     with textbook_halves.txt, a seventh one (textbook_values.py);
 //   - outside.jsonl, questions about something the model does not do.
 // A question is read whole when the reader names the expected capability,
 // places every stated value right (and nothing else), and answers with the
@@ -493,6 +494,20 @@ constexpr std::size_t kTutorMostWrong = 0;
 
 TEST(StudentQuestions, Tutor) {
     expect_written_apart("tutor", "tutor", 154, kTutorHeldPercent, kTutorMostWrong);
+}
+
+// A seventh table written apart, as end-of-section exercises are printed in
+// textbooks, problem sheets and past exam papers (the model in words or as a
+// displayed equation, named parameters, applied settings, targets said as
+// events, parts (a) and (b)), two for every capability in the same five
+// styles (textbook_values.py computes its expected results); its held half is
+// counted, never read (its opened questions count with the tune half). The
+// level at the first measurement; no question is answered wrongly.
+constexpr double kTextbookHeldPercent = 79.1;
+constexpr std::size_t kTextbookMostWrong = 0;
+
+TEST(StudentQuestions, Textbook) {
+    expect_written_apart("textbook", "textbook", 154, kTextbookHeldPercent, kTextbookMostWrong);
 }
 
 // Questions the reader once read wrongly: each is read right, or not
