@@ -390,5 +390,30 @@ TEST(AskEvidence, ACountAfterAListIsNoElementOfIt) {
     }
 }
 
+// The law the question names decides between two laws over the same kind of
+// inputs: "Gompertz" with a carrying capacity is Gompertz growth, never the
+// logistic law the capacity's words also fit; a ceiling the growth levels off
+// at is its capacity. Words of removal ("removed", "clears") make a rate a
+// decrease. Worked apart: y = K exp(ln(y0 / K) e^(-r t)); 50 e^(-0.6) and
+// 80 e^(-0.6).
+TEST(AskEvidence, TheNamedLawDecidesAndRemovalIsADecrease) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        {"A population follows Gompertz growth with rate 0.35 per year and carrying capacity 8600, "
+         "starting from 1250. Find the population after 6.5 years.",
+         "gompertz_growth", "y", 7053.3745952203575},
+        {"A colony grows by the Gompertz law with rate 0.2 per week and levels off at 5000 cells. "
+         "It starts with 300 cells. How many cells are there after 10 weeks?",
+         "gompertz_growth", "y", 3416.730761557038},
+        {"The drug is removed from the body at a continuous rate of 0.2 per hour. If 50 mg were "
+         "given, how much remains after 3 hours?",
+         "exponential_growth_value", "y", 27.440581804701322},
+        {"The kidneys clear a drug at a continuous rate of 15% per hour; starting from 80 mg, how "
+         "much is left after 4 hours?",
+         "exponential_growth_value", "y", 43.90493088752211},
+    };
+    expect_read_whole(e, kSaid);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -89,7 +89,9 @@ QUANTITIES = {
 DECREASE_WORDS = ["decay", "decays", "decaying", "decayed", "decrease", "decreases", "decreasing",
                   "decline", "declines", "declining", "lose", "loses", "losing", "shrink", "shrinks",
                   "shrinking", "depreciate", "depreciates", "depreciating", "eliminated",
-                  "elimination", "dies", "dying", "falls", "drops", "disappears", "disappearing"]
+                  "elimination", "eliminates", "removed", "removes", "removal", "cleared", "clears",
+                  "excreted", "excretes", "metabolized", "metabolised", "leaks", "leaking", "dies",
+                  "dying", "falls", "drops", "disappears", "disappearing"]
 
 # Links: phrases that state a value of a role through a formula of the stated
 # number x (percent: x is only ever a percentage). A role lists the links it
@@ -286,7 +288,8 @@ ROLES = {
                           "cues": ["carrying capacity", "capacity", "support", "supports", "can support",
                                    "maximum", "max", "at most", "hold", "holds", "limit", "limiting", "village", "town",
                                    "school", "city", "island", "community", "campus", "college", "k",
-                                   "maxes out at", "tops out at", "room for"]},
+                                   "maxes out at", "tops out at", "room for", "ceiling", "levels off at", "plateau",
+                                   "saturates at"]},
     "fraction_remaining": {"quantity": "fraction", "links": ["complement"],
                            "cues": ["remaining", "remains", "left", "retains", "keeps", "contains", "still",
                                     "has", "only has", "of its original", "of the original", "remain"]},

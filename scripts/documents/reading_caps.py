@@ -93,7 +93,8 @@ READS = {
                  "compounded continuously", "compounding continuously", "continuous interest",
                  "continuously compounded", "interest", "bacteria", "population", "cells", "culture",
                  "savings", "account", "invest", "doubles every", "triples every", "quadruples every",
-                 "decays", "left", "remaining", "rate constant", "drug", "continuous", "grows continuously",
+                 "decays", "left", "remaining", "remains", "rate constant", "drug", "continuous",
+                 "grows continuously",
                  "how many", "how much"],
         "inputs": {"y0": "initial_amount", "k": "growth_rate", "t": "elapsed_time"},
     },
@@ -138,7 +139,7 @@ READS = {
     },
     K.gompertz_growth: {
         "vars": "y(t)", "equations": ["y' = r*y*log(K/y)"], "given": ["y(0) = y0"], "asks": ["y(t)"],
-        "cues": ["gompertz", "tumor", "tumour"],
+        "cues": ["gompertz", "tumor", "tumour", "carrying capacity", "population", "ceiling"],
         "inputs": {"y0": "initial_population", "r": "logistic_rate", "K": "carrying_capacity",
                    "t": "elapsed_time"},
     },
