@@ -366,6 +366,10 @@ TEST(AskEvidence, ACuePhraseEndingInsideAHyphenatedWordSaysNothing) {
         {"rabbits grow at 0.8 per year and are eaten at rate 0.02 per rabbit-fox meeting, foxes "
          "die off at 0.5 per year and gain 0.005 per meeting. find the equilibrium",
          "lotka_volterra_equilibrium", "y_eq", 40.0},
+        // The gain said "per encounter" as the predation is: y_eq = 1.1 / 0.04.
+        {"prey grow at 1.1, are eaten at 0.04 per encounter, predators die at 0.6 and gain 0.01 "
+         "per encounter. equilibrium?",
+         "lotka_volterra_equilibrium", "y_eq", 27.5},
     };
     expect_read_whole(e, kSaid);
 }

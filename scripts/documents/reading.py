@@ -233,7 +233,7 @@ ROLES = {
                       "cues": ["recovery", "recovery rate", "recover", "recovers", "gamma", "removal rate"]},
     "prey_growth": {"sign": "positive", "quantity": "rate", "links": ["doubling", "tripling"], "cues": ["prey grow", "prey growth", "grow", "growth", "birth",
                                                  "reproduce", "a"]},
-    "predation": {"sign": "positive", "quantity": "rate", "cues": ["eaten", "predation", "encounter", "per encounter", "caught",
+    "predation": {"sign": "positive", "quantity": "rate", "cues": ["eaten", "predation", "encounter", "caught",
                                                "interaction", "b", "hunting", "eats"]},
     "predator_death": {"sign": "positive", "quantity": "rate", "links": ["dying"], "cues": ["predators die", "die", "death", "mortality", "starve",
                                                     "c"]},
