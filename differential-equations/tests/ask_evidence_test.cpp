@@ -419,5 +419,16 @@ TEST(AskEvidence, TheNamedLawDecidesAndRemovalIsADecrease) {
     expect_read_whole(e, kSaid);
 }
 
+// "The damping case" is asked of the characteristic roots, by declaration:
+// 2r^2 + 4r + 2 = 0 has the double root -1.
+TEST(AskEvidence, TheDampingCaseIsAskedOfTheRoots) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        {"2y'' + 4y' + 2y = 0: find the characteristic roots and the damping case.",
+         "characteristic_roots", "r1", -1.0},
+    };
+    expect_read_whole(e, kSaid);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

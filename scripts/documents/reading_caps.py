@@ -264,7 +264,7 @@ READS = {
     K.characteristic_roots: {
         "vars": "y(t)", "equations": [ABC + " = 0"],
         "cues": ["characteristic roots", "characteristic equation", "characteristic polynomial",
-                 "auxiliary equation", "roots", "general solution", "solution form"],
+                 "auxiliary equation", "roots", "general solution", "solution form", "damping case"],
         "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient"},
     },
     K.second_order_homogeneous_ivp: {
