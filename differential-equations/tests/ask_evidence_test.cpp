@@ -430,5 +430,21 @@ TEST(AskEvidence, TheDampingCaseIsAskedOfTheRoots) {
     expect_read_whole(e, kSaid);
 }
 
+// The words before the verb that introduces a written equation name its
+// unknown, past the unknown's letter and a bracketed note ("The charge q (in
+// coulombs) on a capacitor satisfies dq/dt = ..."), so asking for "the charge"
+// asks for what the reading computes: no note says the word is foreign.
+// q(1) = 2.5 (1 - e^-2), worked by hand.
+TEST(AskEvidence, TheNounNamingAWrittenUnknownNamesItsValue) {
+    const engine::Engine& e = model_lib::bundled_model();
+    static constexpr const char* q =
+        "The charge q (in coulombs) on a capacitor satisfies dq/dt = 5 - 2q with q(0) = 0. What "
+        "is the charge at t = 1?";
+    constexpr Probe kSaid[] = {{q, "linear_first_order", "y", 2.161661791908468}};
+    expect_read_whole(e, kSaid);
+    const std::string written = json::write(ask::result_to_json(ask::read_question(e, q)));
+    EXPECT_EQ(written.find("'charge'"), std::string::npos) << written;
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -135,22 +135,44 @@ WordSet declared_words(const PlaceState& s) {
     for (const InputDecl& in : s.decl->inputs)
         for (const CuePhrase& p : in.cues)
             for (const std::string& w : p.words) out.insert(w);
-    // "A deer population satisfies dP/dt = ...": the words before the verb
-    // name the unknown of an equation this capability read, so they name
-    // what it computes.
+    // "A deer population satisfies dP/dt = ...", "The volume V (in cm^3) of a
+    // tumour follows the Gompertz model dV/dt = ...": the words before the
+    // verb name the unknown of an equation this capability read, so they name
+    // what it computes. A few words may stand between the verb and the
+    // equation; the unknown's letter and a bracketed note may stand among the
+    // words that name it.
     std::span<const Token> t = s.tokens();
+    auto governs = [&](std::size_t i) {
+        return t[i].kind == TokenKind::Word && s.index.declared.is(WordClass::Governs, t[i].lower);
+    };
+    constexpr std::size_t kWordsAfterVerb = 3;
     for (std::size_t k = 0; k < s.question.math.size(); ++k) {
         const MathPiece& p = s.question.math[k];
         if (!p.differential() || k >= s.math_read.size() || !s.math_read[k]) continue;
         std::size_t i = p.start;
-        while (i > 0 && t[i - 1].kind == TokenKind::Word &&
-               s.index.declared.is(WordClass::Governs, t[i - 1].lower))
+        while (i > 0 && p.start - i < kWordsAfterVerb && t[i - 1].kind == TokenKind::Word &&
+               !governs(i - 1))
             --i;
-        if (i == p.start) continue;  // no such verb before it
-        while (i > 0 && t[i - 1].kind == TokenKind::Word) {
-            add_content_word(out, without_apostrophes(t[i - 1].lower));
-            --i;
+        if (i == 0 || !governs(i - 1)) continue;  // no such verb before it
+        while (i > 0 && governs(i - 1)) --i;
+        std::vector<std::string_view> naming;
+        for (; i > 0; --i) {
+            const Token& w = t[i - 1];
+            if (is_mark(w, ")")) {
+                while (i > 1 && !is_mark(t[i - 2], "(")) --i;
+                if (i > 1) --i;
+            } else if (w.kind == TokenKind::Word) {
+                naming.push_back(w.lower);
+            } else {
+                break;
+            }
         }
+        // Words that ask ("what kind of equilibrium is the origin for x' =
+        // ...") name what is asked, not the unknown.
+        if (std::any_of(naming.begin(), naming.end(),
+                        [](std::string_view w) { return is_asking_verb(w); }))
+            continue;
+        for (std::string_view w : naming) add_content_word(out, without_apostrophes(w));
     }
     return out;
 }
