@@ -668,5 +668,22 @@ TEST(AskWholeQuestion, ANegationOfNothingTheReadingSaysIsNoDoubt) {
     EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
 }
 
+// The interval a boundary value problem is written on ("on [0, 1]", "0 <= x <=
+// 2") gives its two ends, the same the end conditions give, so no stated
+// value is left unplaced. Values by sympy's dsolve with both end conditions.
+TEST(AskWholeQuestion, TheIntervalOfABoundaryProblemGivesItsEnds) {
+    const WholeCase kCases[] = {
+        {"A cable's sag satisfies y'' + y' - 6y = 0 on 0 <= x <= 1 with y(0) = 1 and y(1) = 0. "
+         "What is y at x = 0.5?",
+         "boundary_value_problem", "y", 0.20620391229172133527},
+        {"Solve y'' - 4y = 2 on [0, 1] with y(0) = 0 and y(1) = 1; find y(0.3).",
+         "boundary_value_problem", "y", 0.025835270588823792954},
+        {"The bending of a shelf obeys y'' - y' - 2y = 3 for 0 <= x <= 2, y(0) = 0, y(2) = 1. "
+         "Find the bending at x = 1.2.",
+         "boundary_value_problem", "y", -0.59600359882077755385},
+    };
+    check_solved(kCases);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace
