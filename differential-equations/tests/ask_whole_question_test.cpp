@@ -670,7 +670,8 @@ TEST(AskWholeQuestion, ANegationOfNothingTheReadingSaysIsNoDoubt) {
 
 // The interval a boundary value problem is written on ("on [0, 1]", "0 <= x <=
 // 2") gives its two ends, the same the end conditions give, so no stated
-// value is left unplaced. Values by sympy's dsolve with both end conditions.
+// value is left unplaced; its slope at the left end, "y'(0)", is asked as its
+// value is. Values by sympy's dsolve with both end conditions.
 TEST(AskWholeQuestion, TheIntervalOfABoundaryProblemGivesItsEnds) {
     const WholeCase kCases[] = {
         {"A cable's sag satisfies y'' + y' - 6y = 0 on 0 <= x <= 1 with y(0) = 1 and y(1) = 0. "
@@ -681,8 +682,20 @@ TEST(AskWholeQuestion, TheIntervalOfABoundaryProblemGivesItsEnds) {
         {"The bending of a shelf obeys y'' - y' - 2y = 3 for 0 <= x <= 2, y(0) = 0, y(2) = 1. "
          "Find the bending at x = 1.2.",
          "boundary_value_problem", "y", -0.59600359882077755385},
+        // The slope at the left end asked beside the value is the slope the problem gives.
+        {"y'' + 3y' + 2y = 0, y(0) = 2, y(1) = 0. Find y(0.5) and y'(0).", "boundary_value_problem",
+         "slope_a", -5.1639534137386528488},
+        // y = 2 sin 2x / sin 2: y'(0) = 4 / sin 2
+        {"Solve y'' + 4y = 0 on [0, 1] with y(0) = 0 and y(1) = 2. Find y(0.5) and y'(0).",
+         "boundary_value_problem", "slope_a", 4.3990006811784658670},
     };
     check_solved(kCases);
+    // The slope at the right end is no result of it.
+    json::Value r = ask::result_to_json(
+        ask::read_question(model_lib::bundled_model(),
+                           "Solve y'' + 4y = 0 on [0, 1] with y(0) = 0 and y(1) = 2. Find y'(1) "
+                           "and y(0.5)."));
+    EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
 }
 
 }  // namespace VN_FILE_ID
