@@ -586,5 +586,117 @@ TEST(AskWholeQuestion, WhatIsAskedMustBeGiven) {
     }
 }
 
+// "What kind of damping" asks for the result of that name, so a question that
+// also asks for the roots is the characteristic roots' (which give both), not
+// the oscillator parameters' (which give no root). Roots by the quadratic
+// formula, the kind from the sign of b^2 - 4ac.
+TEST(AskWholeQuestion, AKindAskedByItsNameIsThatResult) {
+    const engine::Engine& e = model_lib::bundled_model();
+    struct KindCase {
+        const char* question;
+        double r1;
+        const char* damping;
+    };
+    const KindCase kCases[] = {
+        // 2r^2 + 3r + 1 = (2r + 1)(r + 1): -1 and -1/2, b^2 - 4ac = 1 > 0
+        {"A mass-spring-damper obeys 2y'' + 3y' + y = 0. Find the roots of the characteristic "
+         "equation and say what kind of damping this is.",
+         -1.0, "overdamped"},
+        // 3r^2 + 7r + 2 = (3r + 1)(r + 2): -2 and -1/3, 49 - 24 = 25 > 0
+        {"Find the roots of the characteristic equation of 3y'' + 7y' + 2y = 0 for a damped mass "
+         "on a spring, and what kind of damping is this?",
+         -2.0, "overdamped"},
+        // r^2 + 6r + 9 = (r + 3)^2: -3 twice, 36 - 36 = 0
+        {"The motion of a car's suspension follows y'' + 6y' + 9y = 0. Give the characteristic "
+         "roots, and what kind of damping does it have?",
+         -3.0, "critically damped"},
+    };
+    for (const KindCase& c : kCases) {
+        json::Value r = ask::result_to_json(ask::read_question(e, c.question));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << c.question << " -> " << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), "characteristic_roots") << c.question;
+        EXPECT_EQ(text_of(r, "target"), "damping") << c.question;
+        const json::Value* answer = r.find("answer");
+        ASSERT_NE(answer, nullptr) << c.question;
+        for (const json::Value& v : answer->get("values").items()) {
+            const std::string name = v.items()[0].as_string();
+            if (name == "r1") {
+                EXPECT_NEAR(v.items()[1].to_f64().value_or(0.0), c.r1, 1e-12) << c.question;
+            } else if (name == "damping") {
+                EXPECT_EQ(v.items()[1].as_string(), c.damping) << c.question;
+            }
+        }
+    }
+}
+
+// A negation whose words say nothing the reading's capability declares does not
+// doubt it: a side remark in a sentence with no number that is not the asked
+// one, or what a largest value must keep ("the most ... without the rabbits
+// dying out"), which is the critical harvest rK/4 asked. A negation of the
+// capability's own quantity ("not harvested") still doubts it.
+TEST(AskWholeQuestion, ANegationOfNothingTheReadingSaysIsNoDoubt) {
+    const WholeCase kCases[] = {
+        // y = (e^t - cos t - sin t) / 2 at t = 1 (mpmath)
+        {"Solve y'' + y = e^t with y(0) = 0 and y'(0) = 0, and give y(1). Our teacher did not "
+         "cover this in class.",
+         "undetermined_coefficients_exponential", "y", 0.66825426889150450565},
+        // y = e^-t / 5 + 0.8 cos 2t + 0.1 sin 2t at t = 2 (mpmath)
+        {"y'' + 4y = e^(-t), y(0) = 1, y'(0) = 0. Find y(2). I never did these in school.",
+         "undetermined_coefficients_exponential", "y", -0.5715280895743598517},
+        // rK/4 = 0.5 * 2000 / 4
+        {"Fish in a lake grow logistically with r = 0.5 per year and carrying capacity 2000 "
+         "fish, and anglers catch 100 fish a year. What is the largest yearly catch that could "
+         "be taken without the fish dying out?",
+         "logistic_harvesting", "H_critical", 250.0},
+        // rK/4 = 0.6 * 900 / 4
+        {"Rabbits on an island grow with intrinsic rate 0.6 per year up to a carrying capacity of "
+         "900. Trappers remove 50 rabbits a year. What is the most they could remove each year "
+         "without the rabbits dying out?",
+         "logistic_harvesting", "H_critical", 135.0},
+    };
+    check_solved(kCases);
+    const engine::Engine& e = model_lib::bundled_model();
+    for (const WholeCase& c : std::span(kCases).subspan(2)) {
+        json::Value r = ask::result_to_json(ask::read_question(e, c.question));
+        EXPECT_EQ(text_of(r, "target"), "H_critical") << c.question;
+    }
+    json::Value r = ask::result_to_json(ask::read_question(
+        e,
+        "Fish in a lake grow logistically with r = 0.5 per year and carrying capacity 2000 "
+        "fish, and anglers catch 100 fish a year. What are the equilibria if the fish were "
+        "not harvested at all?"));
+    EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
+}
+
+// The interval a boundary value problem is written on ("on [0, 1]", "0 <= x <=
+// 2") gives its two ends, the same the end conditions give, so no stated
+// value is left unplaced; its slope at the left end, "y'(0)", is asked as its
+// value is. Values by sympy's dsolve with both end conditions.
+TEST(AskWholeQuestion, TheIntervalOfABoundaryProblemGivesItsEnds) {
+    const WholeCase kCases[] = {
+        {"A cable's sag satisfies y'' + y' - 6y = 0 on 0 <= x <= 1 with y(0) = 1 and y(1) = 0. "
+         "What is y at x = 0.5?",
+         "boundary_value_problem", "y", 0.20620391229172133527},
+        {"Solve y'' - 4y = 2 on [0, 1] with y(0) = 0 and y(1) = 1; find y(0.3).",
+         "boundary_value_problem", "y", 0.025835270588823792954},
+        {"The bending of a shelf obeys y'' - y' - 2y = 3 for 0 <= x <= 2, y(0) = 0, y(2) = 1. "
+         "Find the bending at x = 1.2.",
+         "boundary_value_problem", "y", -0.59600359882077755385},
+        // The slope at the left end asked beside the value is the slope the problem gives.
+        {"y'' + 3y' + 2y = 0, y(0) = 2, y(1) = 0. Find y(0.5) and y'(0).", "boundary_value_problem",
+         "slope_a", -5.1639534137386528488},
+        // y = 2 sin 2x / sin 2: y'(0) = 4 / sin 2
+        {"Solve y'' + 4y = 0 on [0, 1] with y(0) = 0 and y(1) = 2. Find y(0.5) and y'(0).",
+         "boundary_value_problem", "slope_a", 4.3990006811784658670},
+    };
+    check_solved(kCases);
+    // The slope at the right end is no result of it.
+    json::Value r = ask::result_to_json(
+        ask::read_question(model_lib::bundled_model(),
+                           "Solve y'' + 4y = 0 on [0, 1] with y(0) = 0 and y(1) = 2. Find y'(1) "
+                           "and y(0.5)."));
+    EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -481,7 +481,8 @@ RESULT_ROLES = {
 # which the question must also hold one ("how much ... left"); "followed":
 # the phrase must be followed by a word ("when will", not a final "when").
 # The asked result is a result of the capability with one of the roles
-# listed: its primary result when that is one, else the first in its order.
+# listed: the one named right after the phrase ("what kind of damping"),
+# else its primary result when that is one, else the first in its order.
 ASKING = [
     {"phrase": "how long", "asks": ["time", "period"]},
     {"phrase": "when", "asks": ["time"], "followed": True},
@@ -502,6 +503,10 @@ ASKING = [
     {"phrase": "in what year", "asks": ["time"]},
     {"phrase": "how deep", "asks": ["height"]},
     {"phrase": "how far off", "asks": ["error"]},
+    {"phrase": "what kind of", "asks": ["kind"]},
+    {"phrase": "the most", "asks": ["threshold"]},
+    {"phrase": "the largest", "asks": ["threshold"]},
+    {"phrase": "what type of", "asks": ["kind"]},
 ]
 
 # The model-independent English the reader reads around what a question
@@ -516,7 +521,9 @@ ASKING = [
 # that, opening a clause, sets a condition ("Without predators, ..."); "absence",
 # a negation followed by a quantity of the model that says it is absent ("no
 # damping"), also a start of nothing in one component ("none in tank 2"); "kind of", words by which a kind of something is asked ("what
-# kind of damping"); "asked in", phrases after which a time unit is the unit
+# kind of damping"); "extreme", words asking for a largest or smallest value,
+# after which a negation in the clause says what that value must keep ("the most
+# they could take without the herd dying out"); "asked in", phrases after which a time unit is the unit
 # the answer is asked in ("how many days until ...": every time and rate is
 # read in days); "per", words that make a quantity one for each of the unit
 # after them ("2 lb per gallon", "0.1 N for each m/s"); "article", "a" or "an",
@@ -536,6 +543,7 @@ WORDS = {
     "condition": ["without"],
     "absence": ["no", "none"],
     "kind of": ["kind", "sort", "type"],
+    "extreme": ["most", "largest", "biggest", "greatest", "maximum", "least", "smallest", "minimum"],
     "asked in": ["how many"],
     "per": ["per", "each", "every"],
     "article": ["a", "an"],

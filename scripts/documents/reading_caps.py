@@ -249,7 +249,7 @@ READS = {
     },
     K.boundary_value_problem: {
         "vars": "y(x)", "equations": ["y'' + p*y' + q*y = r"], "given": ["y(xa) = ya", "y(xb) = yb"],
-        "asks": ["y(x)"],
+        "asks": ["y(x)", "y'(xa)"], "interval": "[xa, xb]",
         "cues": ["boundary value", "boundary conditions", "two-point", "boundary"],
         "inputs": {"p": "coefficient", "q": "coefficient", "r": "coefficient", "xa": "point", "xb": "point",
                    "ya": "point_value", "yb": "point_value", "x": "point"},

@@ -26,7 +26,7 @@ RESULTS = {
     K.linear_first_order: {"y": "value", "y_steady": "equilibrium"},
     K.linear_first_order_exponential_forcing: {"y": "value", "resonant": "kind"},
     K.gompertz_growth: {"y": "value"},
-    K.logistic_harvesting: {"y_high": "equilibrium", "y_low": "equilibrium", "H_critical": "rate",
+    K.logistic_harvesting: {"y_high": "equilibrium", "y_low": "equilibrium", "H_critical": ["rate", "threshold"],
                             "stability_high": "stability", "stability_low": "stability"},
     K.logistic_inflection: {"t_inflection": "time", "P_inflection": "value", "max_rate": "rate"},
     K.logistic_value: {"P": "value"},

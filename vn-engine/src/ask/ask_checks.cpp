@@ -32,11 +32,15 @@ bool is_acronym(const Token& t) {
     return n >= 2 && letter;
 }
 
-// A word after "how" that an asking phrase declares ("how long", "how old"):
-// it says which kind of quantity is asked, not a word of the capability.
-bool is_how_word(const Declarations& d, std::string_view w) {
+// A word of a declared asking phrase written at token `at` ("how long",
+// "what kind of"): it says which kind of result is asked, not a word of the
+// capability.
+bool asking_word(const Declarations& d, std::span<const Token> t, std::size_t at,
+                 std::string_view w) {
     return std::any_of(d.asking.begin(), d.asking.end(), [&](const AskingDecl& a) {
-        return a.words.size() >= 2 && a.words[0] == "how" && a.words[1] == w;
+        for (std::size_t k = 0; k < a.words.size(); ++k)
+            if (at + k >= t.size() || t[at + k].lower != a.words[k]) return false;
+        return std::find(a.words.begin(), a.words.end(), w) != a.words.end();
     });
 }
 
@@ -257,8 +261,11 @@ namespace {
 // mathematics, an asking phrase's "how" word or a command verb are its own.
 std::optional<std::string> foreign_word(const PlaceState& s, std::size_t own) {
     const WordSet declared = declared_words(s);
+    // A result's own name ("damping") is a word of the capability too.
     auto mentions = [&](std::string_view w) {
-        return word_in_entry_groups(s.index.entries, own, w) || declared.count(w) != 0;
+        return word_in_entry_groups(s.index.entries, own, w) || declared.count(w) != 0 ||
+               std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(),
+                           [&](const pack::OutputSpec& o) { return lower_text(o.symbol) == w; });
     };
     std::span<const Token> tokens = s.tokens();
     for (const Token& t : tokens) {
@@ -273,8 +280,7 @@ std::optional<std::string> foreign_word(const PlaceState& s, std::size_t own) {
         const Token& t = tokens[i];
         if (s.used[i]) continue;  // a value or the mathematics read
         if (t.kind == TokenKind::Word && chosen.count(t.lower) != 0) continue;  // a choice read
-        if (i > 0 && tokens[i - 1].lower == "how" && is_how_word(s.index.declared, t.lower))
-            continue;
+        if (i > 0 && asking_word(s.index.declared, tokens, i - 1, t.lower)) continue;
         if (s.index.declared.is(WordClass::Command, t.lower)) continue;
         if (is_mark(t, "/+*|") && !in_equation(tokens, i)) return t.text;
         if (t.kind != TokenKind::Word) continue;
@@ -549,7 +555,6 @@ void check_asked_words(PlaceState& s) {
         v.insert(normalize_word(lower_text(*s.reading.target)));
     }
     auto [start, end] = asked_span(s.tokens());
-    bool how = start < s.tokens().size() && s.tokens()[start].lower == "how";
     auto known = [&](const WordSet& words, const std::string& h, const std::string& n) {
         if (words.count(n) != 0) return true;
         if (h.find('-') == std::string::npos) return false;
@@ -563,7 +568,7 @@ void check_asked_words(PlaceState& s) {
     for (const std::string& h : s.asked.head) {
         std::string n = normalize_word(h);
         if (excluded_word(n)) continue;
-        if (how && is_how_word(s.index.declared, h)) continue;
+        if (asking_word(s.index.declared, s.tokens(), start, h)) continue;
         if (s.index.declared.is(WordClass::Command, h) || read_as_value(s, h)) continue;
         if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
         if (char_count(n) < 3) {

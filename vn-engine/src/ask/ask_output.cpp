@@ -61,8 +61,9 @@ std::optional<std::string> name_fallback(const pack::Procedure& procedure, std::
 // The result that an asking phrase of the model's declared lexicon asks for
 // ("how long" a time, "how old" an age, "how much ... left" the amount
 // remaining): a result the capability declares in one of the asked roles,
-// its primary result when that is one of them. None when no phrase is said
-// or the capability declares no result of the roles it asks for.
+// the one named right after the phrase ("what kind of damping"), else its
+// primary result when that is one of them. None when no phrase is said or
+// the capability declares no result of the roles it asks for.
 std::optional<std::string> how_question_output(const Declarations& declared,
                                                const pack::Procedure& procedure,
                                                std::span<const Token> tokens) {
@@ -71,14 +72,17 @@ std::optional<std::string> how_question_output(const Declarations& declared,
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         for (const AskingDecl& a : declared.asking) {
             if (!asking_said_at(a, tokens, i)) continue;
+            const std::size_t next = i + a.words.size();
+            const std::string named =
+                next < tokens.size() ? normalize_word(tokens[next].lower) : "";
             const std::string* first = nullptr;
             for (const auto& [symbol, roles] : decl->results) {
                 const bool asked = std::any_of(roles.begin(), roles.end(), [&](const auto& r) {
                     return std::find(a.asks.begin(), a.asks.end(), r) != a.asks.end();
                 });
                 if (!asked) continue;
-                if (symbol == procedure.primary) return symbol;
-                if (first == nullptr) first = &symbol;
+                if (normalize_word(lower_text(symbol)) == named) return symbol;
+                if (first == nullptr || symbol == procedure.primary) first = &symbol;
             }
             if (first != nullptr) return *first;
         }

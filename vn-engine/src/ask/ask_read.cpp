@@ -377,28 +377,55 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
 
 namespace {
 
-// Which words of the question (as token_words gives them) begin a clause:
-// the first word, or one after a clause mark.
-std::vector<bool> clause_starts(std::span<const Token> tokens) {
-    std::vector<bool> out;
+// Where the words of the question (as token_words gives them) stand: which
+// begin a clause (the first word, or one after a clause mark), and the
+// sentence of each, with whether that sentence is plain: it states no number
+// and is not the asked one.
+struct WordPlaces {
+    std::vector<bool> starts;
+    std::vector<std::size_t> sentence;
+    std::vector<bool> plain;  // per sentence
+};
+
+WordPlaces word_places(std::span<const Token> tokens) {
+    WordPlaces out{.plain = {true}};
+    const std::size_t asked = asked_span(tokens).first;
     bool start = true;
-    for (const Token& t : tokens) {
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (k == asked || t.kind == TokenKind::Number || t.kind == TokenKind::List)
+            out.plain.back() = false;
         if (is_mark(t, ",;:.?!")) {
             start = true;
+            if (is_sentence_end(t)) out.plain.push_back(true);
             continue;
         }
-        if (t.kind != TokenKind::Word) {
-            start = false;
-            continue;
-        }
-        for (std::string_view piece : hyphen_pieces(t.lower))
+        for (std::string_view piece : hyphen_pieces(t.kind == TokenKind::Word ? t.lower : ""))
             if (!piece.empty()) {
-                out.push_back(start);
+                out.starts.push_back(start);
+                out.sentence.push_back(out.plain.size() - 1);
                 start = false;
             }
         start = false;
     }
     return out;
+}
+
+// The words [from, to) a negation at word i may negate, which doubt only a
+// reading whose capability declares one of them: its sentence when that is
+// plain ("the guess Ae^t doesnt work right?"), or the rest of it after an
+// extreme asked ("the most they could take without the herd dying out").
+std::pair<std::size_t, std::size_t> negated_words(const Declarations& d,
+                                                  std::span<const std::string> words,
+                                                  const WordPlaces& at, std::size_t i) {
+    std::size_t from = i, to = i + 1;
+    while (from > 0 && at.sentence[from - 1] == at.sentence[i]) --from;
+    while (to < words.size() && at.sentence[to] == at.sentence[i]) ++to;
+    if (at.plain[at.sentence[i]]) return {from, to};
+    if (std::any_of(words.begin() + from, words.begin() + i,
+                    [&](const std::string& w) { return d.is(WordClass::Extreme, w); }))
+        return {i + 1, to};
+    return {i, i};
 }
 
 // True when the negation at word i negates no reading, by the declared word
@@ -428,12 +455,13 @@ bool negation_negates_nothing(const Declarations& d, std::span<const std::string
 void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
                          std::vector<Reading>& readings) {
     const std::vector<std::string> words = token_words(tokens);
-    const std::vector<bool> starts = clause_starts(tokens);
+    const WordPlaces at = word_places(tokens);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         if (!ix.declared.is(WordClass::Negation, w) ||
-            negation_negates_nothing(ix.declared, words, starts, i))
+            negation_negates_nothing(ix.declared, words, at.starts, i))
             continue;
+        const auto [from, to] = negated_words(ix.declared, words, at, i);
         std::string absent;
         if (ix.declared.is(WordClass::Absence, w) && i + 1 < words.size()) {
             std::string next = normalize_word(words[i + 1]);
@@ -442,6 +470,11 @@ void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
         for (Reading& r : readings) {
             if (!absent.empty() &&
                 (!declares_word(ix, r.key, absent, true) || implies_absence(ix, r.key, w, absent)))
+                continue;
+            if (to > from && std::none_of(words.begin() + from, words.begin() + to, [&](auto& x) {
+                    const std::string n = normalize_word(x);
+                    return is_label_word(n) && declares_word(ix, r.key, n);
+                }))
                 continue;
             r.doubts.push_back({DoubtKind::Negation, w});
         }

@@ -137,6 +137,7 @@ enum class WordClass : std::uint8_t {
     Condition,    // "without": opening a clause, it sets a condition
     Absence,      // "no": "no damping" says a quantity is absent
     KindOf,       // "kind", "sort": a kind of something is asked, not a thing
+    Extreme,      // "most", "largest": a negation after it says what the extreme keeps
     AskedIn,      // "how many": a unit after it is the unit the answer is asked in
     Operation,    // "ratio", "percent": arithmetic the capability must name
     Command,      // "apply", "solve": what to do with the capability, no quantity
@@ -147,7 +148,7 @@ enum class WordClass : std::uint8_t {
     Percent,      // "percent", "per cent" after a number: the percent sign
     Negation,     // "not", "without": a negation the reader does not read
 };
-inline constexpr std::size_t kWordClasses = 17;
+inline constexpr std::size_t kWordClasses = 18;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
