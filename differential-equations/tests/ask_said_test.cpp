@@ -1,0 +1,91 @@
+// Values a question says in words rather than writes by symbol, each placed
+// on the input it is meant for: a start of a system said per component (by
+// its letter, or by the noun that names it and a phrase such as "from rest"),
+// and the questions that must stay unanswered when the words say too little.
+// Every expected value is worked apart (by hand or with mpmath).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "ask/ask_read.h"
+#include "base/json.h"
+#include "model/lib.h"
+
+namespace {
+namespace VN_FILE_ID {
+
+std::string text_of(const json::Value& r, const char* member) {
+    const json::Value& v = r.get(member);
+    return v.is_string() ? v.as_string() : "";
+}
+
+// A question, the capability that must answer it, the result and its value.
+struct Said {
+    const char* question;
+    const char* capability;
+    const char* result;
+    double value;
+};
+
+json::Value read(const char* question) {
+    return ask::result_to_json(ask::read_question(model_lib::bundled_model(), question));
+}
+
+void expect_answered(std::span<const Said> rows) {
+    for (const Said& row : rows) {
+        SCOPED_TRACE(row.question);
+        json::Value r = read(row.question);
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), row.capability) << json::write(r);
+        const json::Value* values = r.get("answer").find("values");
+        ASSERT_NE(values, nullptr) << json::write(r);
+        const json::Value* got = nullptr;
+        for (const json::Value& v : values->items())
+            if (v.items().size() >= 2 && v.items()[0].as_string() == row.result)
+                got = &v.items()[1];
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), row.value, 1e-9 * std::fabs(row.value));
+    }
+}
+
+// Each question is never answered: it is a closest match or asks for what
+// it lacks.
+void expect_not_answered(std::span<const char* const> questions) {
+    for (const char* q : questions) {
+        SCOPED_TRACE(q);
+        EXPECT_NE(text_of(read(q), "outcome"), "SOLVED");
+    }
+}
+
+// The start of a written system said per component, by its letter ("at u =
+// 0.5") or by the noun naming it with a phrase that implies its value ("v
+// its velocity ... from rest": 0), in the order of the written equations.
+// u'' = -4u from (0.5, 0): u(1) = 0.5 cos 2; x'' + 3x' + 2x = 0 from (2, 0):
+// x = 4e^-t - 2e^-2t; x'' + x' + x = 0 from (0, 2): x = (4/sqrt 3) e^(-t/2)
+// sin(sqrt(3) t / 2).
+TEST(AskSaid, AStartOfASystemIsSaidPerComponentByLetterOrNoun) {
+    constexpr Said kRows[] = {
+        {"A particle obeys u' = v, v' = -4u, where u is its position and v its velocity. It "
+         "starts from rest at u = 0.5. Find u and v at t = 1.",
+         "linear_system_solution", "x1", -0.20807341827357119},
+        {"Let x be the displacement and y the velocity of an oscillator with x' = y, y' = -2x - "
+         "3y. It is released from rest at x = 2. What is x at t = 0.5?",
+         "linear_system_solution", "x1", 1.690363756507649},
+        {"The system x' = y, y' = -x - y models a spring, x the position and y the velocity; it "
+         "starts at equilibrium with y = 2. Find x and y at t = 1.",
+         "linear_system_solution", "x1", 1.0670143902293860},
+    };
+    expect_answered(kRows);
+    // One component said, the other not; a start at another time than 0.
+    constexpr const char* kUnsaid[] = {
+        "x' = y, y' = -x with x = 1. Find x at t = 1.",
+        "x' = y, y' = -x, where x is the position and y the velocity, with x = 1 when t = 2 and "
+        "y = 0. Find x at t = 3.",
+    };
+    expect_not_answered(kUnsaid);
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace
