@@ -87,5 +87,39 @@ TEST(AskSaid, AStartOfASystemIsSaidPerComponentByLetterOrNoun) {
     expect_not_answered(kUnsaid);
 }
 
+// A start said as "no current" when the switch closes "at t = 0" is y0 = 0
+// at the start's time, never the asked time; a time said as a part of one
+// unit ("a quarter of a second", "three quarters of an hour") is that part in
+// the unit. y' = b - a y from 0: y = (b/a)(1 - e^(-a t)); y' = 3 - y from 1:
+// y = 3 - 2e^(-t); Newton's cooling 20 + 60e^(-0.1 * 20) for a third of an
+// hour counted in minutes.
+TEST(AskSaid, AStartAndATimeSaidInWordsAreTheStartAndTheAskedTime) {
+    constexpr Said kRows[] = {
+        {"The current in a coil satisfies di/dt = 8 - 4i, and no current flows when the switch "
+         "is closed at t = 0. Find the current half a second later.",
+         "linear_first_order", "y", 1.7293294335267746},
+        {"The current satisfies di/dt = 12 - 6i, with i = 0 at t = 0. What is the current at t "
+         "= 0.25?",
+         "linear_first_order", "y", 1.5537396797031403},
+        {"The current satisfies di/dt = 12 - 6i with i(0) = 0. What is the current a quarter of "
+         "a second later?",
+         "linear_first_order", "y", 1.5537396797031403},
+        {"y' = 3 - y, y(0) = 1. Find y three quarters of an hour later.", "linear_first_order", "y",
+         2.0552668945179706},
+        {"A cup of tea at 80 C cools in a 20 C room with k = 0.1 per minute. What is its "
+         "temperature after a third of an hour?",
+         "newton_cooling_temperature", "T", 28.120116994196762},
+    };
+    expect_answered(kRows);
+    // "at t = 0" after a kick is the kick's time, never a start of an
+    // unforced equation read without it.
+    json::Value r = read(
+        "A system with y'' + 5y' + 6y = 0 is at rest and gets a sudden unit kick at t = 0. Find "
+        "y at t = 1.");
+    if (text_of(r, "outcome") == "SOLVED") {
+        EXPECT_EQ(text_of(r, "capability"), "ode_impulse_response") << json::write(r);
+    }
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

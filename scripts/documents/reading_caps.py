@@ -127,7 +127,7 @@ READS = {
     K.linear_first_order: {
         "vars": "y(t)", "equations": ["y' + a*y = b"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["integrating factor", "linear", "first-order linear", "first order linear", "infused",
-                 "dumped", "dumped in", "eliminates", "proportional to the amount"],
+                 "dumped", "dumped in", "eliminates", "proportional to the amount", "settle", "settles"],
         "inputs": {"a": "loss_rate", "b": "supply_rate", "y0": "initial_value", "t": "elapsed_time"},
     },
     K.linear_first_order_exponential_forcing: {
@@ -167,7 +167,7 @@ READS = {
     K.mixing_tank: {
         "vars": "A(t)", "equations": ["A' = r*c_in - r*A/V"], "given": ["A(0) = A0"], "asks": ["A(t)"],
         "cues": ["tank", "brine", "salt", "mixture", "mixing", "well-mixed", "well mixed", "solute",
-                 "concentration", "flows", "pumped"],
+                 "concentration", "pumped"],
         "inputs": {"V": "tank_volume", "r": "flow_rate", "c_in": "inflow_concentration", "A0": "initial_solute",
                    "t": "elapsed_time"},
     },

@@ -1444,6 +1444,30 @@ void place_assumed_values(PlaceState& s) {
                 if (!l || t[l->number].value != assumed.value) continue;
                 use_link(s, *l);
             }
+    // "closed at t = 0": 0 given to the variable outside the asked clause is
+    // the time of a start condition at 0, unless a capability assumes it as
+    // the time of something else ("a kick at t = 0").
+    const UnknownLetters names = unknown_letters(*s.decl);
+    const std::vector<PointCondition> points = point_conditions(*s.decl);
+    if (names.letters.empty() ||
+        std::none_of(points.begin(), points.end(), [&](const PointCondition& p) {
+            return p.point == "0" && p.letter == names.letters[0];
+        }))
+        return;
+    const auto [asked, asked_end] = asked_span(t);
+    for (std::size_t k = 0; k + 2 < t.size(); ++k) {
+        if (!has_letter(names.variables, t[k].text) || t[k + 1].text != "=" ||
+            t[k + 2].kind != TokenKind::Number || t[k + 2].value != 0.0 ||
+            !tokens_free(s, k, k + 3) || (k >= asked && k < asked_end))
+            continue;
+        bool other = false;
+        for (const auto& [key, c] : s.index.declared.capabilities)
+            for (const AssumedDecl& assumed : c.assumes)
+                for (const LinkPhrase& phrase : assumed.phrases)
+                    for (std::size_t at = 0; at < stream.size() && !other; ++at)
+                        if (auto l = link_at(s, stream, at, phrase)) other = l->number == k + 2;
+        if (!other) use_tokens(s, k, k + 3);
+    }
 }
 
 void place_linked_values(PlaceState& s) {
