@@ -121,5 +121,21 @@ TEST(AskSaid, AStartAndATimeSaidInWordsAreTheStartAndTheAskedTime) {
     }
 }
 
+// A point said as a part of the way between the two ends of a boundary
+// problem ("halfway between the ends", "the midpoint of the interval") is
+// that point. y'' - y = 1, y(0) = 0, y(2) = 1: y = -1 + A e^x + B e^-x with
+// A + B = 1, A e^2 + B e^-2 = 2, at x = 1; y'' + 4y = 0, y(0) = 1, y(1) = 2:
+// y = cos 2x + B sin 2x with B = (2 - cos 2)/sin 2, at x = 0.5 (mpmath).
+TEST(AskSaid, APointSaidAsAPartOfTheIntervalIsThatPoint) {
+    constexpr Said kRows[] = {
+        {"Solve y'' - y = 1 with y(0) = 0 and y(2) = 1. Find y halfway between the ends.",
+         "boundary_value_problem", "y", -0.027918589504171901},
+        {"Solve the boundary value problem y'' + 4y = 0, y(0) = 1, y(1) = 2 and find y at the "
+         "midpoint of the interval.",
+         "boundary_value_problem", "y", 2.7762235765213884},
+    };
+    expect_answered(kRows);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

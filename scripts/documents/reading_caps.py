@@ -20,7 +20,8 @@ One entry per capability, named by its key as K.<key>:
              "of": "t, y" (the variables of an expression), "order":
              "ascending" | "descending" (a polynomial's coefficient list),
              "point": "middle" (a position that a word gives as half the
-             length input named by "of")}
+             length input named by "of", or halfway between the two ends
+             named by "of": "xa, xb")}
   transform  "laplace", "inverse" or "shift" for transform capabilities
   assumes    values the capability assumes that a question may state anyway:
              phrases with a slot "{}" for the number and the value it must
@@ -251,7 +252,8 @@ READS = {
         "asks": ["y(x)"],
         "cues": ["boundary value", "boundary conditions", "two-point", "boundary"],
         "inputs": {"p": "coefficient", "q": "coefficient", "r": "coefficient", "xa": "point", "xb": "point",
-                   "ya": "point_value", "yb": "point_value", "x": "point"},
+                   "ya": "point_value", "yb": "point_value",
+                   "x": {"role": "point", "point": "middle", "of": "xa, xb"}},
     },
     K.damped_oscillator_parameters: {
         "vars": "y(t)", "equations": ["m*y'' + c*y' + k*y = 0"],

@@ -2172,16 +2172,21 @@ void place_implied_values(PlaceState& s) {
             break;
         }
     }
-    // A position said as a part of a length ("the middle").
+    // A position said as a part of a length from 0 ("the middle"), or of
+    // the way between two ends ("of": "xa, xb"; "halfway").
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = in.point.empty() ? nullptr : open_spec(s, in);
-        auto of = s.placed.find(in.point_of);
-        if (spec == nullptr || of == s.placed.end()) continue;
-        const std::optional<double> length = placed_number(of->second);
-        if (!length) continue;
+        std::vector<double> ends = {0.0};
+        for (const std::string& name : math_names(in.point_of)) {
+            auto of = s.placed.find(name);
+            if (auto x = of == s.placed.end() ? std::nullopt : placed_number(of->second))
+                ends.push_back(*x);
+        }
+        if (spec == nullptr || ends.size() != math_names(in.point_of).size() + 1) continue;
+        const double from = ends[ends.size() - 2], to = ends.back();
         for (const auto& [name, point] : s.index.declared.points)
             if (name == in.point && said_phrase(stream, point.phrases) != nullptr)
-                put_number(s, *spec, *length * point.fraction);
+                put_number(s, *spec, from + (to - from) * point.fraction);
     }
 }
 
