@@ -270,11 +270,12 @@ ROLES = {
                            "cues": ["initial", "initially", "start", "starts", "starting", "started", "stocked",
                                     "introduced", "begins", "at first", "population of", "with", "released",
                                     "has"]},
-    # A start of nothing said in words ("from rest", "has none of it").
+    # A start of nothing said in words ("from rest", "has none of it", a
+    # circuit with "no current" yet).
     "initial_value": {"quantity": ["number", "count", "temperature", "mass", "length", "velocity", "volume",
                                    "concentration"], "cues": ["initial", "initially", "start", "starts", "starting",
                                                      "y0", "at first"],
-                      "implied": [{"phrases": ["from rest", "has none", "none of it", "starts empty"],
+                      "implied": [{"phrases": ["from rest", "has none", "none of it", "starts empty", "no current"],
                                    "value": 0}]},
     # a starting value that is a fraction between 0 and 1 (a logistic map's x0)
     "initial_fraction": {"quantity": "fraction", "cues": ["initial", "initially", "start", "starts", "starting",

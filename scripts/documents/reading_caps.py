@@ -20,7 +20,8 @@ One entry per capability, named by its key as K.<key>:
              "of": "t, y" (the variables of an expression), "order":
              "ascending" | "descending" (a polynomial's coefficient list),
              "point": "middle" (a position that a word gives as half the
-             length input named by "of")}
+             length input named by "of", or halfway between the two ends
+             named by "of": "xa, xb")}
   transform  "laplace", "inverse" or "shift" for transform capabilities
   assumes    values the capability assumes that a question may state anyway:
              phrases with a slot "{}" for the number and the value it must
@@ -128,7 +129,7 @@ READS = {
     K.linear_first_order: {
         "vars": "y(t)", "equations": ["y' + a*y = b"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["integrating factor", "linear", "first-order linear", "first order linear", "infused",
-                 "dumped", "dumped in", "eliminates", "proportional to the amount"],
+                 "dumped", "dumped in", "eliminates", "proportional to the amount", "settle", "settles"],
         "inputs": {"a": "loss_rate", "b": "supply_rate", "y0": "initial_value", "t": "elapsed_time"},
     },
     K.linear_first_order_exponential_forcing: {
@@ -168,7 +169,7 @@ READS = {
     K.mixing_tank: {
         "vars": "A(t)", "equations": ["A' = r*c_in - r*A/V"], "given": ["A(0) = A0"], "asks": ["A(t)"],
         "cues": ["tank", "brine", "salt", "mixture", "mixing", "well-mixed", "well mixed", "solute",
-                 "concentration", "flows", "pumped"],
+                 "concentration", "pumped"],
         "inputs": {"V": "tank_volume", "r": "flow_rate", "c_in": "inflow_concentration", "A0": "initial_solute",
                    "t": "elapsed_time"},
     },
@@ -252,7 +253,8 @@ READS = {
         "asks": ["y(x)", "y'(xa)"], "interval": "[xa, xb]",
         "cues": ["boundary value", "boundary conditions", "two-point", "boundary"],
         "inputs": {"p": "coefficient", "q": "coefficient", "r": "coefficient", "xa": "point", "xb": "point",
-                   "ya": "point_value", "yb": "point_value", "x": "point"},
+                   "ya": "point_value", "yb": "point_value",
+                   "x": {"role": "point", "point": "middle", "of": "xa, xb"}},
     },
     K.damped_oscillator_parameters: {
         "vars": "y(t)", "equations": ["m*y'' + c*y' + k*y = 0"],

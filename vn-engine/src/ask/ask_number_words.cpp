@@ -95,6 +95,13 @@ struct Folded {
         worded.push_back(false);
     }
     void keep(std::size_t k, bool is_used = false) { push(t[k], false, is_used); }
+    // The last token written is a number, its fillers passed over.
+    bool after_number() const {
+        auto it = std::find_if(out.rbegin(), out.rend(), [](const Token& tok) {
+            return tok.kind != TokenKind::Punct || !tok.text.empty();
+        });
+        return it != out.rend() && it->kind == TokenKind::Number;
+    }
     void push_over(Token tok, bool is_soft, std::size_t from, std::size_t count) {
         push(std::move(tok), is_soft);
         for (std::size_t j = from + 1; j < from + count && j < t.size(); ++j) {
@@ -209,9 +216,15 @@ std::optional<std::size_t> fold_spoken(PlaceState& s, Folded& f, std::size_t k,
                     !(after < t.size() && t[after].kind == TokenKind::Word &&
                       is_declared_unit(s, t[after].lower)) &&
                     !names_a_count(s, t, after, 5);
-    f.push_over(number_token(spoken->value, t[k].space_before), lone_one, k, spoken->words);
-    f.worded[f.out.size() - spoken->words] = true;
-    return k + spoken->words;
+    // "a quarter of a second": a part of one unit is that part in the unit.
+    std::size_t words = spoken->words;
+    if (spoken->value < 1.0 && words + 2 < run.size() && run[words] == "of" &&
+        s.index.declared.is(WordClass::Article, run[words + 1]) &&
+        is_declared_unit(s, run[words + 2]))
+        words += 2;
+    f.push_over(number_token(spoken->value, t[k].space_before), lone_one, k, words);
+    f.worded[f.out.size() - words] = true;
+    return k + words;
 }
 
 // A word token at k: pi, "a" or "an" for one of a unit, a number said in
@@ -244,8 +257,7 @@ std::size_t fold_word(PlaceState& s, Folded& f, std::size_t k) {
     // nor a unit after "per" ("metre per second").
     const bool after_per = k > 0 && s.index.declared.is(WordClass::Per, t[k - 1].lower);
     if (auto ord = ordinal_value(tok.lower);
-        ord && lowered.size() >= 2 && !after_per &&
-        !(!f.out.empty() && f.out.back().kind == TokenKind::Number)) {
+        ord && lowered.size() >= 2 && !after_per && !f.after_number()) {
         f.push(number_token(static_cast<double>(*ord), tok.space_before), true);
         return k + 1;
     }

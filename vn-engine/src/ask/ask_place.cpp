@@ -73,10 +73,12 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     // before a symbol takes it.
     place_assumed_values(state);
     place_stated_conditions(state);
+    // A component's start given to its letter ("x = 1") is read before the
+    // symbols, which take no unknown's letter.
+    place_vector_start(state);
     place_by_symbol(state);
     place_lists(state);
     if (state.decl != nullptr) {
-        place_vector_start(state);
         place_linked_values(state);
         place_declared_terms(state);
         place_expressions_by_role(state);

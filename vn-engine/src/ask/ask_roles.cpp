@@ -1114,22 +1114,15 @@ std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<
     return out;
 }
 
-// The values must come in the components' order, every one of them, each
-// before a word and its component's number: anything less says too little
-// to tell which start is whose.
-void place_vector_start(PlaceState& s) {
-    if (s.decl == nullptr || !s.equation_read) return;
-    const std::vector<std::string> letters = unknown_letters(*s.decl).letters;
-    const InputDecl* in = nullptr;
-    for (const PointCondition& at : point_conditions(*s.decl))
-        if (at.point == "0" && letters.size() >= 2 && at.letter == letters[0])
-            in = s.decl->input(at.value);
-    const pack::InputSpec* spec = in == nullptr ? nullptr : open_spec(s, *in);
-    if (spec == nullptr || spec->input_type() != pack::InputType::Vector) return;
+namespace {
+
+// The start said per numbered component ("10 kg in tank 1 and none in tank
+// 2"): every value in the components' order, each before a word and its
+// component's number; anything less says too little to tell which is whose.
+bool numbered_start(PlaceState& s, std::size_t n, json::Value& values) {
     std::span<const Token> t = s.tokens();
-    json::Value values = json::Value::array();
     std::vector<std::size_t> taken;  // each value's token, then its component's number
-    for (std::size_t k = 0; k < t.size() && taken.size() < 2 * letters.size(); ++k) {
+    for (std::size_t k = 0; k < t.size() && taken.size() < 2 * n; ++k) {
         const bool absent =
             t[k].kind == TokenKind::Word && s.index.declared.is(WordClass::Absence, t[k].lower);
         if (s.used[k] || (t[k].kind != TokenKind::Number && !absent)) continue;
@@ -1144,16 +1137,107 @@ void place_vector_start(PlaceState& s) {
         taken.insert(taken.end(), {k, j});
         k = j;
     }
-    if (taken.size() != 2 * letters.size()) return;
-    s.placed.insert_or_assign(in->symbol, engine::InputValue::json(std::move(values)));
+    if (taken.size() != 2 * n) {
+        values = json::Value::array();
+        return false;
+    }
     for (std::size_t k : taken)
         use_tokens(s, k, k + 1 + number_quantity(s.index.declared, t, k).tokens);
     // A component named again ("how much is in tank 1") is no value.
     for (std::size_t k = 1; k < t.size(); ++k)
         if (t[k].kind == TokenKind::Number && t[k].value >= 1.0 &&
-            t[k].value <= static_cast<double>(letters.size()) &&
-            t[k - 1].lower == t[taken[1] - 1].lower)
+            t[k].value <= static_cast<double>(n) && t[k - 1].lower == t[taken[1] - 1].lower)
             use_tokens(s, k, k + 1);
+    return true;
+}
+
+// One component's start given to its letter ("let go at x = 1"), unless a
+// variable follows it ("x = 1 when t = 2").
+std::optional<double> letter_start(PlaceState& s, const std::string& letter) {
+    const UnknownLetters names = unknown_letters(*s.decl);
+    std::span<const Token> t = s.tokens();
+    for (const MathPiece& p : s.question.math) {
+        char* end = nullptr;
+        const double x = std::strtod(p.rhs.c_str(), &end);
+        if (p.lhs != letter || !gives_a_value(p) || end == p.rhs.c_str() || *end != '\0' ||
+            !tokens_free(s, p.start, p.end))
+            continue;
+        for (std::size_t k = p.end; k < p.end + 3 && k < t.size(); ++k)
+            if (has_letter(names.variables, t[k].text)) return std::nullopt;
+        use_tokens(s, p.start, p.end);
+        return x;
+    }
+    return std::nullopt;
+}
+
+// One component's start said by the noun that names it, right before its
+// letter or after it ("x is the position and y the velocity"), and a phrase
+// that implies a value of a role of that noun ("from rest": a velocity of 0).
+std::optional<double> noun_start(const PlaceState& s, std::span<const StreamWord> stream,
+                                 const std::string& letter) {
+    std::span<const Token> t = s.tokens();
+    std::vector<std::string> nouns;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t[k].text != letter || s.math_token[k]) continue;
+        std::size_t j = k + 1;
+        while (j < t.size() && j < k + 4 && is_stop_word(t[j].lower)) ++j;
+        for (std::size_t w : {k - 1, j})
+            if (w < t.size() && t[w].kind == TokenKind::Word && char_count(t[w].lower) > 1 &&
+                !is_stop_word(t[w].lower))
+                nouns.push_back(normalize_word(t[w].lower));
+    }
+    std::optional<double> out;
+    for (const RoleDecl& role : s.index.declared.roles)
+        for (const CuePhrase& cue : role.cues)
+            for (const ImpliedDecl& implied : role.implied) {
+                const std::optional<double> v = implied.value.to_f64();
+                if (cue.words.size() != 1 || !has_letter(nouns, cue.words[0]) || !v ||
+                    said_phrase(stream, implied.phrases) == nullptr)
+                    continue;
+                if (out && *out != *v) return std::nullopt;
+                out = v;
+            }
+    return out;
+}
+
+// The start said per component by its letter ("let go at x = 1") or by its
+// noun ("y the velocity ... from rest"), the components in the order of the
+// written equations ("u' = v, v' = -4u": u, then v); every one of them.
+bool lettered_start(PlaceState& s, std::size_t n, json::Value& values) {
+    std::vector<std::string> letters;
+    for (std::size_t k : s.math.pieces)
+        if (const MathPiece& p = s.question.math[k];
+            p.differential() && !has_letter(letters, p.unknowns[0]))
+            letters.push_back(p.unknowns[0]);
+    if (letters.size() != n) return false;
+    const std::vector<StreamWord> stream = word_stream(s.tokens());
+    const std::vector<bool> used = s.used;
+    for (const std::string& letter : letters) {
+        std::optional<double> v = letter_start(s, letter);
+        if (!v) v = noun_start(s, stream, letter);
+        if (!v) {
+            s.used = used;
+            return false;
+        }
+        values.push_back(json_number(*v));
+    }
+    return true;
+}
+
+}  // namespace
+
+void place_vector_start(PlaceState& s) {
+    if (s.decl == nullptr || !s.equation_read) return;
+    const std::vector<std::string> letters = unknown_letters(*s.decl).letters;
+    const InputDecl* in = nullptr;
+    for (const PointCondition& at : point_conditions(*s.decl))
+        if (at.point == "0" && letters.size() >= 2 && at.letter == letters[0])
+            in = s.decl->input(at.value);
+    const pack::InputSpec* spec = in == nullptr ? nullptr : open_spec(s, *in);
+    if (spec == nullptr || spec->input_type() != pack::InputType::Vector) return;
+    json::Value values = json::Value::array();
+    if (numbered_start(s, letters.size(), values) || lettered_start(s, letters.size(), values))
+        s.placed.insert_or_assign(in->symbol, engine::InputValue::json(std::move(values)));
 }
 
 std::size_t timed_conditions(const CapabilityDecl& decl) {
@@ -1360,6 +1444,30 @@ void place_assumed_values(PlaceState& s) {
                 if (!l || t[l->number].value != assumed.value) continue;
                 use_link(s, *l);
             }
+    // "closed at t = 0": 0 given to the variable outside the asked clause is
+    // the time of a start condition at 0, unless a capability assumes it as
+    // the time of something else ("a kick at t = 0").
+    const UnknownLetters names = unknown_letters(*s.decl);
+    const std::vector<PointCondition> points = point_conditions(*s.decl);
+    if (names.letters.empty() ||
+        std::none_of(points.begin(), points.end(), [&](const PointCondition& p) {
+            return p.point == "0" && p.letter == names.letters[0];
+        }))
+        return;
+    const auto [asked, asked_end] = asked_span(t);
+    for (std::size_t k = 0; k + 2 < t.size(); ++k) {
+        if (!has_letter(names.variables, t[k].text) || t[k + 1].text != "=" ||
+            t[k + 2].kind != TokenKind::Number || t[k + 2].value != 0.0 ||
+            !tokens_free(s, k, k + 3) || (k >= asked && k < asked_end))
+            continue;
+        bool other = false;
+        for (const auto& [key, c] : s.index.declared.capabilities)
+            for (const AssumedDecl& assumed : c.assumes)
+                for (const LinkPhrase& phrase : assumed.phrases)
+                    for (std::size_t at = 0; at < stream.size() && !other; ++at)
+                        if (auto l = link_at(s, stream, at, phrase)) other = l->number == k + 2;
+        if (!other) use_tokens(s, k, k + 3);
+    }
 }
 
 void place_linked_values(PlaceState& s) {
@@ -2064,16 +2172,21 @@ void place_implied_values(PlaceState& s) {
             break;
         }
     }
-    // A position said as a part of a length ("the middle").
+    // A position said as a part of a length from 0 ("the middle"), or of
+    // the way between two ends ("of": "xa, xb"; "halfway").
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = in.point.empty() ? nullptr : open_spec(s, in);
-        auto of = s.placed.find(in.point_of);
-        if (spec == nullptr || of == s.placed.end()) continue;
-        const std::optional<double> length = placed_number(of->second);
-        if (!length) continue;
+        std::vector<double> ends = {0.0};
+        for (const std::string& name : math_names(in.point_of)) {
+            auto of = s.placed.find(name);
+            if (auto x = of == s.placed.end() ? std::nullopt : placed_number(of->second))
+                ends.push_back(*x);
+        }
+        if (spec == nullptr || ends.size() != math_names(in.point_of).size() + 1) continue;
+        const double from = ends[ends.size() - 2], to = ends.back();
         for (const auto& [name, point] : s.index.declared.points)
             if (name == in.point && said_phrase(stream, point.phrases) != nullptr)
-                put_number(s, *spec, *length * point.fraction);
+                put_number(s, *spec, from + (to - from) * point.fraction);
     }
 }
 
