@@ -193,6 +193,24 @@ constexpr LetterCase kRoleCases[] = {
 
 TEST(AskWritten, ValuesSaidInWordsArePlacedByRole) { expect_answered(kRoleCases); }
 
+// A letter written for a quantity the question asks for ("2cos(wt) ... at
+// which w") stays a letter in the written equation; the capability that
+// computes it reads the equation whole. Practical resonance of m y'' + c y' +
+// k y = F0 cos(w t): w_r = sqrt(k/m - c^2/(2 m^2)); sqrt(4 - 1/8), sqrt(4 -
+// 0.04/2) and sqrt(4 - 0.09/0.5).
+constexpr LetterCase kAskedLetterCases[] = {
+    {"For 2y'' + y' + 8y = 5sin(wt), what forcing frequency w makes the steady amplitude "
+     "greatest?",
+     "practical_resonance", R"({"m":2.0,"c":1.0,"k":8.0,"F0":5.0})", "omega_r", 1.9685019685029528},
+    {"find the resonance frequency of x'' + 0.2x' + 4x = cos(Ωt)", "practical_resonance",
+     R"({"m":1.0,"c":0.2,"k":4.0,"F0":1.0})", "omega_r", 1.9949937343260002},
+    {"the oscillator 0.5x'' + 0.3x' + 2x = 4cos(ωt) is driven; find the practical resonance "
+     "frequency",
+     "practical_resonance", R"({"m":0.5,"c":0.3,"k":2.0,"F0":4.0})", "omega_r", 1.9544820285692064},
+};
+
+TEST(AskWritten, ALetterAskedForStaysALetterOfTheEquation) { expect_answered(kAskedLetterCases); }
+
 // The capability whose declared equations read the written ones whole is read
 // first, however strongly the question's words name another (a steady state, a
 // temperature in air, tanks), with the values the equations give; what the

@@ -322,13 +322,15 @@ struct Unifier {
         return sym::expr_equal(d, w);
     }
 
-    // Products: the declared factors without state (inputs, numbers) against
-    // the written number; the others pair with written factors one to one.
+    // Products: the factors without state (inputs, numbers) of each side
+    // against each other, an input written by its letter left open
+    // ("cos(wt)"); the others pair with written factors one to one.
     bool unify_product(const ExprRef& d, const ExprRef& w) {
         sym::ExprList dc, ds, wc, ws;
         for (const ExprRef& f : factors_of(d))
             (holds_state(f, sides.params) ? ds : dc).push_back(f);
-        for (const ExprRef& f : factors_of(w)) (is_constant(f) ? wc : ws).push_back(f);
+        for (const ExprRef& f : factors_of(w))
+            (holds_state(f, sides.params) ? ws : wc).push_back(f);
         if (ds.size() != ws.size()) return false;
         std::vector<bool> taken(ws.size(), false);
         for (const ExprRef& f : ds)
