@@ -211,6 +211,22 @@ constexpr LetterCase kAskedLetterCases[] = {
 
 TEST(AskWritten, ALetterAskedForStaysALetterOfTheEquation) { expect_answered(kAskedLetterCases); }
 
+// Points on a written exponential curve y = A e^(kt) are its two
+// measurements: k = ln(y2/y1)/(t2 - t1), A = y1 e^(-k t1). 3 -> 12 over 2 is
+// k = ln 2; 10 -> 80 over 3 is k = ln 2, A = 10/2 = 5; 50 -> 20 over 3 is k =
+// ln(0.4)/3, A = 50 (5/2)^(2/3).
+constexpr LetterCase kCurvePointCases[] = {
+    {"y = A e^(kt) passes through (0, 3) and (2, 12). what is k?", "exponential_from_two_points",
+     R"({"t1":0.0,"y1":3.0,"t2":2.0,"y2":12.0})", "k", 0.6931471805599453},
+    {"The curve y = C e^(kx) goes through the points (1, 10) and (4, 80). Find C.",
+     "exponential_from_two_points", R"({"t1":1.0,"y1":10.0,"t2":4.0,"y2":80.0})", "y0", 5.0},
+    {"a decay curve y = y0 e^(-kt) passes through (2, 50) and (5, 20); what is y0?",
+     "exponential_from_two_points", R"({"t1":2.0,"y1":50.0,"t2":5.0,"y2":20.0})", "y0",
+     92.10078746600966},
+};
+
+TEST(AskWritten, PointsOnAWrittenCurveAreItsMeasurements) { expect_answered(kCurvePointCases); }
+
 // The capability whose declared equations read the written ones whole is read
 // first, however strongly the question's words name another (a steady state, a
 // temperature in air, tanks), with the values the equations give; what the

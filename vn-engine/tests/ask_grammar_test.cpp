@@ -90,6 +90,24 @@ TEST(AskGrammar, WrittenFormsReadAsPlainTokens) {
     }
 }
 
+// Points in brackets on a written curve are values of its letter; one point
+// alone, a point glued to a call, or no curve written keeps them as written.
+TEST(AskGrammar, PointsOnAWrittenCurveAreValuesOfItsLetter) {
+    const Case kCases[] = {
+        {"P = C e^t through (1, 2.5) and (3, 4)",
+         "P = C e ^ t through P ( 1 ) = 2.5 and P ( 3 ) = 4"},
+        {"(0, -3), (2, 12) lie on y = A e^(kt)",
+         "y ( 0 ) = -3 , y ( 2 ) = 12 lie on y = A e ^ ( kt )"},
+        {"y = A e^(kt) through (1, 2)", "y = A e ^ ( kt ) through (1, 2)"},
+        {"u = x on top; u(1, 2) and u(3, 4)", "u = x on top ; u (1, 2) and u (3, 4)"},
+        {"k = 2 at (1, 2) and (3, 4)", "k = 2 at (1, 2) and (3, 4)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(joined(ask::read_notation(declared(), ask::tokenize(c.written))), c.read);
+    }
+}
+
 struct PieceCase {
     const char* written;
     const char* lhs;

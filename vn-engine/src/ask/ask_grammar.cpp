@@ -16,6 +16,7 @@
 //   map arrow       x -> 3.1x(1 - x)                 x_{n+1} = 3.1x_n(1 - x_n)
 //   step condition  sin(t - 1.5) for t >= 1.5 ...    sin(t - 1.5)u(t - 1.5)
 //   indexed letter  x_1, x₁                           x1
+//   curve points    y = A e^(kt) through (1, 52)     ... through y(1) = 52
 //   chained         y(0) = y'(0) = 0                 y(0) = 0, y'(0) = 0
 //
 // Products, primes, Leibniz derivatives, subscripts and conditions stay in
@@ -39,6 +40,7 @@
 #include "base/text.h"
 #include "base/utf8.h"
 #include "search/ask_numbers.h"
+#include "search/ask_values.h"
 #include "search/ask_words.h"
 
 namespace ask {
@@ -574,6 +576,36 @@ Tokens indexed_letters(const Declarations&, Tokens tokens) {
     return tokens;
 }
 
+// Two or more points in brackets standing apart, on a curve written "y =
+// ..." (a letter, "=", then no number or list), are values of the curve's
+// letter: "through (1, 52) and (6, 19)" is "through y(1) = 52 and y(6) = 19".
+Tokens curve_points(const Declarations&, Tokens tokens) {
+    std::string letter;
+    for (std::size_t k = 0; k + 2 < tokens.size() && letter.empty(); ++k)
+        if (tokens[k].kind == TokenKind::Word && tokens[k].text.size() == 1 &&
+            std::isalpha(static_cast<unsigned char>(tokens[k].text[0])) &&
+            tokens[k + 1].text == "=" && tokens[k + 2].kind == TokenKind::Word)
+            letter = tokens[k].text;
+    auto point = [](const Token& t) -> std::optional<json::Value> {
+        auto p = t.kind == TokenKind::List && t.text.starts_with("(") && t.space_before
+                     ? read_number_list(t.text)
+                     : std::nullopt;
+        if (p && p->items().size() == 2 && p->items()[0].is_number() && p->items()[1].is_number())
+            return p;
+        return std::nullopt;
+    };
+    if (letter.empty() || std::count_if(tokens.begin(), tokens.end(),
+                                        [&](const Token& t) { return point(t).has_value(); }) < 2)
+        return tokens;
+    return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
+        const std::optional<json::Value> p = point(tokens[k]);
+        if (!p) return std::nullopt;
+        return Read{1, written(letter + "(" + json::write(p->items()[0]) +
+                                   ") = " + json::write(p->items()[1]),
+                               tokens[k].space_before)};
+    });
+}
+
 // The end of a condition's subject written at k: a letter, its primes and
 // one bracketed argument ("y(0)", "y'(0)", "x'(2.5)"); k when there is none.
 std::size_t condition_term_end(const Tokens& tokens, std::size_t k) {
@@ -608,19 +640,11 @@ struct Rule {
 };
 
 constexpr Rule kRules[] = {
-    {spellings, false},
-    {abbreviations, true},
-    {repetition, true},
-    {hyphens, true},
-    {letter_power, true},
-    {superscript, true},
-    {pi_value, true},
-    {scaled_number, true},
-    {clock_times, false},
-    {map_arrow, false},
-    {step_condition, false},
-    {indexed_letters, false},
-    {chained_conditions, false},
+    {spellings, false},    {abbreviations, true},       {repetition, true},
+    {hyphens, true},       {letter_power, true},        {superscript, true},
+    {pi_value, true},      {scaled_number, true},       {clock_times, false},
+    {map_arrow, false},    {step_condition, false},     {indexed_letters, false},
+    {curve_points, false}, {chained_conditions, false},
 };
 
 }  // namespace
