@@ -227,6 +227,23 @@ constexpr LetterCase kCurvePointCases[] = {
 
 TEST(AskWritten, PointsOnAWrittenCurveAreItsMeasurements) { expect_answered(kCurvePointCases); }
 
+// A function of t - c switched on at t = c is the delayed function: its
+// transform is e^(-cs) F(s) of the function undelayed. cos t: s/(s^2 + 1); t^2:
+// 2/s^3; e^t: 1/(s - 1).
+constexpr LetterCase kSwitchedOnCases[] = {
+    {"A voltage cos(t - 2) is switched on at t = 2 and is 0 before. Find its Laplace transform "
+     "at s = 1.5.",
+     "laplace_time_shift", R"j({"f":"cos(t)","c":2.0,"s":1.5})j", "F", 0.0229786469390141275},
+    {"the input is (t - 1)^2 starting at t = 1, zero earlier; Laplace transform at s = 2?",
+     "laplace_time_shift", R"({"f":"t**2","c":1.0,"s":2.0})", "F", 0.0338338208091531730},
+    {"Laplace transform at s = 3 of e^(t - 0.5) switched on at t = 0.5, and 0 otherwise",
+     "laplace_time_shift", R"j({"f":"exp(t)","c":0.5,"s":3.0})j", "F", 0.111565080074214914},
+};
+
+TEST(AskWritten, AFunctionSwitchedOnAtItsDelayIsTheDelayedFunction) {
+    expect_answered(kSwitchedOnCases);
+}
+
 // The capability whose declared equations read the written ones whole is read
 // first, however strongly the question's words name another (a steady state, a
 // temperature in air, tanks), with the values the equations give; what the

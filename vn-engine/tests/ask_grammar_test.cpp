@@ -108,6 +108,24 @@ TEST(AskGrammar, PointsOnAWrittenCurveAreValuesOfItsLetter) {
     }
 }
 
+// A function of t - c switched on at t = c, with the step's own words after
+// it, is delayed by the step; without them "at t = c" is a point.
+TEST(AskGrammar, AFunctionSwitchedOnAtItsDelayIsAStep) {
+    const Case kCases[] = {
+        {"sin(t - 1.5) at t = 1.5 s (zero before)", "sin ( t - 1.5 ) u ( t - 1.5 )"},
+        {"cos(t - 2) on at t = 2, 0 otherwise.", "cos ( t - 2 ) u ( t - 2 ) on ."},
+        {"g = (t - 1)^2 for t > 1 seconds and zero earlier", "g = ( t - 1 ) ^ 2 u ( t - 1 )"},
+        {"e^(t - 0.5) switched on at t = 0.5, and is 0 otherwise",
+         "e ^ ( t - 0.5 ) u ( t - 0.5 ) switched on"},
+        {"sin(t - 1.5) at t = 1.5", "sin ( t - 1.5 ) at t = 1.5"},
+        {"sin(t - 1) at t = 2 and zero before", "sin ( t - 1 ) at t = 2 and zero before"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(joined(ask::read_notation(declared(), ask::tokenize(c.written))), c.read);
+    }
+}
+
 struct PieceCase {
     const char* written;
     const char* lhs;
