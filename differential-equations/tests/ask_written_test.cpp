@@ -262,6 +262,21 @@ constexpr LetterCase kRateTimesValueCases[] = {
 
 TEST(AskWritten, ARateTimesTheCurrentValueIsAnEquation) { expect_answered(kRateTimesValueCases); }
 
+// A coefficient asked by its symbol with its index ("b_3", "b2") is the
+// sine coefficient with n the index, on an interval said in words: b_n =
+// (2/L) integral of f(x) sin(n pi x/L) over [0, L]; for x(L - x), 8L^2/(n pi)^3
+// at odd n; for x, 2L(-1)^(n+1)/(n pi); for 1, 4/(n pi) at odd n.
+constexpr LetterCase kIndexedAskCases[] = {
+    {"guitar string shape f(x) = x(2 - x) on 0 to 2: what is b_3 in its sine series?",
+     "fourier_sine_coefficient", R"j({"f":"x(2 - x)","L":2.0,"n":3})j", "b_n", 0.03822404080971791},
+    {"for f(x) = x on 0 to 1, find b2 of the Fourier sine series", "fourier_sine_coefficient",
+     R"({"f":"x","L":1.0,"n":2})", "b_n", -0.3183098861837907},
+    {"half-range sine expansion of f(x) = 1 over 0 to 3; b_1?", "fourier_sine_coefficient",
+     R"({"f":"1","L":3.0,"n":1})", "b_n", 1.2732395447351628},
+};
+
+TEST(AskWritten, ACoefficientAskedByItsIndexedSymbol) { expect_answered(kIndexedAskCases); }
+
 // The capability whose declared equations read the written ones whole is read
 // first, however strongly the question's words name another (a steady state, a
 // temperature in air, tanks), with the values the equations give; what the

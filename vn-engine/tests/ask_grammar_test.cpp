@@ -126,6 +126,19 @@ TEST(AskGrammar, AFunctionSwitchedOnAtItsDelayIsAStep) {
     }
 }
 
+// An interval said in words is the interval written in brackets.
+TEST(AskGrammar, AnIntervalSaidInWordsIsBracketed) {
+    const Case kCases[] = {
+        {"f(x) = x on 0 to 3", "f ( x ) = x on [0, 3]"},
+        {"over 1 to 2.5, b_2", "over [1, 2.5] , b2"},
+        {"from 0 to 3 and on 0 to t", "from 0 to 3 and on 0 to t"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(joined(ask::read_notation(declared(), ask::tokenize(c.written))), c.read);
+    }
+}
+
 struct PieceCase {
     const char* written;
     const char* lhs;

@@ -18,6 +18,7 @@
 //                   cos(t - 2) on at t = 2, 0 before cos(t - 2)u(t - 2) on
 //   indexed letter  x_1, x₁                           x1
 //   curve points    y = A e^(kt) through (1, 52)     ... through y(1) = 52
+//   interval words  f on 0 to 3                      f on [0, 3]
 //   chained         y(0) = y'(0) = 0                 y(0) = 0, y'(0) = 0
 //
 // Products, primes, Leibniz derivatives, subscripts and conditions stay in
@@ -624,6 +625,17 @@ Tokens curve_points(const Declarations&, Tokens tokens) {
     });
 }
 
+// An interval said "on 0 to 3" or "over 1 to 2" is the interval "[0, 3]".
+Tokens interval_words(const Declarations&, Tokens t) {
+    return rewrite(t, [&](std::size_t k) -> std::optional<Read> {
+        if (k + 3 >= t.size() || !(t[k].lower == "on" || t[k].lower == "over") ||
+            t[k + 1].kind != TokenKind::Number || t[k + 2].lower != "to" ||
+            t[k + 3].kind != TokenKind::Number)
+            return std::nullopt;
+        return Read{4, {t[k], written("[" + t[k + 1].text + ", " + t[k + 3].text + "]", true)[0]}};
+    });
+}
+
 // The end of a condition's subject written at k: a letter, its primes and
 // one bracketed argument ("y(0)", "y'(0)", "x'(2.5)"); k when there is none.
 std::size_t condition_term_end(const Tokens& tokens, std::size_t k) {
@@ -658,11 +670,11 @@ struct Rule {
 };
 
 constexpr Rule kRules[] = {
-    {spellings, false},    {abbreviations, true},       {repetition, true},
-    {hyphens, true},       {letter_power, true},        {superscript, true},
-    {pi_value, true},      {scaled_number, true},       {clock_times, false},
-    {map_arrow, false},    {step_condition, false},     {indexed_letters, false},
-    {curve_points, false}, {chained_conditions, false},
+    {spellings, false},    {abbreviations, true},   {repetition, true},
+    {hyphens, true},       {letter_power, true},    {superscript, true},
+    {pi_value, true},      {scaled_number, true},   {clock_times, false},
+    {map_arrow, false},    {step_condition, false}, {indexed_letters, false},
+    {curve_points, false}, {interval_words, false}, {chained_conditions, false},
 };
 
 }  // namespace
