@@ -258,6 +258,10 @@ constexpr LetterCase kRateTimesValueCases[] = {
     {"The population grows at a rate equal to 0.03 times its current size, and starts at 200. "
      "What is it at t = 10?",
      "exponential_growth_value", R"({"y0":200.0,"k":0.03,"t":10.0})", "y", 269.9717615152007},
+    // y' = k y^2 from y0 blows up at 1/(k y0) = 1/(2 * 0.1).
+    {"A number grows at a rate equal to 2 times its own square, starting at 0.1. What is it at "
+     "time 2, and when does it blow up?",
+     "quadratic_ode_blowup", R"({"k":2.0,"y0":0.1,"t":2.0})", "blowup_time", 5.0},
 };
 
 TEST(AskWritten, ARateTimesTheCurrentValueIsAnEquation) { expect_answered(kRateTimesValueCases); }
