@@ -193,6 +193,94 @@ constexpr LetterCase kRoleCases[] = {
 
 TEST(AskWritten, ValuesSaidInWordsArePlacedByRole) { expect_answered(kRoleCases); }
 
+// A letter written for a quantity the question asks for ("2cos(wt) ... at
+// which w") stays a letter in the written equation; the capability that
+// computes it reads the equation whole. Practical resonance of m y'' + c y' +
+// k y = F0 cos(w t): w_r = sqrt(k/m - c^2/(2 m^2)); sqrt(4 - 1/8), sqrt(4 -
+// 0.04/2) and sqrt(4 - 0.09/0.5).
+constexpr LetterCase kAskedLetterCases[] = {
+    {"For 2y'' + y' + 8y = 5sin(wt), what forcing frequency w makes the steady amplitude "
+     "greatest?",
+     "practical_resonance", R"({"m":2.0,"c":1.0,"k":8.0,"F0":5.0})", "omega_r", 1.9685019685029528},
+    {"find the resonance frequency of x'' + 0.2x' + 4x = cos(Ωt)", "practical_resonance",
+     R"({"m":1.0,"c":0.2,"k":4.0,"F0":1.0})", "omega_r", 1.9949937343260002},
+    {"the oscillator 0.5x'' + 0.3x' + 2x = 4cos(ωt) is driven; find the practical resonance "
+     "frequency",
+     "practical_resonance", R"({"m":0.5,"c":0.3,"k":2.0,"F0":4.0})", "omega_r", 1.9544820285692064},
+};
+
+TEST(AskWritten, ALetterAskedForStaysALetterOfTheEquation) { expect_answered(kAskedLetterCases); }
+
+// Points on a written exponential curve y = A e^(kt) are its two
+// measurements: k = ln(y2/y1)/(t2 - t1), A = y1 e^(-k t1). 3 -> 12 over 2 is
+// k = ln 2; 10 -> 80 over 3 is k = ln 2, A = 10/2 = 5; 50 -> 20 over 3 is k =
+// ln(0.4)/3, A = 50 (5/2)^(2/3).
+constexpr LetterCase kCurvePointCases[] = {
+    {"y = A e^(kt) passes through (0, 3) and (2, 12). what is k?", "exponential_from_two_points",
+     R"({"t1":0.0,"y1":3.0,"t2":2.0,"y2":12.0})", "k", 0.6931471805599453},
+    {"The curve y = C e^(kx) goes through the points (1, 10) and (4, 80). Find C.",
+     "exponential_from_two_points", R"({"t1":1.0,"y1":10.0,"t2":4.0,"y2":80.0})", "y0", 5.0},
+    {"a decay curve y = y0 e^(-kt) passes through (2, 50) and (5, 20); what is y0?",
+     "exponential_from_two_points", R"({"t1":2.0,"y1":50.0,"t2":5.0,"y2":20.0})", "y0",
+     92.10078746600966},
+};
+
+TEST(AskWritten, PointsOnAWrittenCurveAreItsMeasurements) { expect_answered(kCurvePointCases); }
+
+// A function of t - c switched on at t = c is the delayed function: its
+// transform is e^(-cs) F(s) of the function undelayed. cos t: s/(s^2 + 1); t^2:
+// 2/s^3; e^t: 1/(s - 1).
+constexpr LetterCase kSwitchedOnCases[] = {
+    {"A voltage cos(t - 2) is switched on at t = 2 and is 0 before. Find its Laplace transform "
+     "at s = 1.5.",
+     "laplace_time_shift", R"j({"f":"cos(t)","c":2.0,"s":1.5})j", "F", 0.0229786469390141275},
+    {"the input is (t - 1)^2 starting at t = 1, zero earlier; Laplace transform at s = 2?",
+     "laplace_time_shift", R"({"f":"t**2","c":1.0,"s":2.0})", "F", 0.0338338208091531730},
+    {"Laplace transform at s = 3 of e^(t - 0.5) switched on at t = 0.5, and 0 otherwise",
+     "laplace_time_shift", R"j({"f":"exp(t)","c":0.5,"s":3.0})j", "F", 0.111565080074214914},
+};
+
+TEST(AskWritten, AFunctionSwitchedOnAtItsDelayIsTheDelayedFunction) {
+    expect_answered(kSwitchedOnCases);
+}
+
+// A rate said as an expression times the current value is the equation y' =
+// (expression) y: y' = a t^n y from y0 is y0 e^(a t^(n+1)/(n+1)), 10 e^(0.4 *
+// 9/2) and 5 e^(-2 * 1.2^4/4); y' = 0.03y is growth at a constant rate, 200
+// e^(0.3).
+constexpr LetterCase kRateTimesValueCases[] = {
+    {"A culture grows at a rate equal to 0.4t times its current size. It starts at 10. How "
+     "large is it at t = 3?",
+     "separable_power", R"({"a":0.4,"n":1.0,"y0":10.0,"t":3.0})", "y", 60.49647464412945},
+    {"Something varies at a rate equal to -2t^3 times its current amount, starting at 5. find it "
+     "at t = 1.2",
+     "separable_power", R"({"a":-2.0,"n":3.0,"y0":5.0,"t":1.2})", "y", 1.7729377428044948},
+    {"The population grows at a rate equal to 0.03 times its current size, and starts at 200. "
+     "What is it at t = 10?",
+     "exponential_growth_value", R"({"y0":200.0,"k":0.03,"t":10.0})", "y", 269.9717615152007},
+    // y' = k y^2 from y0 blows up at 1/(k y0) = 1/(2 * 0.1).
+    {"A number grows at a rate equal to 2 times its own square, starting at 0.1. What is it at "
+     "time 2, and when does it blow up?",
+     "quadratic_ode_blowup", R"({"k":2.0,"y0":0.1,"t":2.0})", "blowup_time", 5.0},
+};
+
+TEST(AskWritten, ARateTimesTheCurrentValueIsAnEquation) { expect_answered(kRateTimesValueCases); }
+
+// A coefficient asked by its symbol with its index ("b_3", "b2") is the
+// sine coefficient with n the index, on an interval said in words: b_n =
+// (2/L) integral of f(x) sin(n pi x/L) over [0, L]; for x(L - x), 8L^2/(n pi)^3
+// at odd n; for x, 2L(-1)^(n+1)/(n pi); for 1, 4/(n pi) at odd n.
+constexpr LetterCase kIndexedAskCases[] = {
+    {"guitar string shape f(x) = x(2 - x) on 0 to 2: what is b_3 in its sine series?",
+     "fourier_sine_coefficient", R"j({"f":"x(2 - x)","L":2.0,"n":3})j", "b_n", 0.03822404080971791},
+    {"for f(x) = x on 0 to 1, find b2 of the Fourier sine series", "fourier_sine_coefficient",
+     R"({"f":"x","L":1.0,"n":2})", "b_n", -0.3183098861837907},
+    {"half-range sine expansion of f(x) = 1 over 0 to 3; b_1?", "fourier_sine_coefficient",
+     R"({"f":"1","L":3.0,"n":1})", "b_n", 1.2732395447351628},
+};
+
+TEST(AskWritten, ACoefficientAskedByItsIndexedSymbol) { expect_answered(kIndexedAskCases); }
+
 // The capability whose declared equations read the written ones whole is read
 // first, however strongly the question's words name another (a steady state, a
 // temperature in air, tanks), with the values the equations give; what the

@@ -602,6 +602,10 @@ SPELLINGS = {
     "sturm liouville": "sturm-liouville", "routh hurwitz": "routh-hurwitz",
     "temp": "temperature", "temps": "temperatures",
     "period 2": "period-2", "equilibrium solutions": "equilibria",
+    # A rate said as an expression times the current value is an equation in it.
+    "changes at a rate equal to": "has y' =", "grows at a rate equal to": "has y' =",
+    "varies at a rate equal to": "has y' =", "times its current value": "y",
+    "times its current size": "y", "times its current amount": "y", "times its own square": "y^2",
     # Abbreviations students write for the words of the subject.
     "carrying cap": "carrying capacity", "pop": "population",
     "char eqn": "characteristic equation", "char eq": "characteristic equation",

@@ -90,6 +90,55 @@ TEST(AskGrammar, WrittenFormsReadAsPlainTokens) {
     }
 }
 
+// Points in brackets on a written curve are values of its letter; one point
+// alone, a point glued to a call, or no curve written keeps them as written.
+TEST(AskGrammar, PointsOnAWrittenCurveAreValuesOfItsLetter) {
+    const Case kCases[] = {
+        {"P = C e^t through (1, 2.5) and (3, 4)",
+         "P = C e ^ t through P ( 1 ) = 2.5 and P ( 3 ) = 4"},
+        {"(0, -3), (2, 12) lie on y = A e^(kt)",
+         "y ( 0 ) = -3 , y ( 2 ) = 12 lie on y = A e ^ ( kt )"},
+        {"y = A e^(kt) through (1, 2)", "y = A e ^ ( kt ) through (1, 2)"},
+        {"u = x on top; u(1, 2) and u(3, 4)", "u = x on top ; u (1, 2) and u (3, 4)"},
+        {"k = 2 at (1, 2) and (3, 4)", "k = 2 at (1, 2) and (3, 4)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(joined(ask::read_notation(declared(), ask::tokenize(c.written))), c.read);
+    }
+}
+
+// A function of t - c switched on at t = c, with the step's own words after
+// it, is delayed by the step; without them "at t = c" is a point.
+TEST(AskGrammar, AFunctionSwitchedOnAtItsDelayIsAStep) {
+    const Case kCases[] = {
+        {"sin(t - 1.5) at t = 1.5 s (zero before)", "sin ( t - 1.5 ) u ( t - 1.5 )"},
+        {"cos(t - 2) on at t = 2, 0 otherwise.", "cos ( t - 2 ) u ( t - 2 ) on ."},
+        {"g = (t - 1)^2 for t > 1 seconds and zero earlier", "g = ( t - 1 ) ^ 2 u ( t - 1 )"},
+        {"e^(t - 0.5) switched on at t = 0.5, and is 0 otherwise",
+         "e ^ ( t - 0.5 ) u ( t - 0.5 ) switched on"},
+        {"sin(t - 1.5) at t = 1.5", "sin ( t - 1.5 ) at t = 1.5"},
+        {"sin(t - 1) at t = 2 and zero before", "sin ( t - 1 ) at t = 2 and zero before"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(joined(ask::read_notation(declared(), ask::tokenize(c.written))), c.read);
+    }
+}
+
+// An interval said in words is the interval written in brackets.
+TEST(AskGrammar, AnIntervalSaidInWordsIsBracketed) {
+    const Case kCases[] = {
+        {"f(x) = x on 0 to 3", "f ( x ) = x on [0, 3]"},
+        {"over 1 to 2.5, b_2", "over [1, 2.5] , b2"},
+        {"from 0 to 3 and on 0 to t", "from 0 to 3 and on 0 to t"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(joined(ask::read_notation(declared(), ask::tokenize(c.written))), c.read);
+    }
+}
+
 struct PieceCase {
     const char* written;
     const char* lhs;

@@ -287,6 +287,41 @@ TEST(AskRank, TheComparatorPutsAChallengerAheadByTheFirstTierThatHolds) {
     }
 }
 
+// A reading that needs the very input the question asks for ("what forcing
+// frequency w makes the amplitude largest", read as the amplitude at a
+// frequency w) answers another question: one that places everything goes
+// ahead of it, unless it too is asked for an input of its own.
+TEST(AskRank, AReadingNeedingTheAskedInputGivesWayToOneThatPlacedEverything) {
+    const ReadingRecord needs_asked{.score = 10.0f,
+                                    .placed = 4,
+                                    .needs = 1,
+                                    .equations = 1,
+                                    .pieces = 1,
+                                    .asked_is_input = true};
+    const PairCase cases[] = {
+        {"a challenger placing everything, complete but for words",
+         ReadingRecord{.score = 6.0f, .placed = 4, .equations = 1, .pieces = 1}, needs_asked, true,
+         RankTier::NotComputed},
+        {"... not from more than twice below",
+         ReadingRecord{.score = 4.0f, .placed = 4, .equations = 1, .pieces = 1}, needs_asked, false,
+         RankTier::Score},
+        {"... nor when the challenger is asked for an input too",
+         ReadingRecord{
+             .score = 6.0f, .placed = 4, .equations = 1, .pieces = 1, .asked_is_input = true},
+         needs_asked, false, RankTier::Score},
+        {"an asked input the leader does not need is no reason",
+         ReadingRecord{.score = 6.0f, .placed = 4, .equations = 1, .pieces = 1},
+         ReadingRecord{
+             .score = 10.0f, .placed = 4, .equations = 1, .pieces = 1, .asked_is_input = true},
+         false, RankTier::Score},
+    };
+    for (const PairCase& c : cases) {
+        const ask::RankVerdict v = ask::compare_records(c.challenger, c.leader);
+        EXPECT_EQ(v.ahead, c.ahead) << c.why;
+        EXPECT_EQ(ask::tier_name(v.tier), ask::tier_name(c.tier)) << c.why;
+    }
+}
+
 ask::Reading reading(std::string key, float score) {
     ask::Reading r;
     r.key = std::move(key);

@@ -15,7 +15,10 @@
 //   clock times     at 8am ... at 3pm                at the start ... at 7 hours
 //   map arrow       x -> 3.1x(1 - x)                 x_{n+1} = 3.1x_n(1 - x_n)
 //   step condition  sin(t - 1.5) for t >= 1.5 ...    sin(t - 1.5)u(t - 1.5)
+//                   cos(t - 2) on at t = 2, 0 before cos(t - 2)u(t - 2) on
 //   indexed letter  x_1, x₁                           x1
+//   curve points    y = A e^(kt) through (1, 52)     ... through y(1) = 52
+//   interval words  f on 0 to 3                      f on [0, 3]
 //   chained         y(0) = y'(0) = 0                 y(0) = 0, y'(0) = 0
 //
 // Products, primes, Leibniz derivatives, subscripts and conditions stay in
@@ -27,6 +30,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <numbers>
 #include <optional>
@@ -39,6 +43,7 @@
 #include "base/text.h"
 #include "base/utf8.h"
 #include "search/ask_numbers.h"
+#include "search/ask_values.h"
 #include "search/ask_words.h"
 
 namespace ask {
@@ -513,34 +518,50 @@ std::size_t condition_subject(std::span<const Token> t, std::size_t k) {
     return start;
 }
 
-// A function of t - c said to start at c ("for t >= c", "when t > c") is
-// delayed by a step; "and zero before", "and 0 otherwise" are the step's own.
-Tokens step_condition(const Declarations&, Tokens tokens) {
+// A function of t - c said to start at c ("for t >= c", "when t > c", or
+// "at t = c" with the step's own words after it) is delayed by a step; "and
+// zero before", "(0 otherwise)", "seconds, zero earlier" are the step's own.
+Tokens step_condition(const Declarations& declared, Tokens tokens) {
+    auto word_at = [&](std::size_t i, std::initializer_list<std::string_view> words) {
+        return i < tokens.size() &&
+               std::find(words.begin(), words.end(), tokens[i].lower) != words.end();
+    };
     for (std::size_t k = 1; k + 4 < tokens.size(); ++k) {
-        if (!(tokens[k].lower == "for" || tokens[k].lower == "when") ||
-            tokens[k + 1].lower != "t" || tokens[k + 2].text != ">")
+        const bool at_time = tokens[k].lower == "at";
+        if (!(at_time || word_at(k, {"for", "when"})) || tokens[k + 1].lower != "t" ||
+            tokens[k + 2].text != (at_time ? "=" : ">"))
             continue;
-        const std::size_t at = tokens[k + 3].text == "=" ? k + 4 : k + 3;
+        const std::size_t at = !at_time && tokens[k + 3].text == "=" ? k + 4 : k + 3;
         if (at >= tokens.size() || tokens[at].kind != TokenKind::Number || !(tokens[at].value > 0))
             continue;
-        const std::size_t start = condition_subject(tokens, k);
+        // "sin(t - c) switched on at t = c": the words between follow the step.
+        std::size_t said = k;
+        while (at_time && said > 1 && tokens[said - 1].kind == TokenKind::Word &&
+               tokens[said - 1].space_before && !opens(tokens[said]))
+            --said;
+        const std::size_t start = condition_subject(tokens, said);
         const std::string shift = tokens[at].text;
         bool shifted = false;
-        for (std::size_t j = start; j + 2 < k && !shifted; ++j)
+        for (std::size_t j = start; j + 2 < said && !shifted; ++j)
             shifted = tokens[j].lower == "t" && tokens[j + 1].text == "-" &&
                       tokens[j + 2].kind == TokenKind::Number && tokens[j + 2].text == shift;
-        if (!shifted || start == k) continue;
+        if (!shifted || start == said) continue;
         std::size_t end = at + 1;
-        std::size_t after = end;
-        if (after < tokens.size() && (tokens[after].lower == "and" || tokens[after].text == ","))
-            ++after;
+        std::size_t after = end + (end < tokens.size() &&
+                                   declared.declares_unit_word(normalize_word(tokens[end].lower)));
+        const bool bracket = word_at(after, {"("});
+        while (word_at(after, {"(", "and", ",", "is"})) ++after;
         if (after + 1 < tokens.size() &&
             (tokens[after].lower == "zero" ||
              (tokens[after].kind == TokenKind::Number && tokens[after].value == 0.0)) &&
-            (tokens[after + 1].lower == "before" || tokens[after + 1].lower == "otherwise" ||
-             tokens[after + 1].lower == "earlier"))
-            end = after + 2;
-        return spliced(std::move(tokens), k, end, written("u(t - " + shift + ")", false));
+            word_at(after + 1, {"before", "otherwise", "earlier"}))
+            end = after + 2 + (bracket && word_at(after + 2, {")"}));
+        else if (at_time)
+            continue;
+        Tokens step = written("u(t - " + shift + ")", false);
+        step.insert(step.end(), tokens.begin() + static_cast<std::ptrdiff_t>(said),
+                    tokens.begin() + static_cast<std::ptrdiff_t>(k));
+        return spliced(std::move(tokens), said, end, step);
     }
     return tokens;
 }
@@ -572,6 +593,47 @@ Tokens indexed_letters(const Declarations&, Tokens tokens) {
             t = word(std::string(1, w[0]) + digits, t.space_before);
     }
     return tokens;
+}
+
+// Two or more points in brackets standing apart, on a curve written "y =
+// ..." (a letter, "=", then no number or list), are values of the curve's
+// letter: "through (1, 52) and (6, 19)" is "through y(1) = 52 and y(6) = 19".
+Tokens curve_points(const Declarations&, Tokens tokens) {
+    std::string letter;
+    for (std::size_t k = 0; k + 2 < tokens.size() && letter.empty(); ++k)
+        if (tokens[k].kind == TokenKind::Word && tokens[k].text.size() == 1 &&
+            std::isalpha(static_cast<unsigned char>(tokens[k].text[0])) &&
+            tokens[k + 1].text == "=" && tokens[k + 2].kind == TokenKind::Word)
+            letter = tokens[k].text;
+    auto point = [](const Token& t) -> std::optional<json::Value> {
+        auto p = t.kind == TokenKind::List && t.text.starts_with("(") && t.space_before
+                     ? read_number_list(t.text)
+                     : std::nullopt;
+        if (p && p->items().size() == 2 && p->items()[0].is_number() && p->items()[1].is_number())
+            return p;
+        return std::nullopt;
+    };
+    if (letter.empty() || std::count_if(tokens.begin(), tokens.end(),
+                                        [&](const Token& t) { return point(t).has_value(); }) < 2)
+        return tokens;
+    return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
+        const std::optional<json::Value> p = point(tokens[k]);
+        if (!p) return std::nullopt;
+        return Read{1, written(letter + "(" + json::write(p->items()[0]) +
+                                   ") = " + json::write(p->items()[1]),
+                               tokens[k].space_before)};
+    });
+}
+
+// An interval said "on 0 to 3" or "over 1 to 2" is the interval "[0, 3]".
+Tokens interval_words(const Declarations&, Tokens t) {
+    return rewrite(t, [&](std::size_t k) -> std::optional<Read> {
+        if (k + 3 >= t.size() || !(t[k].lower == "on" || t[k].lower == "over") ||
+            t[k + 1].kind != TokenKind::Number || t[k + 2].lower != "to" ||
+            t[k + 3].kind != TokenKind::Number)
+            return std::nullopt;
+        return Read{4, {t[k], written("[" + t[k + 1].text + ", " + t[k + 3].text + "]", true)[0]}};
+    });
 }
 
 // The end of a condition's subject written at k: a letter, its primes and
@@ -608,19 +670,11 @@ struct Rule {
 };
 
 constexpr Rule kRules[] = {
-    {spellings, false},
-    {abbreviations, true},
-    {repetition, true},
-    {hyphens, true},
-    {letter_power, true},
-    {superscript, true},
-    {pi_value, true},
-    {scaled_number, true},
-    {clock_times, false},
-    {map_arrow, false},
-    {step_condition, false},
-    {indexed_letters, false},
-    {chained_conditions, false},
+    {spellings, false},    {abbreviations, true},   {repetition, true},
+    {hyphens, true},       {letter_power, true},    {superscript, true},
+    {pi_value, true},      {scaled_number, true},   {clock_times, false},
+    {map_arrow, false},    {step_condition, false}, {indexed_letters, false},
+    {curve_points, false}, {interval_words, false}, {chained_conditions, false},
 };
 
 }  // namespace

@@ -322,13 +322,15 @@ struct Unifier {
         return sym::expr_equal(d, w);
     }
 
-    // Products: the declared factors without state (inputs, numbers) against
-    // the written number; the others pair with written factors one to one.
+    // Products: the factors without state (inputs, numbers) of each side
+    // against each other, an input written by its letter left open
+    // ("cos(wt)"); the others pair with written factors one to one.
     bool unify_product(const ExprRef& d, const ExprRef& w) {
         sym::ExprList dc, ds, wc, ws;
         for (const ExprRef& f : factors_of(d))
             (holds_state(f, sides.params) ? ds : dc).push_back(f);
-        for (const ExprRef& f : factors_of(w)) (is_constant(f) ? wc : ws).push_back(f);
+        for (const ExprRef& f : factors_of(w))
+            (holds_state(f, sides.params) ? ws : wc).push_back(f);
         if (ds.size() != ws.size()) return false;
         std::vector<bool> taken(ws.size(), false);
         for (const ExprRef& f : ds)
@@ -1271,6 +1273,22 @@ void read_conditions(MatchWork& w) {
 void read_asked(MatchWork& w) {
     const std::span<const MathPiece> pieces = w.pieces;
     for (const std::string& text : w.decl.asks) {
+        // "b_n" asked as "b1" or "b_3": the index is the value of input n.
+        const std::size_t bar = text.find('_');
+        if (bar != std::string::npos && is_input(w.procedure, text.substr(bar + 1))) {
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+                const std::string& lhs = pieces[k].lhs;
+                auto index =
+                    lhs.starts_with(text.substr(0, bar)) && (!pieces[k].equals || pieces[k].asked)
+                        ? written_number(lhs.substr(bar))
+                        : std::nullopt;
+                if (w.piece_read(k) || !index) continue;
+                add_value(w.best, {.input = text.substr(bar + 1), .number = *index});
+                w.mark_read(k);
+                break;
+            }
+            continue;
+        }
         auto d = declared_piece(text);
         if (!d || d->piece.calls.size() != 1) continue;
         const MathCall& dc = d->piece.calls[0];

@@ -41,6 +41,7 @@ ReadingRecord record_of(const Reading& r) {
     x.equation_unread = r.has_doubt(DoubtKind::EquationUnread);
     x.no_result_named = r.has_doubt(DoubtKind::NoResultNamed);
     x.asked_not_given = r.has_doubt(DoubtKind::AskedNotGiven);
+    x.asked_is_input = r.has_doubt(DoubtKind::AskedIsInput);
     x.key = r.key;
     x.target = r.target;
     x.result_unnamed = r.result_unnamed;
@@ -239,10 +240,12 @@ bool places_every(const ReadingRecord& x, const ReadingRecord& leader) {
 }
 
 // "its cooling constant is 0.04 ... how hot an hour later": the
-// temperature, not the constant.
+// temperature, not the constant; "what forcing frequency w makes the
+// amplitude largest": the resonance, not the amplitude that needs w.
 bool not_computed(const ReadingRecord& x, const ReadingRecord& leader) {
-    return leader.computed_given && leader.needs > 0 && places_all_needs_nothing(x) &&
-           !x.computed_given && near(x, leader, kSameQuantityMargin);
+    return (leader.computed_given || leader.asked_is_input) && leader.needs > 0 &&
+           places_all_needs_nothing(x) && !x.computed_given && !x.asked_is_input &&
+           near(x, leader, kSameQuantityMargin);
 }
 
 // "a rod ... X'' + lambda X = 0. What is the third eigenvalue?": the

@@ -95,6 +95,7 @@ struct ReadingRecord {
     bool equation_unread = false;  // the written equations not read
     bool no_result_named = false;  // the question names none of its results
     bool asked_not_given = false;  // the asking phrase asks a result it does not give
+    bool asked_is_input = false;   // the asked quantity is one of its inputs
     // For the choice: the capability, the asked result, the head words of
     // that result's meaning, whether the question names no result, and the
     // capabilities over the same inputs as this one.
@@ -124,7 +125,8 @@ enum class RankTier : std::uint8_t {
     // and needs nothing goes ahead of one that placed none.
     PlacesEvery,
     // A reading that places every value and needs nothing goes ahead of one
-    // that takes a stated value for something its capability computes.
+    // that takes a stated value for something its capability computes, or
+    // that needs the very input the question asks for.
     NotComputed,
     // A reading that read the written equations and names the asked result
     // goes ahead of one that read none and names no result.
