@@ -429,7 +429,7 @@ void expect_written_apart(const std::string& table, const std::string& label, st
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 88.0;
+constexpr double kApartHeldPercent = 90.2;
 constexpr std::size_t kApartMostWrong = 0;
 
 TEST(StudentQuestions, WrittenApart) {
@@ -442,7 +442,7 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read (its opened questions count with the tune half).
 // The level and the wrong answers at the last measurement.
-constexpr double kLaterHeldPercent = 77.7;
+constexpr double kLaterHeldPercent = 78.8;
 constexpr std::size_t kLaterMostWrong = 0;
 
 TEST(StudentQuestions, WrittenLater) {
@@ -453,7 +453,7 @@ TEST(StudentQuestions, WrittenLater) {
 // in the same five styles (homework_values.py computes its expected
 // results); its held half is counted, never read. The level and the wrong
 // answers at the last measurement.
-constexpr double kHomeworkHeldPercent = 72.3;
+constexpr double kHomeworkHeldPercent = 73.4;
 constexpr std::size_t kHomeworkMostWrong = 0;
 
 TEST(StudentQuestions, Homework) {
@@ -465,7 +465,7 @@ TEST(StudentQuestions, Homework) {
 // results); its held half is counted, never read (its opened questions count
 // with the tune half). The level at the last measurement; no question is
 // answered wrongly.
-constexpr double kExamHeldPercent = 90.5;
+constexpr double kExamHeldPercent = 91.8;
 constexpr std::size_t kExamMostWrong = 0;
 
 TEST(StudentQuestions, Exam) {
@@ -477,7 +477,7 @@ TEST(StudentQuestions, Exam) {
 // expected results); its held half is counted, never read (its opened
 // questions count with the tune half). The level at the last measurement; no
 // question is answered wrongly.
-constexpr double kQuizHeldPercent = 82.8;
+constexpr double kQuizHeldPercent = 84.2;
 constexpr std::size_t kQuizMostWrong = 0;
 
 TEST(StudentQuestions, Quiz) {
@@ -489,7 +489,7 @@ TEST(StudentQuestions, Quiz) {
 // styles (tutor_values.py computes its expected results); its held half is
 // counted, never read (its opened questions count with the tune half). The
 // level at the last measurement.
-constexpr double kTutorHeldPercent = 86.8;
+constexpr double kTutorHeldPercent = 88.1;
 constexpr std::size_t kTutorMostWrong = 0;
 
 TEST(StudentQuestions, Tutor) {
