@@ -446,5 +446,23 @@ TEST(AskEvidence, TheNounNamingAWrittenUnknownNamesItsValue) {
     EXPECT_EQ(written.find("'charge'"), std::string::npos) << written;
 }
 
+// A growth rate said "equal to" a percentage or a multiple of the size is
+// growth at that constant rate, never an equation whose right side is that
+// number: 500 e^(0.03 * 10), 100 e^(0.2 * 3) and 1000 e^(0.04 * 5).
+TEST(AskEvidence, ARateEqualToAShareOfTheSizeIsExponentialGrowth) {
+    const engine::Engine& e = model_lib::bundled_model();
+    constexpr Probe kSaid[] = {
+        {"A population of 500 grows at a rate equal to 3% per year. How big is it after 10 years?",
+         "exponential_growth_value", "y", 674.9294037880015},
+        {"A colony grows at a rate equal to 0.2 times its size, starting at 100. How many after 3 "
+         "hours?",
+         "exponential_growth_value", "y", 182.2118800390509},
+        {"An account grows at a rate equal to 4 percent of its value per year, starting at 1000. "
+         "Value after 5 years?",
+         "exponential_growth_value", "y", 1221.40275816017},
+    };
+    expect_read_whole(e, kSaid);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -244,22 +244,22 @@ TEST(AskWritten, AFunctionSwitchedOnAtItsDelayIsTheDelayedFunction) {
     expect_answered(kSwitchedOnCases);
 }
 
-// A rate said as an expression times the current value is the equation y' =
-// (expression) y: y' = a t^n y from y0 is y0 e^(a t^(n+1)/(n+1)), 10 e^(0.4 *
-// 9/2) and 5 e^(-2 * 1.2^4/4); y' = 0.03y is growth at a constant rate, 200
-// e^(0.3).
+// A quantity that "changes" or "varies" at a rate equal to an expression
+// times the current value has the equation y' = (expression) y: y' = a t^n y
+// from y0 is y0 e^(a t^(n+1)/(n+1)), 10 e^(0.4 * 9/2) and 5 e^(-2 * 1.2^4/4);
+// y' = 0.03y is growth at a constant rate, 200 e^(0.3).
 constexpr LetterCase kRateTimesValueCases[] = {
-    {"A culture grows at a rate equal to 0.4t times its current size. It starts at 10. How "
+    {"A culture changes at a rate equal to 0.4t times its current size. It starts at 10. How "
      "large is it at t = 3?",
      "separable_power", R"({"a":0.4,"n":1.0,"y0":10.0,"t":3.0})", "y", 60.49647464412945},
     {"Something varies at a rate equal to -2t^3 times its current amount, starting at 5. find it "
      "at t = 1.2",
      "separable_power", R"({"a":-2.0,"n":3.0,"y0":5.0,"t":1.2})", "y", 1.7729377428044948},
-    {"The population grows at a rate equal to 0.03 times its current size, and starts at 200. "
+    {"The population changes at a rate equal to 0.03 times its current size, and starts at 200. "
      "What is it at t = 10?",
      "exponential_growth_value", R"({"y0":200.0,"k":0.03,"t":10.0})", "y", 269.9717615152007},
     // y' = k y^2 from y0 blows up at 1/(k y0) = 1/(2 * 0.1).
-    {"A number grows at a rate equal to 2 times its own square, starting at 0.1. What is it at "
+    {"A number changes at a rate equal to 2 times its own square, starting at 0.1. What is it at "
      "time 2, and when does it blow up?",
      "quadratic_ode_blowup", R"({"k":2.0,"y0":0.1,"t":2.0})", "blowup_time", 5.0},
 };

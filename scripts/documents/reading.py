@@ -602,10 +602,14 @@ SPELLINGS = {
     "sturm liouville": "sturm-liouville", "routh hurwitz": "routh-hurwitz",
     "temp": "temperature", "temps": "temperatures",
     "period 2": "period-2", "equilibrium solutions": "equilibria",
-    # A rate said as an expression times the current value is an equation in it.
-    "changes at a rate equal to": "has y' =", "grows at a rate equal to": "has y' =",
-    "varies at a rate equal to": "has y' =", "times its current value": "y",
+    # A quantity that changes at a rate equal to an expression times its current value has an
+    # equation in it. "grows at a rate equal to" is not spelled so: there it is most often a
+    # growth rate ("grows at a rate equal to 3% per year").
+    "changes at a rate equal to": "has y' =", "varies at a rate equal to": "has y' =",
+    "times its current value": "y",
     "times its current size": "y", "times its current amount": "y", "times its own square": "y^2",
+    "times its size": "y", "times its value": "y", "times its amount": "y", "times the current value": "y",
+    "times the current size": "y", "times the current amount": "y", "times the amount present": "y",
     # Abbreviations students write for the words of the subject.
     "carrying cap": "carrying capacity", "pop": "population",
     "char eqn": "characteristic equation", "char eq": "characteristic equation",
