@@ -5,6 +5,7 @@
 
 #include "ask/ask_context.h"
 #include "ask/ask_grammar.h"
+#include "ask/ask_inputs.h"
 #include "ask/ask_output.h"
 #include "ask/ask_place.h"
 #include "base/utf8.h"
@@ -108,10 +109,6 @@ bool in_equation(std::span<const Token> t, std::size_t i) {
                        [](const Token& k) { return k.text == "="; });
 }
 
-void add_words(WordSet& set, std::string_view text) {
-    for (std::string& w : content_words(text)) set.insert(std::move(w));
-}
-
 // The words of the choices placed on the capability's choice inputs ("backward
 // euler" for the method): the question's words that were read as a value.
 WordSet placed_choice_words(const PlaceState& s) {
@@ -146,37 +143,32 @@ WordSet declared_words(const PlaceState& s) {
     // equation; the unknown's letter and a bracketed note may stand among the
     // words that name it.
     std::span<const Token> t = s.tokens();
+    auto word = [&](std::size_t i) { return t[i].kind == TokenKind::Word; };
     auto governs = [&](std::size_t i) {
-        return t[i].kind == TokenKind::Word && s.index.declared.is(WordClass::Governs, t[i].lower);
+        return word(i) && s.index.declared.is(WordClass::Governs, t[i].lower);
     };
     constexpr std::size_t kWordsAfterVerb = 3;
     for (std::size_t k = 0; k < s.question.math.size(); ++k) {
         const MathPiece& p = s.question.math[k];
         if (!p.differential() || k >= s.math_read.size() || !s.math_read[k]) continue;
         std::size_t i = p.start;
-        while (i > 0 && p.start - i < kWordsAfterVerb && t[i - 1].kind == TokenKind::Word &&
-               !governs(i - 1))
-            --i;
+        while (i > 0 && p.start - i < kWordsAfterVerb && word(i - 1) && !governs(i - 1)) --i;
         if (i == 0 || !governs(i - 1)) continue;  // no such verb before it
         while (i > 0 && governs(i - 1)) --i;
-        std::vector<std::string_view> naming;
-        for (; i > 0; --i) {
-            const Token& w = t[i - 1];
-            if (is_mark(w, ")")) {
-                while (i > 1 && !is_mark(t[i - 2], "(")) --i;
-                if (i > 1) --i;
-            } else if (w.kind == TokenKind::Word) {
-                naming.push_back(w.lower);
-            } else {
-                break;
-            }
-        }
         // Words that ask ("what kind of equilibrium is the origin for x' =
         // ...") name what is asked, not the unknown.
-        if (std::any_of(naming.begin(), naming.end(),
-                        [](std::string_view w) { return is_asking_verb(w); }))
-            continue;
-        for (std::string_view w : naming) add_content_word(out, without_apostrophes(w));
+        WordSet naming;
+        bool asks = false;
+        for (; i > 0 && (word(i - 1) || is_mark(t[i - 1], ")")); --i) {
+            if (word(i - 1)) {
+                asks = asks || is_asking_verb(t[i - 1].lower);
+                add_content_word(naming, without_apostrophes(t[i - 1].lower));
+                continue;
+            }
+            while (i > 1 && !is_mark(t[i - 2], "(")) --i;
+            if (i > 1) --i;
+        }
+        if (!asks) out.merge(naming);
     }
     return out;
 }
@@ -514,7 +506,7 @@ void check_asked_quantity(PlaceState& s) {
     };
     WordSet target{normalize_word(lower_text(*s.reading.target))};
     if (const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target))
-        add_words(target, out->meaning);
+        target.merge(content_word_set(out->meaning));
     const std::size_t m = said_of(target);
     s.reading.target_score = static_cast<float>(m);
     if (*s.reading.target == s.procedure.primary) s.reading.target_score += 1.5f;
@@ -545,12 +537,12 @@ void check_asked_quantity(PlaceState& s) {
 void check_asked_words(PlaceState& s) {
     WordSet v = declared_words(s);
     for (const std::string& w : placed_choice_words(s)) v.insert(w);
-    add_words(v, s.procedure.name);
-    add_words(v, s.procedure.topic);
-    for (const std::string& k : s.procedure.keywords) add_words(v, k);
+    v.merge(content_word_set(s.procedure.name));
+    v.merge(content_word_set(s.procedure.topic));
+    for (const std::string& k : s.procedure.keywords) v.merge(content_word_set(k));
     if (s.reading.target) {
         if (const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target))
-            add_words(v, out->meaning);
+            v.merge(content_word_set(out->meaning));
         for (std::string& p : symbol_pieces(*s.reading.target)) v.insert(std::move(p));
         v.insert(normalize_word(lower_text(*s.reading.target)));
     }
@@ -610,14 +602,14 @@ void check_asked_words(PlaceState& s) {
 void check_result_words(PlaceState& s) {
     if (s.asked.qualifiers.empty()) return;
     WordSet w = declared_words(s);
-    add_words(w, s.procedure.name);
+    w.merge(content_word_set(s.procedure.name));
     for (const pack::OutputSpec& out : s.procedure.outputs) w.merge(output_words(out, false));
     for (const pack::InputSpec& in : s.procedure.inputs) {
-        add_words(w, in.meaning);
-        for (const std::string& c : in.choices) add_words(w, c);  // "the rk4 method"
+        w.merge(content_word_set(in.meaning));
+        for (const std::string& c : in.choices) w.merge(content_word_set(c));  // "the rk4 method"
     }
     for (const std::string& c : placed_choice_words(s)) w.insert(c);  // "improved euler"
-    for (const std::string& k : s.procedure.keywords) add_words(w, k);
+    for (const std::string& k : s.procedure.keywords) w.merge(content_word_set(k));
     for (const std::string& q : s.asked.qualifiers) {
         if (read_as_value(s, q)) continue;
         for (const std::string& piece : split_hyphen_normalized(q)) {

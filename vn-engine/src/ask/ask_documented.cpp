@@ -32,11 +32,6 @@ bool all_agree(const std::vector<const FormMatch*>& matches, bool outcome) {
     });
 }
 
-bool exact_wording(const DocumentedForm& form, std::span<const Token> core) {
-    return std::equal(form.tokens.begin(), form.tokens.end(), core.begin(), core.end(),
-                      [](const auto& a, const auto& b) { return a.text == b.text; });
-}
-
 // The reading of a keyed match: its key and inputs, complete, its target the
 // asked output of the procedure (the form's target when no procedure has the key).
 AskResult form_result(const engine::Engine& engine, const FormMatch& match,
@@ -85,7 +80,9 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
         ids.insert(identity(*m.form));
         all.push_back(&m);
         (m.form->key.empty() ? keyless : keyed).push_back(&m);
-        if (exact_wording(*m.form, core)) exact.push_back(&m);
+        if (std::equal(m.form->tokens.begin(), m.form->tokens.end(), core.begin(), core.end(),
+                       [](const auto& a, const auto& b) { return a.text == b.text; }))
+            exact.push_back(&m);
     }
 
     // Keyless and keyed matches together: the keyed reading stands when
