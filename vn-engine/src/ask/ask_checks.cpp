@@ -24,11 +24,8 @@ bool is_acronym(const Token& t) {
     while (i < t.text.size()) {
         char32_t c = utf8::next(t.text, i);
         ++n;
-        if (is_upper(c)) {
-            letter = true;
-        } else if (c < '0' || c > '9') {
-            return false;
-        }
+        if (!is_upper(c) && (c < '0' || c > '9')) return false;
+        letter = letter || is_upper(c);
     }
     return n >= 2 && letter;
 }
@@ -201,107 +198,6 @@ std::optional<std::string> math_asked_input(const PlaceState& s) {
     return std::nullopt;
 }
 
-}  // namespace
-
-// ---- The asked result and its qualifiers ----------------------------------------------------
-
-void check_target_qualifiers(PlaceState& s) {
-    if (s.decl != nullptr) {
-        if (auto asked = math_asked_output(s)) {
-            s.reading.target = asked;
-            s.asked_in_math = true;
-            return;
-        }
-        if (auto input = math_asked_input(s)) {
-            s.reading.doubts.push_back({DoubtKind::AskedIsInput, *input});
-            s.asked_in_math = true;
-            return;
-        }
-    }
-    s.reading.target = words_asked_output(s.procedure, s.tokens());
-    if (!s.reading.target) {
-        // "how long", "when", "how old": the kind of quantity names the result,
-        // and its qualifiers ("doubling time") are not asked for in words.
-        s.reading.target = asked_output(s.index.declared, s.procedure, s.tokens());
-        if (!s.reading.target) s.reading.doubts.push_back({DoubtKind::NoResultNamed});
-        return;
-    }
-    const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target);
-    if (out == nullptr) return;
-    s.asked = asked_phrase(s.tokens());  // the asked-quantity check reads it again
-    if (asks_by_symbol(s)) return;
-    std::vector<Token> meaning = tokenize(out->meaning);
-    std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
-    if (head.size() < 2) return;
-    head.pop_back();
-    std::vector<std::string> pieces;
-    for (const std::string& w : head)
-        for (std::string& p : split_hyphen_normalized(w)) pieces.push_back(std::move(p));
-    std::size_t cursor = 0;
-    if (auto word = next_new_content_word(pieces, cursor, s.question.words))
-        s.reading.doubts.push_back({DoubtKind::ResultQualifierUnsaid, *word});
-}
-
-// ---- Words the capability does not mention --------------------------------------------------
-
-namespace {
-
-// The first word the capability does not mention: an acronym the index
-// knows anywhere in the question; else, in the asked clause, a word of an
-// operation, an acronym or a distinctive word, or an operator ("/", "+",
-// "*", "|") outside a written equation. Words read as values, choices, the
-// mathematics, an asking phrase's "how" word or a command verb are its own.
-std::optional<std::string> foreign_word(const PlaceState& s, std::size_t own) {
-    const WordSet declared = declared_words(s);
-    // A result's own name ("damping") is a word of the capability too.
-    auto mentions = [&](std::string_view w) {
-        return word_in_entry_groups(s.index.entries, own, w) || declared.count(w) != 0 ||
-               std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(),
-                           [&](const pack::OutputSpec& o) { return lower_text(o.symbol) == w; });
-    };
-    std::span<const Token> tokens = s.tokens();
-    for (const Token& t : tokens) {
-        if (!is_acronym(t)) continue;
-        std::string w = normalize_word(t.lower);
-        if (s.index.idf.count(w) != 0 && !mentions(w)) return w;
-    }
-    auto [start, end] = asked_span(tokens);
-    const float threshold = distinctive_threshold(s.index);
-    const WordSet chosen = placed_choice_words(s);
-    for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        if (s.used[i]) continue;  // a value or the mathematics read
-        if (t.kind == TokenKind::Word && chosen.count(t.lower) != 0) continue;  // a choice read
-        if (i > 0 && asking_word(s.index.declared, tokens, i - 1, t.lower)) continue;
-        if (s.index.declared.is(WordClass::Command, t.lower)) continue;
-        if (is_mark(t, "/+*|") && !in_equation(tokens, i)) return t.text;
-        if (t.kind != TokenKind::Word) continue;
-        bool acronym = is_acronym(t);
-        for (std::string_view piece : hyphen_pieces(t.lower)) {
-            std::string p = normalize_word(without_apostrophes(piece));
-            if (is_stop_word(p) || char_count(p) < 2 || chosen.count(p) != 0) continue;
-            auto weight = s.index.idf.find(std::string_view(p));
-            const bool distinctive = weight != s.index.idf.end() && weight->second >= threshold;
-            if ((acronym || distinctive || s.index.declared.is(WordClass::Operation, p)) &&
-                !mentions(p))
-                return p;
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-void check_foreign_words(PlaceState& s) {
-    if (std::optional<std::size_t> own = entry_of(s.index, s.procedure.key))
-        if (auto word = foreign_word(s, *own))
-            s.reading.doubts.push_back({DoubtKind::ForeignWord, *word});
-}
-
-// ---- Words that tell it from a sibling ------------------------------------------------------
-
-namespace {
-
 // "how long", "how much time", "how many days", "when will", "at what time":
 // the question asks for a time; the phrase as written, or empty.
 std::string asks_for_a_time(const PlaceState& s) {
@@ -393,6 +289,97 @@ bool shares_a_role(const PlaceState& s, const std::string& key) {
 }
 
 }  // namespace
+
+// ---- The asked result and its qualifiers ----------------------------------------------------
+
+void check_target_qualifiers(PlaceState& s) {
+    if (s.decl != nullptr) {
+        if (auto asked = math_asked_output(s)) {
+            s.reading.target = asked;
+            s.asked_in_math = true;
+            return;
+        }
+        if (auto input = math_asked_input(s)) {
+            s.reading.doubts.push_back({DoubtKind::AskedIsInput, *input});
+            s.asked_in_math = true;
+            return;
+        }
+    }
+    s.reading.target = words_asked_output(s.procedure, s.tokens());
+    if (!s.reading.target) {
+        // "how long", "when", "how old": the kind of quantity names the result,
+        // and its qualifiers ("doubling time") are not asked for in words.
+        s.reading.target = asked_output(s.index.declared, s.procedure, s.tokens());
+        if (!s.reading.target) s.reading.doubts.push_back({DoubtKind::NoResultNamed});
+        return;
+    }
+    const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target);
+    if (out == nullptr) return;
+    s.asked = asked_phrase(s.tokens());  // the asked-quantity check reads it again
+    if (asks_by_symbol(s)) return;
+    std::vector<Token> meaning = tokenize(out->meaning);
+    std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
+    if (head.size() < 2) return;
+    head.pop_back();
+    std::vector<std::string> pieces;
+    for (const std::string& w : head)
+        for (std::string& p : split_hyphen_normalized(w)) pieces.push_back(std::move(p));
+    std::size_t cursor = 0;
+    if (auto word = next_new_content_word(pieces, cursor, s.question.words))
+        s.reading.doubts.push_back({DoubtKind::ResultQualifierUnsaid, *word});
+}
+
+// ---- Words the capability does not mention --------------------------------------------------
+
+// A doubt about the first word the capability does not mention: an acronym the index
+// knows anywhere in the question; else, in the asked clause, a word of an
+// operation, an acronym or a distinctive word, or an operator ("/", "+",
+// "*", "|") outside a written equation. Words read as values, choices, the
+// mathematics, an asking phrase's "how" word or a command verb are its own.
+void check_foreign_words(PlaceState& s) {
+    const std::optional<std::size_t> own = entry_of(s.index, s.procedure.key);
+    if (!own) return;
+    auto foreign = [&](std::string w) {
+        s.reading.doubts.push_back({DoubtKind::ForeignWord, std::move(w)});
+    };
+    const WordSet declared = declared_words(s);
+    // A result's own name ("damping") is a word of the capability too.
+    auto mentions = [&](std::string_view w) {
+        return word_in_entry_groups(s.index.entries, *own, w) || declared.count(w) != 0 ||
+               std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(),
+                           [&](const pack::OutputSpec& o) { return lower_text(o.symbol) == w; });
+    };
+    std::span<const Token> tokens = s.tokens();
+    for (const Token& t : tokens) {
+        if (!is_acronym(t)) continue;
+        std::string w = normalize_word(t.lower);
+        if (s.index.idf.count(w) != 0 && !mentions(w)) return foreign(w);
+    }
+    auto [start, end] = asked_span(tokens);
+    const float threshold = distinctive_threshold(s.index);
+    const WordSet chosen = placed_choice_words(s);
+    for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (s.used[i]) continue;  // a value or the mathematics read
+        if (t.kind == TokenKind::Word && chosen.count(t.lower) != 0) continue;  // a choice read
+        if (i > 0 && asking_word(s.index.declared, tokens, i - 1, t.lower)) continue;
+        if (s.index.declared.is(WordClass::Command, t.lower)) continue;
+        if (is_mark(t, "/+*|") && !in_equation(tokens, i)) return foreign(t.text);
+        if (t.kind != TokenKind::Word) continue;
+        bool acronym = is_acronym(t);
+        for (std::string_view piece : hyphen_pieces(t.lower)) {
+            std::string p = normalize_word(without_apostrophes(piece));
+            if (is_stop_word(p) || char_count(p) < 2 || chosen.count(p) != 0) continue;
+            auto weight = s.index.idf.find(std::string_view(p));
+            const bool distinctive = weight != s.index.idf.end() && weight->second >= threshold;
+            if ((acronym || distinctive || s.index.declared.is(WordClass::Operation, p)) &&
+                !mentions(p))
+                return foreign(p);
+        }
+    }
+}
+
+// ---- Words that tell it from a sibling ------------------------------------------------------
 
 void check_sibling_words(PlaceState& s) {
     constexpr std::size_t kMaxSiblings = 64;

@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::size_t kMaxFormMatches = 17;
 
-// A form's capability key, or "!" and its outcome's code for a form without one.
-std::string identity(const DocumentedForm& form) {
-    if (!form.key.empty()) return form.key;
-    return "!" + std::string(form.outcome ? engine::outcome_text(*form.outcome) : "");
-}
-
 // Every match reads the capability, target and inputs of the first (and, with
 // `outcome`, has its documented outcome).
 bool all_agree(const std::vector<const FormMatch*>& matches, bool outcome) {
@@ -77,10 +71,13 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
     std::set<std::string> ids;
     std::vector<const FormMatch*> all, keyless, keyed, exact;
     for (const FormMatch& m : matches) {
-        ids.insert(identity(*m.form));
+        const DocumentedForm& f = *m.form;
+        // A form's capability key, or "!" and its outcome's code for a form without one.
+        const std::string_view code = f.outcome ? engine::outcome_text(*f.outcome) : "";
+        ids.insert(f.key.empty() ? "!" + std::string(code) : f.key);
         all.push_back(&m);
-        (m.form->key.empty() ? keyless : keyed).push_back(&m);
-        if (std::equal(m.form->tokens.begin(), m.form->tokens.end(), core.begin(), core.end(),
+        (f.key.empty() ? keyless : keyed).push_back(&m);
+        if (std::equal(f.tokens.begin(), f.tokens.end(), core.begin(), core.end(),
                        [](const auto& a, const auto& b) { return a.text == b.text; }))
             exact.push_back(&m);
     }

@@ -264,112 +264,6 @@ std::optional<std::vector<std::string>> target_meaning_words(const pack::Procedu
     return head;
 }
 
-}  // namespace
-
-bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
-    std::optional<std::size_t> entry = entry_of(index, key);
-    if (!entry) return false;
-    std::size_t words = 0, foreign = 0;
-    for (const Token& t : core) {
-        if (t.kind != TokenKind::Word) continue;
-        std::string w = without_apostrophes(t.lower);
-        std::vector<std::string> pieces{normalize_word(w)};
-        if (w.find('-') != std::string::npos)
-            for (std::string_view piece : hyphen_pieces(w))
-                if (!piece.empty()) pieces.push_back(normalize_word(piece));
-        for (const std::string& p : pieces) {
-            if (is_stop_word(p) || is_collection_word(p) || is_asking_verb(p)) continue;
-            ++words;
-            if (!word_in_entry_groups(index.entries, *entry, p) && !declares_word(index, key, p))
-                ++foreign;
-        }
-    }
-    return words > 0 && foreign * 2 >= words;
-}
-
-std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> core) {
-    std::vector<std::vector<WordMatch>> groups;
-    std::unordered_set<std::string> seen;
-    for (const Token& t : core) {
-        if (groups.size() == kMaxQueryWordGroups) break;
-        if (t.kind != TokenKind::Word) continue;
-        std::string w = without_apostrophes(t.lower);
-        std::string n = normalize_word(w);
-        if (is_stop_word(w) || is_stop_word(n) || !seen.insert(n).second) continue;
-        groups.push_back({WordMatch{n, kExactWeight}});
-    }
-    return groups;
-}
-
-std::string trace_line(const Reading& reading) {
-    std::string line = reading.key;
-    if (line.size() < 40) line.append(40 - line.size(), ' ');
-    char score[64];
-    std::snprintf(score, sizeof score, "%7.3f", static_cast<double>(reading.score));
-    line += " score ";
-    line += score;
-    line += reading.complete() ? " complete true" : " complete false";
-    line += " needs " + quoted_list(reading.needs);
-    line += " unread " + std::to_string(reading.unread);
-    line += " doubt " + quoted_list(doubt_texts(reading.doubts));
-    line += " target ";
-    line += reading.target ? "Some(" + json::quote(*reading.target) + ")" : std::string("None");
-    return line;
-}
-
-AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
-                         std::span<const Reading> readings, const std::vector<std::string>& notes,
-                         std::span<const std::string> candidate_keys) {
-    if (readings.empty()) {
-        std::string detail = notes.empty() ? "" : " (" + text::join(notes, "; ") + ")";
-        AskResult r = error_result(engine::Outcome::OutOfScope,
-                                   "No capability of this model reads this question" + detail +
-                                       ". Search the capabilities, or use a "
-                                       "documented example.");
-        r.alternatives = alternatives_of(engine, candidate_keys);
-        return r;
-    }
-    std::vector<ReadingRecord> records;
-    for (const Reading& r : readings) {
-        ReadingRecord x = record_of(r);
-        if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key)) {
-            x.asked_words = target_meaning_words(*p, r);
-            x.same_inputs = capabilities_with_same_inputs(index, p->inputs);
-        }
-        records.push_back(std::move(x));
-    }
-    const Decision d = decide(records, kMaxAlternatives);
-    std::vector<std::string> others;
-    for (std::size_t k : d.others) others.push_back(readings[k].key);
-    const Reading& chosen = readings[d.chosen];
-    switch (d.status) {
-    case Status::NotRead:
-    case Status::Answered:
-        return build_ask_result(engine, chosen, "reader", {});
-    case Status::NeedsInput:
-        return build_ask_result(engine, chosen, "reader", alternatives_of(engine, others));
-    case Status::AmongSeveral:
-    case Status::OneOfTwo:
-        break;
-    }
-    // Among several: nothing is solved, and there is no answer.
-    AskResult r =
-        build_ask_result(engine, chosen, "reader", alternatives_of(engine, others), false);
-    r.outcome = engine::Outcome::Ambiguous;
-    if (d.status == Status::OneOfTwo) {
-        r.message = "This could be " + capability_name(engine, chosen.key).first + " or " +
-                    capability_name(engine, others[0]).first + ": choose one.";
-    } else {
-        std::vector<std::string> all{chosen.key};
-        all.insert(all.end(), others.begin(), others.end());
-        r.message = "This question can be read by several capabilities (" + text::join(all, ", ") +
-                    "): choose one.";
-    }
-    return r;
-}
-
-namespace {
-
 // Where the words of the question (as token_words gives them) stand: which
 // begin a clause (the first word, or one after a clause mark), and the
 // sentence of each, with whether that sentence is plain: it states no number
@@ -656,6 +550,108 @@ void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
 }
 
 }  // namespace
+
+bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
+    std::optional<std::size_t> entry = entry_of(index, key);
+    if (!entry) return false;
+    std::size_t words = 0, foreign = 0;
+    for (const Token& t : core) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        std::vector<std::string> pieces{normalize_word(w)};
+        if (w.find('-') != std::string::npos)
+            for (std::string_view piece : hyphen_pieces(w))
+                if (!piece.empty()) pieces.push_back(normalize_word(piece));
+        for (const std::string& p : pieces) {
+            if (is_stop_word(p) || is_collection_word(p) || is_asking_verb(p)) continue;
+            ++words;
+            if (!word_in_entry_groups(index.entries, *entry, p) && !declares_word(index, key, p))
+                ++foreign;
+        }
+    }
+    return words > 0 && foreign * 2 >= words;
+}
+
+std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> core) {
+    std::vector<std::vector<WordMatch>> groups;
+    std::unordered_set<std::string> seen;
+    for (const Token& t : core) {
+        if (groups.size() == kMaxQueryWordGroups) break;
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        std::string n = normalize_word(w);
+        if (is_stop_word(w) || is_stop_word(n) || !seen.insert(n).second) continue;
+        groups.push_back({WordMatch{n, kExactWeight}});
+    }
+    return groups;
+}
+
+std::string trace_line(const Reading& reading) {
+    std::string line = reading.key;
+    if (line.size() < 40) line.append(40 - line.size(), ' ');
+    char score[64];
+    std::snprintf(score, sizeof score, "%7.3f", static_cast<double>(reading.score));
+    line += " score ";
+    line += score;
+    line += reading.complete() ? " complete true" : " complete false";
+    line += " needs " + quoted_list(reading.needs);
+    line += " unread " + std::to_string(reading.unread);
+    line += " doubt " + quoted_list(doubt_texts(reading.doubts));
+    line += " target ";
+    line += reading.target ? "Some(" + json::quote(*reading.target) + ")" : std::string("None");
+    return line;
+}
+
+AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
+                         std::span<const Reading> readings, const std::vector<std::string>& notes,
+                         std::span<const std::string> candidate_keys) {
+    if (readings.empty()) {
+        std::string detail = notes.empty() ? "" : " (" + text::join(notes, "; ") + ")";
+        AskResult r = error_result(engine::Outcome::OutOfScope,
+                                   "No capability of this model reads this question" + detail +
+                                       ". Search the capabilities, or use a "
+                                       "documented example.");
+        r.alternatives = alternatives_of(engine, candidate_keys);
+        return r;
+    }
+    std::vector<ReadingRecord> records;
+    for (const Reading& r : readings) {
+        ReadingRecord x = record_of(r);
+        if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key)) {
+            x.asked_words = target_meaning_words(*p, r);
+            x.same_inputs = capabilities_with_same_inputs(index, p->inputs);
+        }
+        records.push_back(std::move(x));
+    }
+    const Decision d = decide(records, kMaxAlternatives);
+    std::vector<std::string> others;
+    for (std::size_t k : d.others) others.push_back(readings[k].key);
+    const Reading& chosen = readings[d.chosen];
+    switch (d.status) {
+    case Status::NotRead:
+    case Status::Answered:
+        return build_ask_result(engine, chosen, "reader", {});
+    case Status::NeedsInput:
+        return build_ask_result(engine, chosen, "reader", alternatives_of(engine, others));
+    case Status::AmongSeveral:
+    case Status::OneOfTwo:
+        break;
+    }
+    // Among several: nothing is solved, and there is no answer.
+    AskResult r =
+        build_ask_result(engine, chosen, "reader", alternatives_of(engine, others), false);
+    r.outcome = engine::Outcome::Ambiguous;
+    if (d.status == Status::OneOfTwo) {
+        r.message = "This could be " + capability_name(engine, chosen.key).first + " or " +
+                    capability_name(engine, others[0]).first + ": choose one.";
+    } else {
+        std::vector<std::string> all{chosen.key};
+        all.insert(all.end(), others.begin(), others.end());
+        r.message = "This question can be read by several capabilities (" + text::join(all, ", ") +
+                    "): choose one.";
+    }
+    return r;
+}
 
 AskResult read_question(const engine::Engine& engine, std::string_view question) {
     if (longer_than(question, kMaxQuestionChars))
