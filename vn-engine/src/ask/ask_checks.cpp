@@ -171,31 +171,35 @@ WordSet declared_words(const PlaceState& s) {
 }
 
 // The result asked in the written mathematics: "k = ?" or "k?" for an
-// output of that name; "y(4) = ?" read by the capability for its first result.
-std::optional<std::string> math_asked_output(const PlaceState& s) {
+// output of that name; "y(4) = ?" read by the capability for its first
+// result. Else an input asked there ("k = ?") is a doubt: this reading takes
+// a value of what the question wants to know. A value in words after the
+// "=" ("n = five") is no question. True when the mathematics asks.
+bool read_math_asked(PlaceState& s) {
     const std::vector<MathPiece>& pieces = s.question.math;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
         if (!p.asked) continue;
         if (p.calls.empty() && !p.differential()) {
-            if (output_of(s.procedure, p.lhs) != nullptr) return p.lhs;
+            if (output_of(s.procedure, p.lhs) == nullptr) continue;
+            s.reading.target = p.lhs;
         } else if (k < s.math_read.size() && s.math_read[k]) {
-            return s.procedure.primary;
+            s.reading.target = s.procedure.primary;
+        } else {
+            continue;
+        }
+        s.asked_in_math = true;
+        return true;
+    }
+    for (const MathPiece& p : pieces) {
+        if (!p.asked || !p.calls.empty() || p.differential()) continue;
+        if (input_named(s.procedure, p.lhs) != nullptr && s.stated_symbols.count(p.lhs) == 0) {
+            s.reading.doubts.push_back({DoubtKind::AskedIsInput, p.lhs});
+            s.asked_in_math = true;
+            return true;
         }
     }
-    return std::nullopt;
-}
-
-// An input asked in the written mathematics ("k = ?"): this reading takes
-// a value of what the question wants to know. A value in words after the
-// "=" ("n = five") is no question.
-std::optional<std::string> math_asked_input(const PlaceState& s) {
-    for (const MathPiece& p : s.question.math) {
-        if (!p.asked || !p.calls.empty() || p.differential()) continue;
-        if (input_named(s.procedure, p.lhs) != nullptr && s.stated_symbols.count(p.lhs) == 0)
-            return p.lhs;
-    }
-    return std::nullopt;
+    return false;
 }
 
 // "how long", "how much time", "how many days", "when will", "at what time":
@@ -293,18 +297,7 @@ bool shares_a_role(const PlaceState& s, const std::string& key) {
 // ---- The asked result and its qualifiers ----------------------------------------------------
 
 void check_target_qualifiers(PlaceState& s) {
-    if (s.decl != nullptr) {
-        if (auto asked = math_asked_output(s)) {
-            s.reading.target = asked;
-            s.asked_in_math = true;
-            return;
-        }
-        if (auto input = math_asked_input(s)) {
-            s.reading.doubts.push_back({DoubtKind::AskedIsInput, *input});
-            s.asked_in_math = true;
-            return;
-        }
-    }
+    if (s.decl != nullptr && read_math_asked(s)) return;
     s.reading.target = words_asked_output(s.procedure, s.tokens());
     if (!s.reading.target) {
         // "how long", "when", "how old": the kind of quantity names the result,
