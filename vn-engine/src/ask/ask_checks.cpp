@@ -5,6 +5,7 @@
 
 #include "ask/ask_context.h"
 #include "ask/ask_grammar.h"
+#include "ask/ask_inputs.h"
 #include "ask/ask_output.h"
 #include "ask/ask_place.h"
 #include "base/utf8.h"
@@ -23,11 +24,8 @@ bool is_acronym(const Token& t) {
     while (i < t.text.size()) {
         char32_t c = utf8::next(t.text, i);
         ++n;
-        if (is_upper(c)) {
-            letter = true;
-        } else if (c < '0' || c > '9') {
-            return false;
-        }
+        if (!is_upper(c) && (c < '0' || c > '9')) return false;
+        letter = letter || is_upper(c);
     }
     return n >= 2 && letter;
 }
@@ -108,10 +106,6 @@ bool in_equation(std::span<const Token> t, std::size_t i) {
                        [](const Token& k) { return k.text == "="; });
 }
 
-void add_words(WordSet& set, std::string_view text) {
-    for (std::string& w : content_words(text)) set.insert(std::move(w));
-}
-
 // The words of the choices placed on the capability's choice inputs ("backward
 // euler" for the method): the question's words that were read as a value.
 WordSet placed_choice_words(const PlaceState& s) {
@@ -146,169 +140,67 @@ WordSet declared_words(const PlaceState& s) {
     // equation; the unknown's letter and a bracketed note may stand among the
     // words that name it.
     std::span<const Token> t = s.tokens();
+    auto word = [&](std::size_t i) { return t[i].kind == TokenKind::Word; };
     auto governs = [&](std::size_t i) {
-        return t[i].kind == TokenKind::Word && s.index.declared.is(WordClass::Governs, t[i].lower);
+        return word(i) && s.index.declared.is(WordClass::Governs, t[i].lower);
     };
     constexpr std::size_t kWordsAfterVerb = 3;
     for (std::size_t k = 0; k < s.question.math.size(); ++k) {
         const MathPiece& p = s.question.math[k];
         if (!p.differential() || k >= s.math_read.size() || !s.math_read[k]) continue;
         std::size_t i = p.start;
-        while (i > 0 && p.start - i < kWordsAfterVerb && t[i - 1].kind == TokenKind::Word &&
-               !governs(i - 1))
-            --i;
+        while (i > 0 && p.start - i < kWordsAfterVerb && word(i - 1) && !governs(i - 1)) --i;
         if (i == 0 || !governs(i - 1)) continue;  // no such verb before it
         while (i > 0 && governs(i - 1)) --i;
-        std::vector<std::string_view> naming;
-        for (; i > 0; --i) {
-            const Token& w = t[i - 1];
-            if (is_mark(w, ")")) {
-                while (i > 1 && !is_mark(t[i - 2], "(")) --i;
-                if (i > 1) --i;
-            } else if (w.kind == TokenKind::Word) {
-                naming.push_back(w.lower);
-            } else {
-                break;
-            }
-        }
         // Words that ask ("what kind of equilibrium is the origin for x' =
         // ...") name what is asked, not the unknown.
-        if (std::any_of(naming.begin(), naming.end(),
-                        [](std::string_view w) { return is_asking_verb(w); }))
-            continue;
-        for (std::string_view w : naming) add_content_word(out, without_apostrophes(w));
+        WordSet naming;
+        bool asks = false;
+        for (; i > 0 && (word(i - 1) || is_mark(t[i - 1], ")")); --i) {
+            if (word(i - 1)) {
+                asks = asks || is_asking_verb(t[i - 1].lower);
+                add_content_word(naming, without_apostrophes(t[i - 1].lower));
+                continue;
+            }
+            while (i > 1 && !is_mark(t[i - 2], "(")) --i;
+            if (i > 1) --i;
+        }
+        if (!asks) out.merge(naming);
     }
     return out;
 }
 
 // The result asked in the written mathematics: "k = ?" or "k?" for an
-// output of that name; "y(4) = ?" read by the capability for its first result.
-std::optional<std::string> math_asked_output(const PlaceState& s) {
+// output of that name; "y(4) = ?" read by the capability for its first
+// result. Else an input asked there ("k = ?") is a doubt: this reading takes
+// a value of what the question wants to know. A value in words after the
+// "=" ("n = five") is no question. True when the mathematics asks.
+bool read_math_asked(PlaceState& s) {
     const std::vector<MathPiece>& pieces = s.question.math;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
         if (!p.asked) continue;
         if (p.calls.empty() && !p.differential()) {
-            if (output_of(s.procedure, p.lhs) != nullptr) return p.lhs;
+            if (output_of(s.procedure, p.lhs) == nullptr) continue;
+            s.reading.target = p.lhs;
         } else if (k < s.math_read.size() && s.math_read[k]) {
-            return s.procedure.primary;
+            s.reading.target = s.procedure.primary;
+        } else {
+            continue;
         }
+        s.asked_in_math = true;
+        return true;
     }
-    return std::nullopt;
-}
-
-// An input asked in the written mathematics ("k = ?"): this reading takes
-// a value of what the question wants to know. A value in words after the
-// "=" ("n = five") is no question.
-std::optional<std::string> math_asked_input(const PlaceState& s) {
-    for (const MathPiece& p : s.question.math) {
+    for (const MathPiece& p : pieces) {
         if (!p.asked || !p.calls.empty() || p.differential()) continue;
-        if (input_named(s.procedure, p.lhs) != nullptr && s.stated_symbols.count(p.lhs) == 0)
-            return p.lhs;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-// ---- The asked result and its qualifiers ----------------------------------------------------
-
-void check_target_qualifiers(PlaceState& s) {
-    if (s.decl != nullptr) {
-        if (auto asked = math_asked_output(s)) {
-            s.reading.target = asked;
+        if (input_named(s.procedure, p.lhs) != nullptr && s.stated_symbols.count(p.lhs) == 0) {
+            s.reading.doubts.push_back({DoubtKind::AskedIsInput, p.lhs});
             s.asked_in_math = true;
-            return;
-        }
-        if (auto input = math_asked_input(s)) {
-            s.reading.doubts.push_back({DoubtKind::AskedIsInput, *input});
-            s.asked_in_math = true;
-            return;
+            return true;
         }
     }
-    s.reading.target = words_asked_output(s.procedure, s.tokens());
-    if (!s.reading.target) {
-        // "how long", "when", "how old": the kind of quantity names the result,
-        // and its qualifiers ("doubling time") are not asked for in words.
-        s.reading.target = asked_output(s.index.declared, s.procedure, s.tokens());
-        if (!s.reading.target) s.reading.doubts.push_back({DoubtKind::NoResultNamed});
-        return;
-    }
-    const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target);
-    if (out == nullptr) return;
-    s.asked = asked_phrase(s.tokens());  // the asked-quantity check reads it again
-    if (asks_by_symbol(s)) return;
-    std::vector<Token> meaning = tokenize(out->meaning);
-    std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
-    if (head.size() < 2) return;
-    head.pop_back();
-    std::vector<std::string> pieces;
-    for (const std::string& w : head)
-        for (std::string& p : split_hyphen_normalized(w)) pieces.push_back(std::move(p));
-    std::size_t cursor = 0;
-    if (auto word = next_new_content_word(pieces, cursor, s.question.words))
-        s.reading.doubts.push_back({DoubtKind::ResultQualifierUnsaid, *word});
+    return false;
 }
-
-// ---- Words the capability does not mention --------------------------------------------------
-
-namespace {
-
-// The first word the capability does not mention: an acronym the index
-// knows anywhere in the question; else, in the asked clause, a word of an
-// operation, an acronym or a distinctive word, or an operator ("/", "+",
-// "*", "|") outside a written equation. Words read as values, choices, the
-// mathematics, an asking phrase's "how" word or a command verb are its own.
-std::optional<std::string> foreign_word(const PlaceState& s, std::size_t own) {
-    const WordSet declared = declared_words(s);
-    // A result's own name ("damping") is a word of the capability too.
-    auto mentions = [&](std::string_view w) {
-        return word_in_entry_groups(s.index.entries, own, w) || declared.count(w) != 0 ||
-               std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(),
-                           [&](const pack::OutputSpec& o) { return lower_text(o.symbol) == w; });
-    };
-    std::span<const Token> tokens = s.tokens();
-    for (const Token& t : tokens) {
-        if (!is_acronym(t)) continue;
-        std::string w = normalize_word(t.lower);
-        if (s.index.idf.count(w) != 0 && !mentions(w)) return w;
-    }
-    auto [start, end] = asked_span(tokens);
-    const float threshold = distinctive_threshold(s.index);
-    const WordSet chosen = placed_choice_words(s);
-    for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        if (s.used[i]) continue;  // a value or the mathematics read
-        if (t.kind == TokenKind::Word && chosen.count(t.lower) != 0) continue;  // a choice read
-        if (i > 0 && asking_word(s.index.declared, tokens, i - 1, t.lower)) continue;
-        if (s.index.declared.is(WordClass::Command, t.lower)) continue;
-        if (is_mark(t, "/+*|") && !in_equation(tokens, i)) return t.text;
-        if (t.kind != TokenKind::Word) continue;
-        bool acronym = is_acronym(t);
-        for (std::string_view piece : hyphen_pieces(t.lower)) {
-            std::string p = normalize_word(without_apostrophes(piece));
-            if (is_stop_word(p) || char_count(p) < 2 || chosen.count(p) != 0) continue;
-            auto weight = s.index.idf.find(std::string_view(p));
-            const bool distinctive = weight != s.index.idf.end() && weight->second >= threshold;
-            if ((acronym || distinctive || s.index.declared.is(WordClass::Operation, p)) &&
-                !mentions(p))
-                return p;
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-void check_foreign_words(PlaceState& s) {
-    if (std::optional<std::size_t> own = entry_of(s.index, s.procedure.key))
-        if (auto word = foreign_word(s, *own))
-            s.reading.doubts.push_back({DoubtKind::ForeignWord, *word});
-}
-
-// ---- Words that tell it from a sibling ------------------------------------------------------
-
-namespace {
 
 // "how long", "how much time", "how many days", "when will", "at what time":
 // the question asks for a time; the phrase as written, or empty.
@@ -401,6 +293,86 @@ bool shares_a_role(const PlaceState& s, const std::string& key) {
 }
 
 }  // namespace
+
+// ---- The asked result and its qualifiers ----------------------------------------------------
+
+void check_target_qualifiers(PlaceState& s) {
+    if (s.decl != nullptr && read_math_asked(s)) return;
+    s.reading.target = words_asked_output(s.procedure, s.tokens());
+    if (!s.reading.target) {
+        // "how long", "when", "how old": the kind of quantity names the result,
+        // and its qualifiers ("doubling time") are not asked for in words.
+        s.reading.target = asked_output(s.index.declared, s.procedure, s.tokens());
+        if (!s.reading.target) s.reading.doubts.push_back({DoubtKind::NoResultNamed});
+        return;
+    }
+    const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target);
+    if (out == nullptr) return;
+    s.asked = asked_phrase(s.tokens());  // the asked-quantity check reads it again
+    if (asks_by_symbol(s)) return;
+    std::vector<Token> meaning = tokenize(out->meaning);
+    std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
+    if (head.size() < 2) return;
+    head.pop_back();
+    std::vector<std::string> pieces;
+    for (const std::string& w : head)
+        for (std::string& p : split_hyphen_normalized(w)) pieces.push_back(std::move(p));
+    std::size_t cursor = 0;
+    if (auto word = next_new_content_word(pieces, cursor, s.question.words))
+        s.reading.doubts.push_back({DoubtKind::ResultQualifierUnsaid, *word});
+}
+
+// ---- Words the capability does not mention --------------------------------------------------
+
+// A doubt about the first word the capability does not mention: an acronym the index
+// knows anywhere in the question; else, in the asked clause, a word of an
+// operation, an acronym or a distinctive word, or an operator ("/", "+",
+// "*", "|") outside a written equation. Words read as values, choices, the
+// mathematics, an asking phrase's "how" word or a command verb are its own.
+void check_foreign_words(PlaceState& s) {
+    const std::optional<std::size_t> own = entry_of(s.index, s.procedure.key);
+    if (!own) return;
+    auto foreign = [&](std::string w) {
+        s.reading.doubts.push_back({DoubtKind::ForeignWord, std::move(w)});
+    };
+    const WordSet declared = declared_words(s);
+    // A result's own name ("damping") is a word of the capability too.
+    auto mentions = [&](std::string_view w) {
+        return word_in_entry_groups(s.index.entries, *own, w) || declared.count(w) != 0 ||
+               std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(),
+                           [&](const pack::OutputSpec& o) { return lower_text(o.symbol) == w; });
+    };
+    std::span<const Token> tokens = s.tokens();
+    for (const Token& t : tokens) {
+        if (!is_acronym(t)) continue;
+        std::string w = normalize_word(t.lower);
+        if (s.index.idf.count(w) != 0 && !mentions(w)) return foreign(w);
+    }
+    auto [start, end] = asked_span(tokens);
+    const float threshold = distinctive_threshold(s.index);
+    const WordSet chosen = placed_choice_words(s);
+    for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (s.used[i]) continue;  // a value or the mathematics read
+        if (t.kind == TokenKind::Word && chosen.count(t.lower) != 0) continue;  // a choice read
+        if (i > 0 && asking_word(s.index.declared, tokens, i - 1, t.lower)) continue;
+        if (s.index.declared.is(WordClass::Command, t.lower)) continue;
+        if (is_mark(t, "/+*|") && !in_equation(tokens, i)) return foreign(t.text);
+        if (t.kind != TokenKind::Word) continue;
+        bool acronym = is_acronym(t);
+        for (std::string_view piece : hyphen_pieces(t.lower)) {
+            std::string p = normalize_word(without_apostrophes(piece));
+            if (is_stop_word(p) || char_count(p) < 2 || chosen.count(p) != 0) continue;
+            auto weight = s.index.idf.find(std::string_view(p));
+            const bool distinctive = weight != s.index.idf.end() && weight->second >= threshold;
+            if ((acronym || distinctive || s.index.declared.is(WordClass::Operation, p)) &&
+                !mentions(p))
+                return foreign(p);
+        }
+    }
+}
+
+// ---- Words that tell it from a sibling ------------------------------------------------------
 
 void check_sibling_words(PlaceState& s) {
     constexpr std::size_t kMaxSiblings = 64;
@@ -514,7 +486,7 @@ void check_asked_quantity(PlaceState& s) {
     };
     WordSet target{normalize_word(lower_text(*s.reading.target))};
     if (const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target))
-        add_words(target, out->meaning);
+        target.merge(content_word_set(out->meaning));
     const std::size_t m = said_of(target);
     s.reading.target_score = static_cast<float>(m);
     if (*s.reading.target == s.procedure.primary) s.reading.target_score += 1.5f;
@@ -545,12 +517,12 @@ void check_asked_quantity(PlaceState& s) {
 void check_asked_words(PlaceState& s) {
     WordSet v = declared_words(s);
     for (const std::string& w : placed_choice_words(s)) v.insert(w);
-    add_words(v, s.procedure.name);
-    add_words(v, s.procedure.topic);
-    for (const std::string& k : s.procedure.keywords) add_words(v, k);
+    v.merge(content_word_set(s.procedure.name));
+    v.merge(content_word_set(s.procedure.topic));
+    for (const std::string& k : s.procedure.keywords) v.merge(content_word_set(k));
     if (s.reading.target) {
         if (const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target))
-            add_words(v, out->meaning);
+            v.merge(content_word_set(out->meaning));
         for (std::string& p : symbol_pieces(*s.reading.target)) v.insert(std::move(p));
         v.insert(normalize_word(lower_text(*s.reading.target)));
     }
@@ -610,14 +582,14 @@ void check_asked_words(PlaceState& s) {
 void check_result_words(PlaceState& s) {
     if (s.asked.qualifiers.empty()) return;
     WordSet w = declared_words(s);
-    add_words(w, s.procedure.name);
+    w.merge(content_word_set(s.procedure.name));
     for (const pack::OutputSpec& out : s.procedure.outputs) w.merge(output_words(out, false));
     for (const pack::InputSpec& in : s.procedure.inputs) {
-        add_words(w, in.meaning);
-        for (const std::string& c : in.choices) add_words(w, c);  // "the rk4 method"
+        w.merge(content_word_set(in.meaning));
+        for (const std::string& c : in.choices) w.merge(content_word_set(c));  // "the rk4 method"
     }
     for (const std::string& c : placed_choice_words(s)) w.insert(c);  // "improved euler"
-    for (const std::string& k : s.procedure.keywords) add_words(w, k);
+    for (const std::string& k : s.procedure.keywords) w.merge(content_word_set(k));
     for (const std::string& q : s.asked.qualifiers) {
         if (read_as_value(s, q)) continue;
         for (const std::string& piece : split_hyphen_normalized(q)) {

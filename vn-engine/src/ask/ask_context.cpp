@@ -30,16 +30,8 @@ namespace {
 
 // A walk stops at a number, a list, one of ".?!;," or the word "and".
 bool stops_walk(const Token& t) {
-    switch (t.kind) {
-    case TokenKind::Number:
-    case TokenKind::List:
-        return true;
-    case TokenKind::Punct:
-        return is_mark(t, ".?!;,");
-    case TokenKind::Word:
-        return t.lower == "and";
-    }
-    return true;
+    if (t.kind == TokenKind::Word) return t.lower == "and";
+    return t.kind != TokenKind::Punct || is_mark(t, ".?!;,");
 }
 
 }  // namespace

@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::size_t kMaxFormMatches = 17;
 
-// A form's capability key, or "!" and its outcome's code for a form without one.
-std::string identity(const DocumentedForm& form) {
-    if (!form.key.empty()) return form.key;
-    return "!" + std::string(form.outcome ? engine::outcome_text(*form.outcome) : "");
-}
-
 // Every match reads the capability, target and inputs of the first (and, with
 // `outcome`, has its documented outcome).
 bool all_agree(const std::vector<const FormMatch*>& matches, bool outcome) {
@@ -30,11 +24,6 @@ bool all_agree(const std::vector<const FormMatch*>& matches, bool outcome) {
                (!outcome || m->form->outcome == first.form->outcome) &&
                m->form->target == first.form->target && same_inputs(m->inputs, first.inputs);
     });
-}
-
-bool exact_wording(const DocumentedForm& form, std::span<const Token> core) {
-    return std::equal(form.tokens.begin(), form.tokens.end(), core.begin(), core.end(),
-                      [](const auto& a, const auto& b) { return a.text == b.text; });
 }
 
 // The reading of a keyed match: its key and inputs, complete, its target the
@@ -82,10 +71,15 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
     std::set<std::string> ids;
     std::vector<const FormMatch*> all, keyless, keyed, exact;
     for (const FormMatch& m : matches) {
-        ids.insert(identity(*m.form));
+        const DocumentedForm& f = *m.form;
+        // A form's capability key, or "!" and its outcome's code for a form without one.
+        const std::string_view code = f.outcome ? engine::outcome_text(*f.outcome) : "";
+        ids.insert(f.key.empty() ? "!" + std::string(code) : f.key);
         all.push_back(&m);
-        (m.form->key.empty() ? keyless : keyed).push_back(&m);
-        if (exact_wording(*m.form, core)) exact.push_back(&m);
+        (f.key.empty() ? keyless : keyed).push_back(&m);
+        if (std::equal(f.tokens.begin(), f.tokens.end(), core.begin(), core.end(),
+                       [](const auto& a, const auto& b) { return a.text == b.text; }))
+            exact.push_back(&m);
     }
 
     // Keyless and keyed matches together: the keyed reading stands when

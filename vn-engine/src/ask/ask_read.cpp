@@ -123,20 +123,6 @@ void add_name_weights(const Declarations& declared, std::span<const MathPiece> p
     }
 }
 
-// How many values the question states at times in words ("200 cells at t = 1
-// h and 1,600 at t = 4 h").
-std::size_t timed_values_stated(const Declarations& declared, std::span<const Token> tokens,
-                                std::span<const MathPiece> pieces) {
-    std::vector<bool> in_math(tokens.size(), false);
-    for (const MathPiece& piece : pieces)
-        for (std::size_t t = piece.start; t < piece.end && t < in_math.size(); ++t)
-            if (piece.differential() || !piece.calls.empty()) in_math[t] = true;
-    std::size_t out = 0;
-    for (const StatedCondition& c : stated_conditions(declared, tokens, in_math))
-        if (c.time) ++out;
-    return out;
-}
-
 // How well a capability's declared equations read the written mathematics:
 // equations read whole count most, those read into an expression input less,
 // each written piece a little; each declared term left out counts against,
@@ -171,8 +157,15 @@ void add_declared_evidence(const engine::Engine& engine, const SearchIndex& inde
     const float n = static_cast<float>(std::max<std::size_t>(declared.capabilities.size(), 1));
     std::map<std::string, float> cue_weight = cue_weights(declared, word_stream(tokens), n);
     add_name_weights(declared, pieces, n, cue_weight);
-    // Values stated at times speak for the capabilities whose conditions take them.
-    const std::size_t timed_stated = timed_values_stated(declared, tokens, pieces);
+    // Values stated at times in words ("200 cells at t = 1 h and 1,600 at t =
+    // 4 h") speak for the capabilities whose conditions take them.
+    std::vector<bool> in_math(tokens.size(), false);
+    for (const MathPiece& piece : pieces)
+        for (std::size_t t = piece.start; t < piece.end && t < in_math.size(); ++t)
+            if (piece.differential() || !piece.calls.empty()) in_math[t] = true;
+    std::size_t timed_stated = 0;
+    for (const StatedCondition& c : stated_conditions(declared, tokens, in_math))
+        if (c.time) ++timed_stated;
     bool found = false;
     for (std::size_t e = 0; e < index.entries.size(); ++e) {
         const CapabilityDecl* decl = declared.capability(index.entries[e].key);
@@ -270,112 +263,6 @@ std::optional<std::vector<std::string>> target_meaning_words(const pack::Procedu
     for (std::string& w : head) w = normalize_word(w);
     return head;
 }
-
-}  // namespace
-
-bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
-    std::optional<std::size_t> entry = entry_of(index, key);
-    if (!entry) return false;
-    std::size_t words = 0, foreign = 0;
-    for (const Token& t : core) {
-        if (t.kind != TokenKind::Word) continue;
-        std::string w = without_apostrophes(t.lower);
-        std::vector<std::string> pieces{normalize_word(w)};
-        if (w.find('-') != std::string::npos)
-            for (std::string_view piece : hyphen_pieces(w))
-                if (!piece.empty()) pieces.push_back(normalize_word(piece));
-        for (const std::string& p : pieces) {
-            if (is_stop_word(p) || is_collection_word(p) || is_asking_verb(p)) continue;
-            ++words;
-            if (!word_in_entry_groups(index.entries, *entry, p) && !declares_word(index, key, p))
-                ++foreign;
-        }
-    }
-    return words > 0 && foreign * 2 >= words;
-}
-
-std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> core) {
-    std::vector<std::vector<WordMatch>> groups;
-    std::unordered_set<std::string> seen;
-    for (const Token& t : core) {
-        if (groups.size() == kMaxQueryWordGroups) break;
-        if (t.kind != TokenKind::Word) continue;
-        std::string w = without_apostrophes(t.lower);
-        std::string n = normalize_word(w);
-        if (is_stop_word(w) || is_stop_word(n) || !seen.insert(n).second) continue;
-        groups.push_back({WordMatch{n, kExactWeight}});
-    }
-    return groups;
-}
-
-std::string trace_line(const Reading& reading) {
-    std::string line = reading.key;
-    if (line.size() < 40) line.append(40 - line.size(), ' ');
-    char score[64];
-    std::snprintf(score, sizeof score, "%7.3f", static_cast<double>(reading.score));
-    line += " score ";
-    line += score;
-    line += reading.complete() ? " complete true" : " complete false";
-    line += " needs " + quoted_list(reading.needs);
-    line += " unread " + std::to_string(reading.unread);
-    line += " doubt " + quoted_list(doubt_texts(reading.doubts));
-    line += " target ";
-    line += reading.target ? "Some(" + json::quote(*reading.target) + ")" : std::string("None");
-    return line;
-}
-
-AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
-                         std::span<const Reading> readings, const std::vector<std::string>& notes,
-                         std::span<const std::string> candidate_keys) {
-    if (readings.empty()) {
-        std::string detail = notes.empty() ? "" : " (" + text::join(notes, "; ") + ")";
-        AskResult r = error_result(engine::Outcome::OutOfScope,
-                                   "No capability of this model reads this question" + detail +
-                                       ". Search the capabilities, or use a "
-                                       "documented example.");
-        r.alternatives = alternatives_of(engine, candidate_keys);
-        return r;
-    }
-    std::vector<ReadingRecord> records;
-    for (const Reading& r : readings) {
-        ReadingRecord x = record_of(r);
-        if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key)) {
-            x.asked_words = target_meaning_words(*p, r);
-            x.same_inputs = capabilities_with_same_inputs(index, p->inputs);
-        }
-        records.push_back(std::move(x));
-    }
-    const Decision d = decide(records, kMaxAlternatives);
-    std::vector<std::string> others;
-    for (std::size_t k : d.others) others.push_back(readings[k].key);
-    const Reading& chosen = readings[d.chosen];
-    switch (d.status) {
-    case Status::NotRead:
-    case Status::Answered:
-        return build_ask_result(engine, chosen, "reader", {});
-    case Status::NeedsInput:
-        return build_ask_result(engine, chosen, "reader", alternatives_of(engine, others));
-    case Status::AmongSeveral:
-    case Status::OneOfTwo:
-        break;
-    }
-    // Among several: nothing is solved, and there is no answer.
-    AskResult r =
-        build_ask_result(engine, chosen, "reader", alternatives_of(engine, others), false);
-    r.outcome = engine::Outcome::Ambiguous;
-    if (d.status == Status::OneOfTwo) {
-        r.message = "This could be " + capability_name(engine, chosen.key).first + " or " +
-                    capability_name(engine, others[0]).first + ": choose one.";
-    } else {
-        std::vector<std::string> all{chosen.key};
-        all.insert(all.end(), others.begin(), others.end());
-        r.message = "This question can be read by several capabilities (" + text::join(all, ", ") +
-                    "): choose one.";
-    }
-    return r;
-}
-
-namespace {
 
 // Where the words of the question (as token_words gives them) stand: which
 // begin a clause (the first word, or one after a clause mark), and the
@@ -507,23 +394,14 @@ bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tok
     return match_word(index.vocabulary, head, false).empty() && !declares_word(index, "", head);
 }
 
-// True when the question is about something this model does not do: the
-// best reading placed none of the question's values, most of the question's
-// words are foreign to its capability and no other reading placed values
-// without a foreign word; or, with no reading complete: the best reading
-// placed nothing while the question states values or writes mathematics
-// that is not the best capability's equation; or the question writes
-// mathematics the best capability does not read, says none of its cue
-// phrases and words it does not mention; or it asks for a thing no
-// capability knows by any word (nor by a typo of one) and most of its words
-// are foreign to the best capability; or most of its words are foreign to
-// the best capability, it says none of that capability's cue phrases
-// (`best_cues` is 0) and asks for a thing that is not a word of it ("the
-// boiling point of water").
+// True when the question is about something this model does not do, by the
+// rules below; `best_cues` is the best capability's cue score.
 bool about_something_else(const SearchIndex& index, std::span<const Token> tokens,
                           std::span<const Token> core, std::span<const Reading> readings,
                           float best_cues) {
     if (readings.empty()) return false;
+    // The best reading placed none of the values, most words are foreign to
+    // its capability, and no reading placed values without a foreign word.
     const Reading& best = readings[0];
     auto fits_question = [](const Reading& r) {
         return r.complete() || (!r.inputs.empty() && !r.has_doubt(DoubtKind::ForeignWord));
@@ -539,7 +417,8 @@ bool about_something_else(const SearchIndex& index, std::span<const Token> token
     if (best.equations > best.slots && !best.has_doubt(DoubtKind::EquationUnread) &&
         !best.has_doubt(DoubtKind::PartDropped))
         return false;
-    // Mathematics that the best capability's declarations do not read.
+    // With no reading complete: the best reading placed nothing while the
+    // question states values or writes mathematics its declarations do not read.
     const bool unread_math = writes_mathematics(tokens) && best.pieces == 0;
     if (best.inputs.empty() && (states_values(tokens) || unread_math)) return true;
     // So is mathematics the best capability does not read while the question
@@ -565,15 +444,18 @@ bool about_something_else(const SearchIndex& index, std::span<const Token> token
     // travel"), or asks about a thing it does not know while most of what it
     // needs is missing ("the Taylor series of cos(x)"), it is only the
     // nearest capability, not a reading of the question.
+    const bool asks_other =
+        best.has_doubt(DoubtKind::AskedNotAWord) || best.has_doubt(DoubtKind::AskedNotGiven);
     if (best.has_doubt(DoubtKind::NoResultNamed) && best.pieces == 0 &&
-        (uncued ||
-         ((best.has_doubt(DoubtKind::AskedNotAWord) || best.has_doubt(DoubtKind::AskedNotGiven)) &&
-          best.needs.size() > best.inputs.size())))
+        (uncued || (asks_other && best.needs.size() > best.inputs.size())))
         return true;
+    // Most words are foreign to the best capability, and the question asks
+    // for a thing no capability knows by any word (nor by a typo of one), or
+    // says none of its cue phrases and asks for a thing that is no word of
+    // it ("the boiling point of water").
     if (!mostly_foreign(index, best.key, core)) return false;
     if (asks_for_unknown_thing(index, tokens)) return true;
-    return uncued &&
-           (best.has_doubt(DoubtKind::AskedNotAWord) || best.has_doubt(DoubtKind::AskedNotGiven));
+    return uncued && asks_other;
 }
 
 // A right reading is not shown as a failure: when the best reading placed
@@ -647,18 +529,6 @@ void trace_candidates(const SearchIndex& ix, std::span<const CapabilityScore> ca
     }
 }
 
-// The candidates the question's words and the capabilities' declarations
-// find, with the words the readings are placed from.
-std::vector<CapabilityScore> find_candidates(const engine::Engine& engine, const SearchIndex& ix,
-                                             std::span<const Token> tokens,
-                                             std::span<const Token> core, QuestionWords& words) {
-    std::vector<CapabilityScore> candidates = score_capabilities(ix, query_word_groups(core));
-    words = question_words(ix, tokens);
-    words.math = read_math(tokens, std::vector<bool>(tokens.size(), false));
-    add_declared_evidence(engine, ix, tokens, words, candidates);
-    return candidates;
-}
-
 // The procedure readings of the best candidates: at most the first 12, those
 // scoring at least 0.3 of the best or reading the written equations whole.
 void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
@@ -680,6 +550,108 @@ void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
 }
 
 }  // namespace
+
+bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
+    std::optional<std::size_t> entry = entry_of(index, key);
+    if (!entry) return false;
+    std::size_t words = 0, foreign = 0;
+    for (const Token& t : core) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        std::vector<std::string> pieces{normalize_word(w)};
+        if (w.find('-') != std::string::npos)
+            for (std::string_view piece : hyphen_pieces(w))
+                if (!piece.empty()) pieces.push_back(normalize_word(piece));
+        for (const std::string& p : pieces) {
+            if (is_stop_word(p) || is_collection_word(p) || is_asking_verb(p)) continue;
+            ++words;
+            if (!word_in_entry_groups(index.entries, *entry, p) && !declares_word(index, key, p))
+                ++foreign;
+        }
+    }
+    return words > 0 && foreign * 2 >= words;
+}
+
+std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> core) {
+    std::vector<std::vector<WordMatch>> groups;
+    std::unordered_set<std::string> seen;
+    for (const Token& t : core) {
+        if (groups.size() == kMaxQueryWordGroups) break;
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        std::string n = normalize_word(w);
+        if (is_stop_word(w) || is_stop_word(n) || !seen.insert(n).second) continue;
+        groups.push_back({WordMatch{n, kExactWeight}});
+    }
+    return groups;
+}
+
+std::string trace_line(const Reading& reading) {
+    std::string line = reading.key;
+    if (line.size() < 40) line.append(40 - line.size(), ' ');
+    char score[64];
+    std::snprintf(score, sizeof score, "%7.3f", static_cast<double>(reading.score));
+    line += " score ";
+    line += score;
+    line += reading.complete() ? " complete true" : " complete false";
+    line += " needs " + quoted_list(reading.needs);
+    line += " unread " + std::to_string(reading.unread);
+    line += " doubt " + quoted_list(doubt_texts(reading.doubts));
+    line += " target ";
+    line += reading.target ? "Some(" + json::quote(*reading.target) + ")" : std::string("None");
+    return line;
+}
+
+AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
+                         std::span<const Reading> readings, const std::vector<std::string>& notes,
+                         std::span<const std::string> candidate_keys) {
+    if (readings.empty()) {
+        std::string detail = notes.empty() ? "" : " (" + text::join(notes, "; ") + ")";
+        AskResult r = error_result(engine::Outcome::OutOfScope,
+                                   "No capability of this model reads this question" + detail +
+                                       ". Search the capabilities, or use a "
+                                       "documented example.");
+        r.alternatives = alternatives_of(engine, candidate_keys);
+        return r;
+    }
+    std::vector<ReadingRecord> records;
+    for (const Reading& r : readings) {
+        ReadingRecord x = record_of(r);
+        if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key)) {
+            x.asked_words = target_meaning_words(*p, r);
+            x.same_inputs = capabilities_with_same_inputs(index, p->inputs);
+        }
+        records.push_back(std::move(x));
+    }
+    const Decision d = decide(records, kMaxAlternatives);
+    std::vector<std::string> others;
+    for (std::size_t k : d.others) others.push_back(readings[k].key);
+    const Reading& chosen = readings[d.chosen];
+    switch (d.status) {
+    case Status::NotRead:
+    case Status::Answered:
+        return build_ask_result(engine, chosen, "reader", {});
+    case Status::NeedsInput:
+        return build_ask_result(engine, chosen, "reader", alternatives_of(engine, others));
+    case Status::AmongSeveral:
+    case Status::OneOfTwo:
+        break;
+    }
+    // Among several: nothing is solved, and there is no answer.
+    AskResult r =
+        build_ask_result(engine, chosen, "reader", alternatives_of(engine, others), false);
+    r.outcome = engine::Outcome::Ambiguous;
+    if (d.status == Status::OneOfTwo) {
+        r.message = "This could be " + capability_name(engine, chosen.key).first + " or " +
+                    capability_name(engine, others[0]).first + ": choose one.";
+    } else {
+        std::vector<std::string> all{chosen.key};
+        all.insert(all.end(), others.begin(), others.end());
+        r.message = "This question can be read by several capabilities (" + text::join(all, ", ") +
+                    "): choose one.";
+    }
+    return r;
+}
 
 AskResult read_question(const engine::Engine& engine, std::string_view question) {
     if (longer_than(question, kMaxQuestionChars))
@@ -710,8 +682,12 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     }
     const std::span<const Token> core = core_of(tokens);
 
-    QuestionWords words;
-    std::vector<CapabilityScore> candidates = find_candidates(engine, ix, tokens, core, words);
+    // The candidates the question's words and the capabilities' declarations
+    // find, with the words the readings are placed from.
+    std::vector<CapabilityScore> candidates = score_capabilities(ix, query_word_groups(core));
+    QuestionWords words = question_words(ix, tokens);
+    words.math = read_math(tokens, std::vector<bool>(tokens.size(), false));
+    add_declared_evidence(engine, ix, tokens, words, candidates);
     if (candidates.empty())
         return error_result(engine::Outcome::UnrecognizedFormat,
                             "No capability of this model matches these words. Search the "

@@ -5,6 +5,7 @@
 // tests and outside callers read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -125,9 +126,8 @@ struct Reading {
     bool complete() const { return unread == 0 && needs.empty() && doubts.empty(); }
     // A doubt of this kind stands against the reading.
     bool has_doubt(DoubtKind kind) const {
-        for (const Doubt& d : doubts)
-            if (d.kind == kind) return true;
-        return false;
+        return std::any_of(doubts.begin(), doubts.end(),
+                           [&](const Doubt& d) { return d.kind == kind; });
     }
 };
 
