@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <numbers>
@@ -23,13 +22,6 @@
 namespace ask {
 
 namespace {
-
-// A sentence end, a comma, or "and": the words on its two sides describe
-// two different values.
-bool boundary(const Token& t) {
-    if (t.kind == TokenKind::Word) return t.lower == "and";
-    return is_mark(t, ".?!;,:");
-}
 
 // ---- [units and quantities] -------------------------------------------------------------------
 
@@ -285,7 +277,9 @@ std::vector<StreamWord> word_stream(std::span<const Token> tokens) {
             out.push_back({t.lower, k, true});
             continue;
         }
-        if (boundary(t)) {
+        // A sentence end, a comma, or "and": the words on its two sides
+        // describe two different values.
+        if (t.kind == TokenKind::Word ? t.lower == "and" : is_mark(t, ".?!;,:")) {
             out.push_back({"", k, false});
             continue;
         }
@@ -499,17 +493,9 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
         // The base units the written unit names, also those its quotient
         // cancels ("N/m" names metres though a stiffness holds none).
         bool shares = share_base(d.quantities[*q.quantity].dim, dim);
-        std::string piece;
-        for (char c : q.unit + " ") {
-            if (std::isalpha(static_cast<unsigned char>(c))) {
-                piece += c;
-                continue;
-            }
-            if (!piece.empty())
-                if (auto u = units::parse_unit(piece); u.ok())
-                    shares = shares || share_base(u.value().dim, dim);
-            piece.clear();
-        }
+        for (const std::string& piece : math_names(q.unit))
+            if (auto u = units::parse_unit(piece); u.ok())
+                shares = shares || share_base(u.value().dim, dim);
         if (!shares) continue;
         if (std::fabs(q.factor - 1.0) <= 1e-12) {
             si = true;
@@ -742,11 +728,8 @@ std::optional<double> pi_multiple(std::string_view text) {
     const std::size_t at = t.find("pi");
     if (at == std::string::npos) return std::nullopt;
     // The factor before "pi" and the divisor after its "/", 1 when not written.
-    auto number = [](const std::string& n) -> std::optional<double> {
-        char* end = nullptr;
-        const double x = n.empty() ? 1.0 : std::strtod(n.c_str(), &end);
-        if (!n.empty() && (end != n.c_str() + n.size() || !std::isfinite(x))) return std::nullopt;
-        return x;
+    auto number = [](const std::string& n) {
+        return n.empty() ? std::optional(1.0) : plain_number(n);
     };
     const std::string rest = t.substr(at + 2);
     if (!rest.empty() && (rest[0] != '/' || rest.size() == 1)) return std::nullopt;
@@ -769,10 +752,8 @@ std::optional<std::vector<double>> list_numbers(const Token& t, char open) {
         return out;
     }
     for (const std::string& item : bracket_items(t.text)) {
-        char* end = nullptr;
-        double x = std::strtod(item.c_str(), &end);
-        if (end != item.c_str() && *end == '\0') {
-            out.push_back(x);
+        if (auto x = plain_number(item)) {
+            out.push_back(*x);
         } else if (auto p = pi_multiple(item)) {
             out.push_back(*p);
         } else {
@@ -793,9 +774,7 @@ bool bind_items(PlaceState& s, const std::vector<std::string>& names,
             out.emplace_back(in, values[k]);
             continue;
         }
-        char* end = nullptr;
-        double x = std::strtod(names[k].c_str(), &end);
-        if (end == names[k].c_str() || *end != '\0' || x != values[k]) return false;
+        if (plain_number(names[k]) != values[k]) return false;
     }
     return true;
 }
@@ -827,15 +806,9 @@ void place_asked_pair(PlaceState& s) {
 // two for the rectangle "[0, a] x [0, b]".
 std::vector<std::vector<std::string>> interval_sides(std::string_view interval) {
     std::vector<std::vector<std::string>> sides;
-    std::string seg;
-    for (char c : interval) {
-        if (c == '[') seg.clear();  // " x " between the sides is no item
-        seg += c;
-        if (c == ']') {
-            sides.push_back(bracket_items(seg));
-            seg.clear();
-        }
-    }
+    for (std::size_t open = interval.find('['); open != std::string_view::npos;
+         open = interval.find('[', open + 1))
+        sides.push_back(bracket_items(interval.substr(open, interval.find(']', open) - open + 1)));
     return sides;
 }
 
@@ -1016,13 +989,10 @@ std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
         slot.value = input_named(s.procedure, at.value);
         if (slot.value == nullptr || !is_number_type(slot.value->input_type())) continue;
         slot.time = input_named(s.procedure, at.point);
-        if (slot.time == nullptr) {
-            char* end = nullptr;
-            slot.fixed = std::strtod(at.point.c_str(), &end);
-            if (end == at.point.c_str() || *end != '\0') continue;
-        } else if (!is_number_type(slot.time->input_type())) {
-            continue;
-        }
+        // A fixed time is a number; a time that is an input takes one.
+        const std::optional<double> fixed = plain_number(at.point);
+        if (slot.time == nullptr ? !fixed : !is_number_type(slot.time->input_type())) continue;
+        slot.fixed = fixed.value_or(0.0);
         out.push_back(slot);
     }
     return out;
@@ -1157,11 +1127,8 @@ std::optional<double> letter_start(PlaceState& s, const std::string& letter) {
     const UnknownLetters names = unknown_letters(*s.decl);
     std::span<const Token> t = s.tokens();
     for (const MathPiece& p : s.question.math) {
-        char* end = nullptr;
-        const double x = std::strtod(p.rhs.c_str(), &end);
-        if (p.lhs != letter || !gives_a_value(p) || end == p.rhs.c_str() || *end != '\0' ||
-            !tokens_free(s, p.start, p.end))
-            continue;
+        const std::optional<double> x = plain_number(p.rhs);
+        if (p.lhs != letter || !gives_a_value(p) || !x || !tokens_free(s, p.start, p.end)) continue;
         for (std::size_t k = p.end; k < p.end + 3 && k < t.size(); ++k)
             if (has_letter(names.variables, t[k].text)) return std::nullopt;
         use_tokens(s, p.start, p.end);
@@ -1428,10 +1395,7 @@ void place_assumed_values(PlaceState& s) {
     // A number inside the capability's own name as the question says it
     // ("period 2 cycle", "2-cycle") is no value.
     for (const Phrase& cue : s.decl->cues) {
-        if (cue.size() < 2 || std::none_of(cue.begin(), cue.end(), [](const std::string& w) {
-                return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]));
-            }))
-            continue;
+        if (cue.size() < 2) continue;
         for (std::size_t at = 0; at < stream.size(); ++at)
             if (phrase_at(stream, at, cue))
                 for (std::size_t k = at; k < at + cue.size(); ++k)
@@ -1673,24 +1637,6 @@ void role_scores(const PlaceState& s, RoleTable& table) {
     }
 }
 
-// With VN_ASK_DEBUG=4, the score table on stderr.
-void print_role_scores(const PlaceState& s, const RoleTable& table) {
-    if (const char* d = std::getenv("VN_ASK_DEBUG"); d == nullptr || std::string_view(d) != "4")
-        return;
-    std::span<const Token> t = s.tokens();
-    std::fprintf(stderr, "roles %s:", s.procedure.key.c_str());
-    for (const InputDecl* in : table.open) std::fprintf(stderr, " %s", in->symbol.c_str());
-    std::fprintf(stderr, "\n");
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const RoleTable::Row& row = table.rows[r];
-        std::fprintf(stderr, "  %s q=%d pct=%d tok=%zu:", t[row.position].text.c_str(),
-                     row.q.quantity ? static_cast<int>(*row.q.quantity) : -1, row.q.percent ? 1 : 0,
-                     row.q.tokens);
-        for (float v : table.scores[r]) std::fprintf(stderr, " %.2f", static_cast<double>(v));
-        std::fprintf(stderr, "\n");
-    }
-}
-
 // The assignment of the largest total. The same number with the same unit
 // said again ("in at 5 L/min ... out at 5 L/min") is one value: only its
 // first place competes, so that the repeat does not make the choice look
@@ -1908,7 +1854,6 @@ void place_numbers_by_role(PlaceState& s) {
     role_rows(s, table);
     role_columns(s, table);
     role_scores(s, table);
-    print_role_scores(s, table);
     ScoreRows repeated;
     Assignment a = assign_roles(s.tokens(), table, repeated);
     pair_lone_number(s, table, repeated, a);
@@ -1991,18 +1936,15 @@ void place_declared_terms(PlaceState& s) {
 
 void note_unread_terms(PlaceState& s) {
     const UnknownLetters unknowns = unknown_letters(*s.decl);
-    // Numbers glued to an unknown's letter wherever they stand ("16v").
-    const std::vector<WrittenTerm> glued = written_terms(s.index.declared, *s.decl, s.tokens(), {});
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
         if (!tokens_free(s, term.start, term.end)) continue;
         // Only a term in the letter of an unknown of the capability says
-        // something its equations should have read.
-        bool unknown_letter = std::any_of(glued.begin(), glued.end(), [&](const WrittenTerm& g) {
-            return g.start == term.start;
-        });
-        if (!unknown_letter && term.piece)
+        // something its equations should have read: a number glued to the
+        // letter ("16v") always is one.
+        bool unknown_letter = !term.piece;
+        if (term.piece)
             for (const std::string& n : math_names(term.text, true))
                 unknown_letter = unknown_letter || has_letter(unknowns.letters, n);
         if (!unknown_letter) continue;
