@@ -146,30 +146,6 @@ bool says_per(const Declarations& d, const Token& t) {
     return t.text == "/" || d.is(WordClass::Per, t.lower) || d.is(WordClass::Article, t.lower);
 }
 
-// A concentration: "2 lb of salt per gallon", "0.1 kg per litre": a quantity
-// per a unit of another, "of" and up to two words between.
-void read_concentration(const Declarations& declared, std::span<const Token> t,
-                        std::size_t position, std::size_t& k, NumberQuantity& q) {
-    if (!q.quantity || q.percent || q.time_factor != 0.0) return;
-    std::size_t at = k;
-    if (at < t.size() && t[at].lower == "of") {
-        at += 1;
-        for (std::size_t n = 0; n < 2 && at < t.size() && t[at].kind == TokenKind::Word; ++n, ++at)
-            if (declared.is(WordClass::Per, t[at].lower)) break;
-    }
-    const bool per = at + 1 < t.size() && says_per(declared, t[at]);
-    const auto unit = declared_unit(declared, t, at + 1);
-    if (!per || !unit || (declared.time && unit->first == *declared.time)) return;
-    const auto [quantity, factor] = *unit;
-    if (auto r = quotient_quantity(declared, *q.quantity, declared.quantities[quantity].dim)) {
-        q.quantity = r;
-        q.factor /= factor;
-        q.tokens = at + 1 - position;
-        q.unit += " per " + t[at + 1].text;
-        k = at + 2;
-    }
-}
-
 // The unit a quantity is for each of, from `at`: "m/s", or words such as
 // "metre per second".
 std::optional<PerUnit> unit_it_is_per(const Declarations& declared, std::span<const Token> t,
@@ -193,18 +169,34 @@ std::optional<PerUnit> unit_it_is_per(const Declarations& declared, std::span<co
     return PerUnit{at + 3, dim, a->second / b->second};
 }
 
-// A quantity for each unit of another ("0.1 N for each m/s", "0.4 newtons
-// for every metre per second"): their quotient.
-void read_for_each(const Declarations& declared, std::span<const Token> t, std::size_t position,
-                   std::size_t& k, NumberQuantity& q) {
+// A quantity per a unit of another: their quotient. A concentration names a
+// declared unit after "per", "/" or "a", with "of" and up to two words
+// before ("2 lb of salt per gallon", "0.1 kg per litre"); a quantity for
+// each unit of another any unit after "per" or "for each" ("0.1 N for each
+// m/s", "0.4 newtons for every metre per second"). A time unit makes a rate.
+void read_per_unit(const Declarations& declared, std::span<const Token> t, std::size_t position,
+                   std::size_t& k, NumberQuantity& q, bool concentration) {
     if (!q.quantity || q.percent || q.time_factor != 0.0 || k + 1 >= t.size()) return;
     std::size_t at = k;
-    if (t[at].lower == "for" && at + 1 < t.size() && declared.is(WordClass::Per, t[at + 1].lower))
-        at += 2;
-    else if (declared.is(WordClass::Per, t[at].lower))
-        at += 1;
-    if (at == k) return;
-    std::optional<PerUnit> by = unit_it_is_per(declared, t, at);
+    std::optional<PerUnit> by;
+    if (concentration) {
+        if (t[at].lower == "of") {
+            at += 1;
+            for (std::size_t n = 0; n < 2 && at < t.size() && t[at].kind == TokenKind::Word;
+                 ++n, ++at)
+                if (declared.is(WordClass::Per, t[at].lower)) break;
+        }
+        if (at + 1 < t.size() && says_per(declared, t[at++]))
+            if (const auto unit = declared_unit(declared, t, at))
+                by = PerUnit{at + 1, declared.quantities[unit->first].dim, unit->second};
+    } else {
+        if (t[at].lower == "for" && at + 1 < t.size() &&
+            declared.is(WordClass::Per, t[at + 1].lower))
+            at += 2;
+        else if (declared.is(WordClass::Per, t[at].lower))
+            at += 1;
+        if (at != k) by = unit_it_is_per(declared, t, at);
+    }
     std::optional<std::size_t> r;
     if (by && !(declared.time && quantity_of_dim(declared, by->dim) == *declared.time))
         r = quotient_quantity(declared, *q.quantity, by->dim);
@@ -250,8 +242,8 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
     // A letter given a value of its own ("m=1 c=2") is a symbol, no unit.
     if (k + 1 < t.size() && t[k].kind == TokenKind::Word && t[k + 1].text == "=") return q;
     read_number_unit(declared, t, position, k, q);
-    read_concentration(declared, t, position, k, q);
-    read_for_each(declared, t, position, k, q);
+    read_per_unit(declared, t, position, k, q, true);
+    read_per_unit(declared, t, position, k, q, false);
     read_per_time(declared, t, position, k, q);
     if (q.tokens > 0 || q.percent) q.tokens += skip;
     // A time counted by its unit word written first ("on day 7", "at hour
