@@ -1,6 +1,4 @@
-// The declared steps of value placement: the written mathematics, link
-// phrases, free numbers by role, values stated without a number and asked
-// points that depend on other inputs.
+// The declared steps of value placement (ask_roles.h).
 //
 // Index: [word stream] [units and quantities] [written mathematics]
 // [stated conditions] [links] [numbers by role] [implied values] [asked points]
@@ -9,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <numbers>
 
@@ -720,12 +717,11 @@ std::optional<double> pi_multiple(std::string_view text) {
     const std::size_t at = t.find("pi");
     if (at == std::string::npos) return std::nullopt;
     // The factor before "pi" and the divisor after its "/", 1 when not written.
-    auto number = [](const std::string& n) {
-        return n.empty() ? std::optional(1.0) : plain_number(n);
-    };
     const std::string rest = t.substr(at + 2);
-    if (!rest.empty() && (rest[0] != '/' || rest.size() == 1)) return std::nullopt;
-    auto factor = number(t.substr(0, at)), divisor = number(rest.empty() ? rest : rest.substr(1));
+    const auto factor = at == 0 ? std::optional(1.0) : plain_number(t.substr(0, at));
+    const auto divisor = rest.empty()     ? std::optional(1.0)
+                         : rest[0] == '/' ? plain_number(rest.substr(1))
+                                          : std::nullopt;
     if (!factor || !divisor || *divisor == 0.0) return std::nullopt;
     return *factor * std::numbers::pi / *divisor;
 }
@@ -744,13 +740,10 @@ std::optional<std::vector<double>> list_numbers(const Token& t, char open) {
         return out;
     }
     for (const std::string& item : bracket_items(t.text)) {
-        if (auto x = plain_number(item)) {
-            out.push_back(*x);
-        } else if (auto p = pi_multiple(item)) {
-            out.push_back(*p);
-        } else {
-            return std::nullopt;
-        }
+        std::optional<double> x = plain_number(item);
+        if (!x) x = pi_multiple(item);
+        if (!x) return std::nullopt;
+        out.push_back(*x);
     }
     return out;
 }
@@ -762,11 +755,10 @@ bool bind_items(PlaceState& s, const std::vector<std::string>& names,
                 std::vector<std::pair<const pack::InputSpec*, double>>& out) {
     if (names.size() != values.size()) return false;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        if (const pack::InputSpec* in = input_named(s.procedure, names[k])) {
+        if (const pack::InputSpec* in = input_named(s.procedure, names[k]))
             out.emplace_back(in, values[k]);
-            continue;
-        }
-        if (plain_number(names[k]) != values[k]) return false;
+        else if (plain_number(names[k]) != values[k])
+            return false;
     }
     return true;
 }
@@ -1252,12 +1244,13 @@ void place_stated_conditions(PlaceState& s) {
     // The asked value at a fixed time ("y(0)") said in words ("the count on
     // day 0"): a time of that value is its point, no value.
     for (const std::string& ask : s.decl->asks) {
-        const std::size_t open = ask.find('(');
-        char* stop = nullptr;
-        const double at = open == std::string::npos ? 0.0 : std::strtod(&ask[open + 1], &stop);
-        if (stop == nullptr || *stop != ')') continue;
+        const std::size_t open = ask.find('('), close = ask.find(')', open);
+        const std::optional<double> at = close == std::string::npos
+                                             ? std::nullopt
+                                             : plain_number(ask.substr(open + 1, close - open - 1));
+        if (!at) continue;
         for (std::size_t k = 0; k < t.size(); ++k)
-            if (t[k].kind == TokenKind::Number && !s.used[k] && t[k].value == at &&
+            if (t[k].kind == TokenKind::Number && !s.used[k] && t[k].value == *at &&
                 number_quantity(d, t, k).quantity == d.time)
                 use_tokens(s, k, k + 1);
     }
@@ -1395,11 +1388,10 @@ void place_assumed_values(PlaceState& s) {
     }
     for (const AssumedDecl& assumed : s.decl->assumes)
         for (const LinkPhrase& phrase : assumed.phrases)
-            for (std::size_t at = 0; at < stream.size(); ++at) {
-                auto l = link_at(s, stream, at, phrase);
-                if (!l || t[l->number].value != assumed.value) continue;
-                use_link(s, *l);
-            }
+            for (std::size_t at = 0; at < stream.size(); ++at)
+                if (auto l = link_at(s, stream, at, phrase);
+                    l && t[l->number].value == assumed.value)
+                    use_link(s, *l);
     // "closed at t = 0": 0 given to the variable outside the asked clause is
     // the time of a start condition at 0, unless a capability assumes it as
     // the time of something else ("a kick at t = 0").
@@ -1988,10 +1980,9 @@ void place_combination_point(PlaceState& s) {
         if (s.placed.count(v->symbol) != 0 || p.equals || !p.lhs.starts_with('(') ||
             at == std::string::npos || p.numbers.size() != 1)
             continue;
-        char* end = nullptr;
-        const double x = std::strtod(p.lhs.c_str() + at + 2, &end);
-        if (end + 1 != p.lhs.c_str() + p.lhs.size()) continue;
-        put_number(s, *v, x);
+        const auto x = plain_number(std::string_view(p.lhs).substr(at + 2, p.lhs.size() - at - 3));
+        if (!x) continue;
+        put_number(s, *v, *x);
         use_tokens(s, p.start, p.end);
     }
 }
