@@ -316,13 +316,9 @@ bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t 
 
 // The quantities a role takes.
 bool role_takes(const Declarations& d, const RoleDecl& role, const NumberQuantity& q, double x) {
-    bool whole_only = true, percent = false;
-    for (std::size_t k : role.quantities) {
-        const QuantityDecl& decl = d.quantities[k];
-        whole_only = whole_only && decl.whole;
-        percent = percent || decl.percent;
-    }
-    if (whole_only && (!is_whole(x) || q.percent)) return false;
+    bool percent = false;
+    for (std::size_t k : role.quantities) percent = percent || d.quantities[k].percent;
+    if (d.counts(role) && (!is_whole(x) || q.percent)) return false;
     // A role that is never zero or negative takes no such number.
     if (role.positive && !(x > 0.0)) return false;
     if (q.percent) return percent;
@@ -342,16 +338,14 @@ Window window_of(const Declarations& d, std::span<const StreamWord> stream, std:
     Window w;
     std::size_t at = 0;
     while (at < stream.size() && stream[at].token < position) ++at;
-    std::size_t taken = 0;
-    for (std::size_t i = at; i > 0 && taken < 6; --i) {
+    for (std::size_t i = at; i > 0 && w.before.size() < 6; --i) {
         const StreamWord& s = stream[i - 1];
         if (s.number || s.word.empty()) break;
-        w.before.emplace_back(i - 1, taken < 2 ? 1.0f : 0.8f);
-        ++taken;
+        w.before.emplace_back(i - 1, w.before.size() < 2 ? 1.0f : 0.8f);
     }
     std::size_t after = at;
     while (after < stream.size() && stream[after].token <= position + span) ++after;
-    taken = 0;
+    std::size_t taken = 0;
     for (std::size_t i = after; i < stream.size() && taken < 4; ++i) {
         const StreamWord& s = stream[i];
         if (s.number || s.word.empty()) break;
