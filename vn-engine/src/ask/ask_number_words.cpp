@@ -18,13 +18,10 @@ namespace {
 // A number and up to two words naming what it counts end just before
 // position k ("300 trout", "12 new cases"): an article there says "per".
 bool counted_before(std::span<const Token> t, std::size_t k) {
-    std::size_t j = k, words = 0;
-    while (j > 0 && words < 2 && t[j - 1].kind == TokenKind::Word &&
-           !is_stop_word(t[j - 1].lower)) {
+    std::size_t j = k;
+    while (j > 0 && k - j < 2 && t[j - 1].kind == TokenKind::Word && !is_stop_word(t[j - 1].lower))
         --j;
-        ++words;
-    }
-    return words > 0 && j > 0 && t[j - 1].kind == TokenKind::Number;
+    return j < k && j > 0 && t[j - 1].kind == TokenKind::Number;
 }
 
 // ---- Numbers in words -----------------------------------------------------------------------

@@ -537,17 +537,13 @@ void pair_lone_free_number(const PlaceState& s, std::span<const NumberRow> rows,
                            std::span<const pack::InputSpec* const> open, const ScoreRows& scores,
                            Assignment& a) {
     if (a.rows_left.size() != 1) return;
-    std::optional<std::size_t> column;
-    std::size_t required = 0;
-    for (std::size_t c : a.columns_left) {
-        if (!open[c]->required) continue;
-        ++required;
-        column = c;
-    }
-    if (required != 1) return;
+    std::vector<std::size_t> required;
+    for (std::size_t c : a.columns_left)
+        if (open[c]->required) required.push_back(c);
+    if (required.size() != 1) return;
     const std::size_t r = a.rows_left[0];
     const NumberRow& row = rows[r];
-    const pack::InputSpec& in = *open[*column];
+    const pack::InputSpec& in = *open[required[0]];
     const bool integer = in.input_type() == pack::InputType::Integer;
     if (std::any_of(scores[r].begin(), scores[r].end(), [](float v) { return v != 0.0f; }) ||
         dimensioned_kind(s.engine.pack, in.kind) != nullptr || (integer && !is_whole(row.x)) ||
@@ -555,7 +551,7 @@ void pair_lone_free_number(const PlaceState& s, std::span<const NumberRow> rows,
         return;
     for (const pack::OutputSpec& out : s.procedure.outputs)
         if (context_score(row.context, content_word_set(out.meaning), s.index.idf) > 0.0f) return;
-    a.pairs.emplace_back(r, *column);
+    a.pairs.emplace_back(r, required[0]);
     a.rows_left.clear();
 }
 

@@ -1,6 +1,4 @@
-// The declared steps of value placement: the written mathematics, link
-// phrases, free numbers by role, values stated without a number and asked
-// points that depend on other inputs.
+// The declared steps of value placement (ask_roles.h).
 //
 // Index: [word stream] [units and quantities] [written mathematics]
 // [stated conditions] [links] [numbers by role] [implied values] [asked points]
@@ -9,8 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <numbers>
 
@@ -23,13 +19,6 @@
 namespace ask {
 
 namespace {
-
-// A sentence end, a comma, or "and": the words on its two sides describe
-// two different values.
-bool boundary(const Token& t) {
-    if (t.kind == TokenKind::Word) return t.lower == "and";
-    return is_mark(t, ".?!;,:");
-}
 
 // ---- [units and quantities] -------------------------------------------------------------------
 
@@ -154,30 +143,6 @@ bool says_per(const Declarations& d, const Token& t) {
     return t.text == "/" || d.is(WordClass::Per, t.lower) || d.is(WordClass::Article, t.lower);
 }
 
-// A concentration: "2 lb of salt per gallon", "0.1 kg per litre": a quantity
-// per a unit of another, "of" and up to two words between.
-void read_concentration(const Declarations& declared, std::span<const Token> t,
-                        std::size_t position, std::size_t& k, NumberQuantity& q) {
-    if (!q.quantity || q.percent || q.time_factor != 0.0) return;
-    std::size_t at = k;
-    if (at < t.size() && t[at].lower == "of") {
-        at += 1;
-        for (std::size_t n = 0; n < 2 && at < t.size() && t[at].kind == TokenKind::Word; ++n, ++at)
-            if (declared.is(WordClass::Per, t[at].lower)) break;
-    }
-    const bool per = at + 1 < t.size() && says_per(declared, t[at]);
-    const auto unit = declared_unit(declared, t, at + 1);
-    if (!per || !unit || (declared.time && unit->first == *declared.time)) return;
-    const auto [quantity, factor] = *unit;
-    if (auto r = quotient_quantity(declared, *q.quantity, declared.quantities[quantity].dim)) {
-        q.quantity = r;
-        q.factor /= factor;
-        q.tokens = at + 1 - position;
-        q.unit += " per " + t[at + 1].text;
-        k = at + 2;
-    }
-}
-
 // The unit a quantity is for each of, from `at`: "m/s", or words such as
 // "metre per second".
 std::optional<PerUnit> unit_it_is_per(const Declarations& declared, std::span<const Token> t,
@@ -201,18 +166,34 @@ std::optional<PerUnit> unit_it_is_per(const Declarations& declared, std::span<co
     return PerUnit{at + 3, dim, a->second / b->second};
 }
 
-// A quantity for each unit of another ("0.1 N for each m/s", "0.4 newtons
-// for every metre per second"): their quotient.
-void read_for_each(const Declarations& declared, std::span<const Token> t, std::size_t position,
-                   std::size_t& k, NumberQuantity& q) {
+// A quantity per a unit of another: their quotient. A concentration names a
+// declared unit after "per", "/" or "a", with "of" and up to two words
+// before ("2 lb of salt per gallon", "0.1 kg per litre"); a quantity for
+// each unit of another any unit after "per" or "for each" ("0.1 N for each
+// m/s", "0.4 newtons for every metre per second"). A time unit makes a rate.
+void read_per_unit(const Declarations& declared, std::span<const Token> t, std::size_t position,
+                   std::size_t& k, NumberQuantity& q, bool concentration) {
     if (!q.quantity || q.percent || q.time_factor != 0.0 || k + 1 >= t.size()) return;
     std::size_t at = k;
-    if (t[at].lower == "for" && at + 1 < t.size() && declared.is(WordClass::Per, t[at + 1].lower))
-        at += 2;
-    else if (declared.is(WordClass::Per, t[at].lower))
-        at += 1;
-    if (at == k) return;
-    std::optional<PerUnit> by = unit_it_is_per(declared, t, at);
+    std::optional<PerUnit> by;
+    if (concentration) {
+        if (t[at].lower == "of") {
+            at += 1;
+            for (std::size_t n = 0; n < 2 && at < t.size() && t[at].kind == TokenKind::Word;
+                 ++n, ++at)
+                if (declared.is(WordClass::Per, t[at].lower)) break;
+        }
+        if (at + 1 < t.size() && says_per(declared, t[at++]))
+            if (const auto unit = declared_unit(declared, t, at))
+                by = PerUnit{at + 1, declared.quantities[unit->first].dim, unit->second};
+    } else {
+        if (t[at].lower == "for" && at + 1 < t.size() &&
+            declared.is(WordClass::Per, t[at + 1].lower))
+            at += 2;
+        else if (declared.is(WordClass::Per, t[at].lower))
+            at += 1;
+        if (at != k) by = unit_it_is_per(declared, t, at);
+    }
     std::optional<std::size_t> r;
     if (by && !(declared.time && quantity_of_dim(declared, by->dim) == *declared.time))
         r = quotient_quantity(declared, *q.quantity, by->dim);
@@ -258,8 +239,8 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
     // A letter given a value of its own ("m=1 c=2") is a symbol, no unit.
     if (k + 1 < t.size() && t[k].kind == TokenKind::Word && t[k + 1].text == "=") return q;
     read_number_unit(declared, t, position, k, q);
-    read_concentration(declared, t, position, k, q);
-    read_for_each(declared, t, position, k, q);
+    read_per_unit(declared, t, position, k, q, true);
+    read_per_unit(declared, t, position, k, q, false);
     read_per_time(declared, t, position, k, q);
     if (q.tokens > 0 || q.percent) q.tokens += skip;
     // A time counted by its unit word written first ("on day 7", "at hour
@@ -285,7 +266,9 @@ std::vector<StreamWord> word_stream(std::span<const Token> tokens) {
             out.push_back({t.lower, k, true});
             continue;
         }
-        if (boundary(t)) {
+        // A sentence end, a comma, or "and": the words on its two sides
+        // describe two different values.
+        if (t.kind == TokenKind::Word ? t.lower == "and" : is_mark(t, ".?!;,:")) {
             out.push_back({"", k, false});
             continue;
         }
@@ -333,13 +316,9 @@ bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t 
 
 // The quantities a role takes.
 bool role_takes(const Declarations& d, const RoleDecl& role, const NumberQuantity& q, double x) {
-    bool whole_only = true, percent = false;
-    for (std::size_t k : role.quantities) {
-        const QuantityDecl& decl = d.quantities[k];
-        whole_only = whole_only && decl.whole;
-        percent = percent || decl.percent;
-    }
-    if (whole_only && (!is_whole(x) || q.percent)) return false;
+    bool percent = false;
+    for (std::size_t k : role.quantities) percent = percent || d.quantities[k].percent;
+    if (d.counts(role) && (!is_whole(x) || q.percent)) return false;
     // A role that is never zero or negative takes no such number.
     if (role.positive && !(x > 0.0)) return false;
     if (q.percent) return percent;
@@ -359,16 +338,14 @@ Window window_of(const Declarations& d, std::span<const StreamWord> stream, std:
     Window w;
     std::size_t at = 0;
     while (at < stream.size() && stream[at].token < position) ++at;
-    std::size_t taken = 0;
-    for (std::size_t i = at; i > 0 && taken < 6; --i) {
+    for (std::size_t i = at; i > 0 && w.before.size() < 6; --i) {
         const StreamWord& s = stream[i - 1];
         if (s.number || s.word.empty()) break;
-        w.before.emplace_back(i - 1, taken < 2 ? 1.0f : 0.8f);
-        ++taken;
+        w.before.emplace_back(i - 1, w.before.size() < 2 ? 1.0f : 0.8f);
     }
     std::size_t after = at;
     while (after < stream.size() && stream[after].token <= position + span) ++after;
-    taken = 0;
+    std::size_t taken = 0;
     for (std::size_t i = after; i < stream.size() && taken < 4; ++i) {
         const StreamWord& s = stream[i];
         if (s.number || s.word.empty()) break;
@@ -499,17 +476,9 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
         // The base units the written unit names, also those its quotient
         // cancels ("N/m" names metres though a stiffness holds none).
         bool shares = share_base(d.quantities[*q.quantity].dim, dim);
-        std::string piece;
-        for (char c : q.unit + " ") {
-            if (std::isalpha(static_cast<unsigned char>(c))) {
-                piece += c;
-                continue;
-            }
-            if (!piece.empty())
-                if (auto u = units::parse_unit(piece); u.ok())
-                    shares = shares || share_base(u.value().dim, dim);
-            piece.clear();
-        }
+        for (const std::string& piece : math_names(q.unit))
+            if (auto u = units::parse_unit(piece); u.ok())
+                shares = shares || share_base(u.value().dim, dim);
         if (!shares) continue;
         if (std::fabs(q.factor - 1.0) <= 1e-12) {
             si = true;
@@ -742,15 +711,11 @@ std::optional<double> pi_multiple(std::string_view text) {
     const std::size_t at = t.find("pi");
     if (at == std::string::npos) return std::nullopt;
     // The factor before "pi" and the divisor after its "/", 1 when not written.
-    auto number = [](const std::string& n) -> std::optional<double> {
-        char* end = nullptr;
-        const double x = n.empty() ? 1.0 : std::strtod(n.c_str(), &end);
-        if (!n.empty() && (end != n.c_str() + n.size() || !std::isfinite(x))) return std::nullopt;
-        return x;
-    };
     const std::string rest = t.substr(at + 2);
-    if (!rest.empty() && (rest[0] != '/' || rest.size() == 1)) return std::nullopt;
-    auto factor = number(t.substr(0, at)), divisor = number(rest.empty() ? rest : rest.substr(1));
+    const auto factor = at == 0 ? std::optional(1.0) : plain_number(t.substr(0, at));
+    const auto divisor = rest.empty()     ? std::optional(1.0)
+                         : rest[0] == '/' ? plain_number(rest.substr(1))
+                                          : std::nullopt;
     if (!factor || !divisor || *divisor == 0.0) return std::nullopt;
     return *factor * std::numbers::pi / *divisor;
 }
@@ -769,15 +734,10 @@ std::optional<std::vector<double>> list_numbers(const Token& t, char open) {
         return out;
     }
     for (const std::string& item : bracket_items(t.text)) {
-        char* end = nullptr;
-        double x = std::strtod(item.c_str(), &end);
-        if (end != item.c_str() && *end == '\0') {
-            out.push_back(x);
-        } else if (auto p = pi_multiple(item)) {
-            out.push_back(*p);
-        } else {
-            return std::nullopt;
-        }
+        std::optional<double> x = plain_number(item);
+        if (!x) x = pi_multiple(item);
+        if (!x) return std::nullopt;
+        out.push_back(*x);
     }
     return out;
 }
@@ -789,13 +749,10 @@ bool bind_items(PlaceState& s, const std::vector<std::string>& names,
                 std::vector<std::pair<const pack::InputSpec*, double>>& out) {
     if (names.size() != values.size()) return false;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        if (const pack::InputSpec* in = input_named(s.procedure, names[k])) {
+        if (const pack::InputSpec* in = input_named(s.procedure, names[k]))
             out.emplace_back(in, values[k]);
-            continue;
-        }
-        char* end = nullptr;
-        double x = std::strtod(names[k].c_str(), &end);
-        if (end == names[k].c_str() || *end != '\0' || x != values[k]) return false;
+        else if (plain_number(names[k]) != values[k])
+            return false;
     }
     return true;
 }
@@ -827,15 +784,9 @@ void place_asked_pair(PlaceState& s) {
 // two for the rectangle "[0, a] x [0, b]".
 std::vector<std::vector<std::string>> interval_sides(std::string_view interval) {
     std::vector<std::vector<std::string>> sides;
-    std::string seg;
-    for (char c : interval) {
-        if (c == '[') seg.clear();  // " x " between the sides is no item
-        seg += c;
-        if (c == ']') {
-            sides.push_back(bracket_items(seg));
-            seg.clear();
-        }
-    }
+    for (std::size_t open = interval.find('['); open != std::string_view::npos;
+         open = interval.find('[', open + 1))
+        sides.push_back(bracket_items(interval.substr(open, interval.find(']', open) - open + 1)));
     return sides;
 }
 
@@ -1016,13 +967,10 @@ std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
         slot.value = input_named(s.procedure, at.value);
         if (slot.value == nullptr || !is_number_type(slot.value->input_type())) continue;
         slot.time = input_named(s.procedure, at.point);
-        if (slot.time == nullptr) {
-            char* end = nullptr;
-            slot.fixed = std::strtod(at.point.c_str(), &end);
-            if (end == at.point.c_str() || *end != '\0') continue;
-        } else if (!is_number_type(slot.time->input_type())) {
-            continue;
-        }
+        // A fixed time is a number; a time that is an input takes one.
+        const std::optional<double> fixed = plain_number(at.point);
+        if (slot.time == nullptr ? !fixed : !is_number_type(slot.time->input_type())) continue;
+        slot.fixed = fixed.value_or(0.0);
         out.push_back(slot);
     }
     return out;
@@ -1157,11 +1105,8 @@ std::optional<double> letter_start(PlaceState& s, const std::string& letter) {
     const UnknownLetters names = unknown_letters(*s.decl);
     std::span<const Token> t = s.tokens();
     for (const MathPiece& p : s.question.math) {
-        char* end = nullptr;
-        const double x = std::strtod(p.rhs.c_str(), &end);
-        if (p.lhs != letter || !gives_a_value(p) || end == p.rhs.c_str() || *end != '\0' ||
-            !tokens_free(s, p.start, p.end))
-            continue;
+        const std::optional<double> x = plain_number(p.rhs);
+        if (p.lhs != letter || !gives_a_value(p) || !x || !tokens_free(s, p.start, p.end)) continue;
         for (std::size_t k = p.end; k < p.end + 3 && k < t.size(); ++k)
             if (has_letter(names.variables, t[k].text)) return std::nullopt;
         use_tokens(s, p.start, p.end);
@@ -1293,12 +1238,13 @@ void place_stated_conditions(PlaceState& s) {
     // The asked value at a fixed time ("y(0)") said in words ("the count on
     // day 0"): a time of that value is its point, no value.
     for (const std::string& ask : s.decl->asks) {
-        const std::size_t open = ask.find('(');
-        char* stop = nullptr;
-        const double at = open == std::string::npos ? 0.0 : std::strtod(&ask[open + 1], &stop);
-        if (stop == nullptr || *stop != ')') continue;
+        const std::size_t open = ask.find('('), close = ask.find(')', open);
+        const std::optional<double> at = close == std::string::npos
+                                             ? std::nullopt
+                                             : plain_number(ask.substr(open + 1, close - open - 1));
+        if (!at) continue;
         for (std::size_t k = 0; k < t.size(); ++k)
-            if (t[k].kind == TokenKind::Number && !s.used[k] && t[k].value == at &&
+            if (t[k].kind == TokenKind::Number && !s.used[k] && t[k].value == *at &&
                 number_quantity(d, t, k).quantity == d.time)
                 use_tokens(s, k, k + 1);
     }
@@ -1428,10 +1374,7 @@ void place_assumed_values(PlaceState& s) {
     // A number inside the capability's own name as the question says it
     // ("period 2 cycle", "2-cycle") is no value.
     for (const Phrase& cue : s.decl->cues) {
-        if (cue.size() < 2 || std::none_of(cue.begin(), cue.end(), [](const std::string& w) {
-                return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]));
-            }))
-            continue;
+        if (cue.size() < 2) continue;
         for (std::size_t at = 0; at < stream.size(); ++at)
             if (phrase_at(stream, at, cue))
                 for (std::size_t k = at; k < at + cue.size(); ++k)
@@ -1439,11 +1382,10 @@ void place_assumed_values(PlaceState& s) {
     }
     for (const AssumedDecl& assumed : s.decl->assumes)
         for (const LinkPhrase& phrase : assumed.phrases)
-            for (std::size_t at = 0; at < stream.size(); ++at) {
-                auto l = link_at(s, stream, at, phrase);
-                if (!l || t[l->number].value != assumed.value) continue;
-                use_link(s, *l);
-            }
+            for (std::size_t at = 0; at < stream.size(); ++at)
+                if (auto l = link_at(s, stream, at, phrase);
+                    l && t[l->number].value == assumed.value)
+                    use_link(s, *l);
     // "closed at t = 0": 0 given to the variable outside the asked clause is
     // the time of a start condition at 0, unless a capability assumes it as
     // the time of something else ("a kick at t = 0").
@@ -1673,24 +1615,6 @@ void role_scores(const PlaceState& s, RoleTable& table) {
     }
 }
 
-// With VN_ASK_DEBUG=4, the score table on stderr.
-void print_role_scores(const PlaceState& s, const RoleTable& table) {
-    if (const char* d = std::getenv("VN_ASK_DEBUG"); d == nullptr || std::string_view(d) != "4")
-        return;
-    std::span<const Token> t = s.tokens();
-    std::fprintf(stderr, "roles %s:", s.procedure.key.c_str());
-    for (const InputDecl* in : table.open) std::fprintf(stderr, " %s", in->symbol.c_str());
-    std::fprintf(stderr, "\n");
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const RoleTable::Row& row = table.rows[r];
-        std::fprintf(stderr, "  %s q=%d pct=%d tok=%zu:", t[row.position].text.c_str(),
-                     row.q.quantity ? static_cast<int>(*row.q.quantity) : -1, row.q.percent ? 1 : 0,
-                     row.q.tokens);
-        for (float v : table.scores[r]) std::fprintf(stderr, " %.2f", static_cast<double>(v));
-        std::fprintf(stderr, "\n");
-    }
-}
-
 // The assignment of the largest total. The same number with the same unit
 // said again ("in at 5 L/min ... out at 5 L/min") is one value: only its
 // first place competes, so that the repeat does not make the choice look
@@ -1908,7 +1832,6 @@ void place_numbers_by_role(PlaceState& s) {
     role_rows(s, table);
     role_columns(s, table);
     role_scores(s, table);
-    print_role_scores(s, table);
     ScoreRows repeated;
     Assignment a = assign_roles(s.tokens(), table, repeated);
     pair_lone_number(s, table, repeated, a);
@@ -1991,18 +1914,15 @@ void place_declared_terms(PlaceState& s) {
 
 void note_unread_terms(PlaceState& s) {
     const UnknownLetters unknowns = unknown_letters(*s.decl);
-    // Numbers glued to an unknown's letter wherever they stand ("16v").
-    const std::vector<WrittenTerm> glued = written_terms(s.index.declared, *s.decl, s.tokens(), {});
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
         if (!tokens_free(s, term.start, term.end)) continue;
         // Only a term in the letter of an unknown of the capability says
-        // something its equations should have read.
-        bool unknown_letter = std::any_of(glued.begin(), glued.end(), [&](const WrittenTerm& g) {
-            return g.start == term.start;
-        });
-        if (!unknown_letter && term.piece)
+        // something its equations should have read: a number glued to the
+        // letter ("16v") always is one.
+        bool unknown_letter = !term.piece;
+        if (term.piece)
             for (const std::string& n : math_names(term.text, true))
                 unknown_letter = unknown_letter || has_letter(unknowns.letters, n);
         if (!unknown_letter) continue;
@@ -2054,10 +1974,9 @@ void place_combination_point(PlaceState& s) {
         if (s.placed.count(v->symbol) != 0 || p.equals || !p.lhs.starts_with('(') ||
             at == std::string::npos || p.numbers.size() != 1)
             continue;
-        char* end = nullptr;
-        const double x = std::strtod(p.lhs.c_str() + at + 2, &end);
-        if (end + 1 != p.lhs.c_str() + p.lhs.size()) continue;
-        put_number(s, *v, x);
+        const auto x = plain_number(std::string_view(p.lhs).substr(at + 2, p.lhs.size() - at - 3));
+        if (!x) continue;
+        put_number(s, *v, *x);
         use_tokens(s, p.start, p.end);
     }
 }

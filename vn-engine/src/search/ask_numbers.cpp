@@ -58,6 +58,8 @@ std::optional<double> lookup(std::span<const WordValue> table, SV word) {
 
 bool is_article(SV w) { return w == "a" || w == "an"; }
 
+}  // namespace
+
 std::optional<double> plain_number(SV text) {
     if (text.empty()) return std::nullopt;
     if (text.front() == '+') text.remove_prefix(1);
@@ -69,6 +71,8 @@ std::optional<double> plain_number(SV text) {
     if (!digit || text.back() == '.') return std::nullopt;
     return v;
 }
+
+namespace {
 
 // The denominator a fraction word names after a count ("thirds": 3).
 std::optional<double> fraction_word_denominator(SV lower) { return lookup(kFractionWords, lower); }

@@ -46,6 +46,10 @@ struct SpokenNumber {
 std::optional<SpokenNumber> read_spoken_number(std::span<const std::string_view> words,
                                                std::size_t i);
 
+// A decimal number that is the whole text ("2.5", "-3", "1e-3"): its value;
+// none for any other text.
+std::optional<double> plain_number(std::string_view text);
+
 // A quotient written with a slash between two plain numbers ("8/3", "1/7",
 // "-3/4"): its value; none for any other text, and for a zero denominator.
 std::optional<double> read_quotient(std::string_view text);
