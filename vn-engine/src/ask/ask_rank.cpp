@@ -506,11 +506,9 @@ bool competes(const ReadingRecord& first, const ReadingRecord& later) {
     // cue words that the question says.
     if (compare_structure(first, later) > 0) return false;
     if (later.score * kCompetingMargin >= first.score) return true;
-    bool same = first.target && later.target && *first.target == *later.target;
-    if (!same) {
-        if (!later.asked_words) return false;
-        same = first.asked_words && *first.asked_words == *later.asked_words;
-    }
+    const bool same =
+        (first.target && later.target && *first.target == *later.target) ||
+        (first.asked_words && later.asked_words && *first.asked_words == *later.asked_words);
     return same && later.score * kSameQuantityMargin >= first.score;
 }
 
