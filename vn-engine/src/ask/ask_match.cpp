@@ -121,15 +121,6 @@ ExprRef difference(const ExprRef& a, const ExprRef& b) {
     return pysym::expand(sym::expr_add_many({a, sym::expr_neg(b)}));
 }
 
-template <class List, class T>
-bool has(const List& list, const T& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-void add_once(std::vector<std::string>& list, const std::string& name) {
-    if (!has(list, name)) list.push_back(name);
-}
-
 // ---- [letters] -----------------------------------------------------------------------------
 
 // "y(t)" -> unknowns {y}, variables {t}; "u(x, t)" -> {u}, {x, t}; "x(t),
@@ -270,15 +261,18 @@ struct Unifier {
         auto d = parse_text(declared);
         auto w = parse_written(sides.renames.text(written));
         if (!d || !w) return false;
-        if (auto wv = number_of(*w)) {
-            if (holds_param(*d)) {
-                equations.push_back({*d, *w, false});
-                return true;
-            }
-            auto dv = number_of(*d);
-            return dv && std::fabs(*dv - *wv) <= 1e-12 * std::max(1.0, std::fabs(*dv));
+        return number_of(*w) ? coefficient(*d, *w) : sym::expr_equal(*d, *w);
+    }
+
+    // A declared coefficient against a written one: an equation to solve when
+    // the declared one holds inputs, else the two numbers must be equal.
+    bool coefficient(const ExprRef& d, const ExprRef& w) {
+        if (holds_param(d)) {
+            equations.push_back({d, w, false});
+            return true;
         }
-        return sym::expr_equal(*d, *w);
+        auto a = number_of(d), b = number_of(w);
+        return a && b && std::fabs(*a - *b) <= 1e-12 * std::max(1.0, std::fabs(*a));
     }
 
     bool unify_call(const MathCall& d, const MathCall& w) {
@@ -293,11 +287,7 @@ struct Unifier {
     bool unify(const ExprRef& d, const ExprRef& w) {
         if (d->is(sym::ExprKind::Symbol)) {
             const std::string& n = d->name();
-            if (sides.params.count(n) != 0) {
-                if (!is_constant(w)) return false;
-                equations.push_back({d, w, false});
-                return true;
-            }
+            if (sides.params.count(n) != 0) return is_constant(w) && coefficient(d, w);
             if (const MathCall* dc = call_named(sides.declared_calls, n)) {
                 if (!w->is(sym::ExprKind::Symbol)) return false;
                 const MathCall* wc = call_named(sides.written_calls, w->name(), &sides.renames);
@@ -335,13 +325,7 @@ struct Unifier {
         std::vector<bool> taken(ws.size(), false);
         for (const ExprRef& f : ds)
             if (!take_one(f, ws, taken)) return false;
-        ExprRef dcoef = sym::expr_mul_many(dc), wcoef = sym::expr_mul_many(wc);
-        if (holds_param(dcoef)) {
-            equations.push_back({dcoef, wcoef, false});
-            return true;
-        }
-        auto a = number_of(dcoef), b = number_of(wcoef);
-        return a && b && std::fabs(*a - *b) <= 1e-12 * std::max(1.0, std::fabs(*a));
+        return coefficient(sym::expr_mul_many(dc), sym::expr_mul_many(wc));
     }
 
     // The first written factor not yet taken that the declared one unifies
@@ -1106,19 +1090,16 @@ bool read_alternative(MatchWork& w, const std::vector<std::string>& alternative,
 // written terms is the match (the first that drops none ends the search).
 // Its pieces are read; nothing else is yet.
 void read_equations(MatchWork& w) {
-    MathMatch eqm;
-    if (!w.decl.equations.empty() && !w.eq_pieces.empty()) {
-        std::optional<MathMatch> chosen;
-        for (const std::vector<std::string>& alternative : w.decl.equations) {
-            MathMatch m;
-            if (!read_alternative(w, alternative, m)) continue;
-            if (!chosen || m.dropped.size() < chosen->dropped.size()) chosen = std::move(m);
-            if (chosen && chosen->dropped.empty()) break;
-        }
-        if (chosen) eqm = std::move(*chosen);
-        eqm.renamed = w.renames.letters.size();
+    if (w.decl.equations.empty() || w.eq_pieces.empty()) return;
+    std::optional<MathMatch> chosen;
+    for (const std::vector<std::string>& alternative : w.decl.equations) {
+        MathMatch m;
+        if (!read_alternative(w, alternative, m)) continue;
+        if (!chosen || m.dropped.size() < chosen->dropped.size()) chosen = std::move(m);
+        if (chosen->dropped.empty()) break;
     }
-    w.best = std::move(eqm);
+    if (chosen) w.best = std::move(*chosen);
+    w.best.renamed = w.renames.letters.size();
     w.read_pieces = w.best.pieces;
 }
 
@@ -1173,12 +1154,14 @@ bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Dec
     return !values.empty() || !group.whole;
 }
 
-// The solved values of inputs (a free letter's value is what the capability
-// computes, no input of it).
-void add_solved_inputs(const MatchWork& w, const Solution& sol, GroupRead& g) {
+// The written piece at k read, with the solved values of inputs (a free
+// letter's value is what the capability computes, no input of it).
+bool take_solved(const MatchWork& w, const Solution& sol, std::size_t k, GroupRead& g) {
     for (const auto& [name, value] : sol.values)
         if (is_input(w.procedure, name) && !w.free_symbol(name))
             g.values.push_back(MatchedValue{.input = name, .number = number_of(value)});
+    g.pieces.push_back(k);
+    return true;
 }
 
 // A written condition for one declared condition: a slot on the right takes
@@ -1213,9 +1196,7 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
             auto v = slot_value(w.procedure, *in, *r, w.renames.text(wp.rhs));
             if (!v) continue;
             g.values.push_back(std::move(*v));
-            add_solved_inputs(w, sol, g);
-            g.pieces.push_back(k);
-            return true;
+            return take_solved(w, sol, k, g);
         }
         auto e = written_expr(wp, w.renames);
         if (!e) continue;
@@ -1228,17 +1209,12 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
                                                       a.order == b.order &&
                                                       a.partial == b.partial && a.args == b.args;
                                            });
-        if (same_calls && sym::expr_equal(*e, d.expr)) {
-            g.pieces.push_back(k);
-            return true;
-        }
+        if (same_calls && sym::expr_equal(*e, d.expr)) return take_solved(w, {}, k, g);
         TermPairing pairing = pair_terms(d.expr, *e, cs);
         if (!pairing.ok || !pairing.unpaired.empty()) continue;
         Solution sol = solve(pairing.equations);
         if (!sol.ok) continue;
-        add_solved_inputs(w, sol, g);
-        g.pieces.push_back(k);
-        return true;
+        return take_solved(w, sol, k, g);
     }
     return false;
 }

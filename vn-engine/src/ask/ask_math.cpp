@@ -77,16 +77,12 @@ bool indexed_letter(std::string_view w) {
 }
 
 // "u_xx", "u_t": a partial derivative written with its variables.
-bool partial_subscript(std::string_view w, std::string* base, std::string* sub) {
-    std::size_t u = w.find('_');
-    if (u != 1 || w.size() < 3 || w.size() > 4) return false;
-    std::string_view s = w.substr(2);
-    if (!std::all_of(s.begin(), s.end(), [](char c) { return c == 't' || c == 'x' || c == 'y'; }))
+bool partial_subscript(std::string_view w) {
+    if (w.find('_') != 1 || w.size() < 3 || w.size() > 4 ||
+        !std::isalpha(static_cast<unsigned char>(w[0])))
         return false;
-    if (!std::isalpha(static_cast<unsigned char>(w[0]))) return false;
-    if (base) *base = std::string(w.substr(0, 1));
-    if (sub) *sub = std::string(s);
-    return true;
+    return std::all_of(w.begin() + 2, w.end(),
+                       [](char c) { return c == 't' || c == 'x' || c == 'y'; });
 }
 
 // A word of a formula: a function, a Greek letter, e, pi, a letter or a short
@@ -194,13 +190,10 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
         // ("y'=-0.5y y(0)=10 h=0.5"): each "=" after the first starts a new
         // piece at the name on its left.
         std::size_t from = start;
-        bool seen = false;
-        for (std::size_t e = start; e < end; ++e) {
+        std::size_t e = start;
+        while (e < end && tokens[e].text != "=") ++e;
+        for (++e; e < end; ++e) {
             if (tokens[e].text != "=") continue;
-            if (!seen) {
-                seen = true;
-                continue;
-            }
             std::size_t j = e;
             if (j > from && tokens[j - 1].text == ")") {
                 int d = 0;
@@ -229,10 +222,6 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
 
 // ---- [derivatives, calls and products] -------------------------------------------------------
 
-void add_unknown(std::vector<std::string>& list, const std::string& letter) {
-    if (std::find(list.begin(), list.end(), letter) == list.end()) list.push_back(letter);
-}
-
 struct Writer {
     std::span<const Token> t;
     std::size_t end;
@@ -254,9 +243,9 @@ struct Writer {
     // An unknown written with a derivative, in the question's list and (last
     // pass) the piece's, with the variable of a Leibniz derivative.
     void unknown(const std::string& letter, const std::string& variable = "") {
-        add_unknown(unknowns, letter);
+        add_once(unknowns, letter);
         if (!final_pass) return;
-        add_unknown(piece.unknowns, letter);
+        add_once(piece.unknowns, letter);
         if (!variable.empty()) piece.independent = variable;
     }
     // A value at a point: on the last pass its call is kept aside, under a
@@ -306,37 +295,30 @@ std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::s
                                                                           std::size_t k,
                                                                           std::size_t end,
                                                                           bool any = false) {
+    // Each coordinate is the text after the last comma (blanks left out).
+    std::vector<std::string> args(1);
     if (t[k].kind == TokenKind::List && t[k].text.starts_with("(")) {
-        std::vector<std::string> args;
-        std::string inner = t[k].text.substr(1, t[k].text.size() - 2);
-        std::string item;
-        for (char c : inner) {
-            if (c == ',') {
-                args.push_back(item);
-                item.clear();
-            } else if (c != ' ') {
-                item += c;
-            }
-        }
-        args.push_back(item);
+        for (char c : t[k].text.substr(1, t[k].text.size() - 2))
+            if (c == ',')
+                args.emplace_back();
+            else if (c != ' ')
+                args.back() += c;
         return std::pair{args, k + 1};
     }
     if (t[k].text != "(") return std::nullopt;
     auto close = closing(t, k, end);
     if (!close) return std::nullopt;
-    std::vector<std::string> args;
-    std::string item;
     auto is_pi = [](const Token& x) { return x.lower == "pi" || greek_name(x.text) == "pi"; };
     for (std::size_t i = k + 1; i < *close; ++i) {
         const Token& a = t[i];
+        std::string& item = args.back();
         if (any && a.text != ",") {
             item += a.text;
             continue;
         }
         if (a.text == ",") {
             if (item.empty()) return std::nullopt;
-            args.push_back(item);
-            item.clear();
+            args.emplace_back();
             continue;
         }
         // "pi/2", "3pi/4", "L/2": a point written as a quotient or product
@@ -350,8 +332,7 @@ std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::s
         if (!coordinate) return std::nullopt;
         item += is_pi(a) ? std::string("pi") : a.text;
     }
-    if (item.empty()) return std::nullopt;
-    args.push_back(item);
+    if (args.back().empty()) return std::nullopt;
     return std::pair{args, *close + 1};
 }
 
@@ -486,8 +467,8 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
         return true;
     }
     // A partial derivative "u_xx", possibly at a point "u_t(x, 0)".
-    std::string base, sub;
-    if (partial_subscript(tok.text, &base, &sub)) {
+    if (partial_subscript(tok.text)) {
+        const std::string base = tok.text.substr(0, 1), sub = tok.text.substr(2);
         w.unknown(base);
         std::string name = base + "__" + sub;
         if (k + 1 < w.end && !t[k + 1].space_before) {
@@ -558,8 +539,7 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
     const bool letter = is_call_letter(tok);
     // Steps and impulses: "u(t - 1)", "delta(t)", "δ(t)".
     const bool impulse = tok.lower == "delta" || greek_name(tok.text) == "delta";
-    const bool step =
-        tok.text == "u" && std::find(w.unknowns.begin(), w.unknowns.end(), "u") == w.unknowns.end();
+    const bool step = tok.text == "u" && !has(w.unknowns, "u");
     if ((impulse || step) && k + 1 < w.end && t[k + 1].text == "(" && !t[k + 1].space_before) {
         if (auto close = closing(t, k + 1, w.end))
             if (auto shift = shift_of(t, k + 2, *close)) {
@@ -579,8 +559,7 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
     if (letter && k + 1 < w.end && !t[k + 1].space_before) {
         if (auto args = call_args(t, k + 1, w.end, w.declared)) {
             std::string name = letter_name(tok);
-            const bool unknown =
-                std::find(w.unknowns.begin(), w.unknowns.end(), name) != w.unknowns.end();
+            const bool unknown = has(w.unknowns, name);
             bool plain = true;  // every coordinate a number
             bool letters = true;
             for (const std::string& a : args->first) {
@@ -650,9 +629,7 @@ void write_mark(Writer& w, std::size_t& k, bool space) {
         if (w.final_pass) w.piece.numbers.push_back(tok.value);
         // "-3" after an operand is a subtraction.
         if (w.last_operand && (tok.text[0] == '-' || tok.text[0] == '+')) {
-            w.out += ' ';
-            w.out += tok.text[0];
-            w.last_operand = false;
+            w.emit(tok.text.substr(0, 1), false, true);
             w.emit(tok.text.substr(1), true, true);
         } else {
             w.emit(tok.text, true, space);
@@ -665,14 +642,9 @@ void write_mark(Writer& w, std::size_t& k, bool space) {
         w.emit(")", true, space);
     } else if (tok.text == "(") {
         if (w.last_operand && !w.last_function && space) w.out += "*";
-        if (!w.out.empty() && space) w.out += ' ';
-        w.out += "(";
-        w.last_operand = false;
-        w.last_function = false;
+        w.emit("(", false, space);
     } else if (tok.text == ")") {
-        w.out += ")";
-        w.last_operand = true;
-        w.last_function = false;
+        w.emit(")", true, false);
     } else if (tok.text != "'") {  // a stray prime is dropped
         w.emit(tok.text, false, space);
     }
@@ -759,7 +731,7 @@ void complete_sides(std::vector<MathPiece>& out) {
         for (const MathCall& c : p.calls)
             if (c.name == p.rhs && c.order == 0 && c.args.size() == 1 && c.args[0].size() == 1 &&
                 std::isalpha(static_cast<unsigned char>(c.args[0][0])) &&
-                std::find(p.unknowns.begin(), p.unknowns.end(), c.letter) == p.unknowns.end())
+                !has(p.unknowns, c.letter))
                 p.open_rhs = true;
     }
 }
@@ -839,16 +811,13 @@ std::string expression_letter(std::string_view name) {
 
 std::vector<std::string> math_names(std::string_view text, bool split) {
     std::vector<std::string> out;
-    auto add = [&](std::string name) {
-        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
-    };
     renamed_names(text, [&](const std::string& name, bool) {
         if (is_function_word(name) || name == "e" || name == "pi" || name == "E") return name;
         if (split && ascii_letters(name) && name.size() > 1 && !listed(kGreekLetters, name) &&
             name != expression_letter("lambda")) {
-            for (char ch : name) add(std::string(1, ch));
+            for (char ch : name) add_once(out, std::string(1, ch));
         } else {
-            add(name);
+            add_once(out, name);
         }
         return name;
     });

@@ -15,6 +15,7 @@
 // layer for the letters of the capability it reads them for.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <optional>
@@ -67,6 +68,17 @@ struct MathPiece {
 // word alone are not made. `used` marks tokens that are no longer read (they
 // end a piece).
 std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vector<bool>& used);
+
+// True when the list holds the item.
+template <class List, class T>
+bool has(const List& list, const T& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The name added at the end of the list unless the list holds it.
+inline void add_once(std::vector<std::string>& list, const std::string& name) {
+    if (!has(list, name)) list.push_back(name);
+}
 
 // The name a letter takes in the expression reader: "lambda" is a word of
 // that reader's language, so the letter is read as "lamda"; every other
