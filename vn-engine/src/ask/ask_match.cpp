@@ -826,8 +826,7 @@ std::span<const MathPiece> with_forcing(const CapabilityDecl& decl,
     if (std::none_of(question_pieces.begin(), question_pieces.end(),
                      [](const MathPiece& p) { return p.open_rhs; }))
         return question_pieces;
-    std::optional<std::string> forcing;
-    bool several = false;
+    std::set<std::string> forcings;
     for (const std::vector<std::string>& alternative : decl.equations)
         for (const std::string& text : alternative) {
             MathPiece d = read_declared_math(text);
@@ -835,20 +834,18 @@ std::span<const MathPiece> with_forcing(const CapabilityDecl& decl,
             auto r = parse_text(d.rhs);
             if (!r || is_constant(*r)) continue;
             const std::vector<std::string> names = symbols_of(*r);
-            if (!std::all_of(names.begin(), names.end(), [](const std::string& n) {
+            if (std::all_of(names.begin(), names.end(), [](const std::string& n) {
                     return n.starts_with("delta__") || n.starts_with("step__");
                 }))
-                continue;
-            several = several || (forcing && *forcing != d.rhs);
-            forcing = d.rhs;
+                forcings.insert(d.rhs);
         }
-    if (!forcing || several) return question_pieces;
+    if (forcings.size() != 1) return question_pieces;
     opened.assign(question_pieces.begin(), question_pieces.end());
     for (MathPiece& p : opened)
         if (p.open_rhs) {
             // The call that stood for the forcing ("f(t)") goes with it.
             std::erase_if(p.calls, [&](const MathCall& c) { return c.name == p.rhs; });
-            p.rhs = *forcing;
+            p.rhs = *forcings.begin();
             p.equals = true;
         }
     return opened;
@@ -1138,18 +1135,18 @@ bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Dec
         }
         if (values.size() == before) break;
     }
-    // "x(0) = [3, 1]": the vector written whole.
-    if (values.size() < 2)
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            auto list = value_at_point(k) ? read_number_list(pieces[k].rhs) : std::nullopt;
-            if (!list || !list->is_array() || list->items().size() < 2) continue;
-            g.values.push_back({.input = d.piece.rhs, .list = std::move(*list)});
-            g.pieces.push_back(k);
-            return true;
-        }
     if (values.size() >= 2) {
         g.values.push_back({.input = d.piece.rhs, .list = number_list(values)});
         g.pieces.insert(g.pieces.end(), used_pieces.begin(), used_pieces.end());
+        return true;
+    }
+    // "x(0) = [3, 1]": the vector written whole.
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        auto list = value_at_point(k) ? read_number_list(pieces[k].rhs) : std::nullopt;
+        if (!list || !list->is_array() || list->items().size() < 2) continue;
+        g.values.push_back({.input = d.piece.rhs, .list = std::move(*list)});
+        g.pieces.push_back(k);
+        return true;
     }
     return !values.empty() || !group.whole;
 }
@@ -1342,8 +1339,9 @@ void read_asked_by_variable(MatchWork& w) {
 // "at x = 2" for an equation written in x that the capability writes in t.
 void read_renamed_points(MatchWork& w) {
     for (const auto& [from, to] : w.renames.letters) {
-        if (from.size() != 1 || is_input(w.procedure, from) || !is_input(w.procedure, to)) continue;
-        if (!has(w.vars.variables, to)) continue;
+        if (from.size() != 1 || is_input(w.procedure, from) || !is_input(w.procedure, to) ||
+            !has(w.vars.variables, to))
+            continue;
         for (std::size_t k : w.settings_of(from))
             if (auto v = written_number(w.pieces[k].rhs)) {
                 add_value(w.best, {.input = to, .number = *v});

@@ -699,9 +699,7 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
     return piece;
 }
 
-// The sides of the pieces read together: "u(0,t) = u(2,t) = 0" gives the
-// empty side its value, an equation with no right side is open, and "= f(t)"
-// is a forcing the words say.
+// The sides of the pieces read together.
 void complete_sides(std::vector<MathPiece>& out) {
     // "u(0,t) = u(2,t) = 0": a side left empty by the next equation takes
     // its value.
