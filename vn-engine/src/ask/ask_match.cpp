@@ -238,8 +238,7 @@ struct Sides {
     std::set<std::string> slots;
     const std::vector<MathCall>* declared_calls = nullptr;
     const std::vector<MathCall>* written_calls = nullptr;
-    Renames renames;                  // written letters to declared ones
-    std::set<std::string> variables;  // declared variables that args may name
+    Renames renames;  // written letters to declared ones
 };
 
 const MathCall* call_named(const std::vector<MathCall>* calls, const std::string& name,

@@ -222,13 +222,13 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
 
 // ---- [derivatives, calls and products] -------------------------------------------------------
 
+// Writes tokens [.., end) into the piece's notation.
 struct Writer {
     std::span<const Token> t;
     std::size_t end;
     MathPiece& piece;
     std::vector<std::string>& unknowns;  // the question's unknowns (both passes)
-    bool final_pass;
-    bool declared = false;  // a capability's own text: any coordinates in a call
+    bool declared = false;               // a capability's own text: any coordinates in a call
     std::string out = {};
     bool last_operand = false;  // the text so far ends with an operand
     bool last_function = false;
@@ -240,19 +240,16 @@ struct Writer {
         last_operand = operand;
         last_function = function;
     }
-    // An unknown written with a derivative, in the question's list and (last
-    // pass) the piece's, with the variable of a Leibniz derivative.
+    // An unknown written with a derivative, in the question's list and the
+    // piece's, with the variable of a Leibniz derivative.
     void unknown(const std::string& letter, const std::string& variable = "") {
         add_once(unknowns, letter);
-        if (!final_pass) return;
         add_once(piece.unknowns, letter);
         if (!variable.empty()) piece.independent = variable;
     }
-    // A value at a point: on the last pass its call is kept aside, under a
-    // name of its own.
+    // A value at a point: its call is kept aside, under a name of its own.
     void call(const std::string& letter, int order, const std::string& partial,
               const std::vector<std::string>& args, const std::string& base, bool space) {
-        if (!final_pass) return emit(base + "__c", true, space);
         std::string name = base + "__c" + std::to_string(piece.calls.size());
         piece.calls.push_back({letter, order, partial, args, name});
         emit(name, true, space);
@@ -369,22 +366,22 @@ bool write_transform(Writer& w, std::size_t& k, bool space) {
             }
         if (i < w.end && opens(t[i])) {
             if (auto close = closing(t, i, w.end)) {
-                if (w.final_pass) w.piece.transform = sign;
-                Writer inner{t, *close, w.piece, w.unknowns, w.final_pass};
+                w.piece.transform = sign;
+                Writer inner{t, *close, w.piece, w.unknowns};
                 write_piece(inner, i + 1);
                 w.emit("(" + inner.out + ")", true, space);
                 k = *close + 1;
                 // "L{sinh(2t)}(5)": the point it is taken at.
                 if (k + 2 < w.end && t[k].text == "(" && !t[k].space_before &&
                     t[k + 1].kind == TokenKind::Number && t[k + 2].text == ")") {
-                    if (w.final_pass) w.piece.transform_point = t[k + 1].text;
+                    w.piece.transform_point = t[k + 1].text;
                     k += 3;
                 }
                 return true;
             }
         }
         if (sign == -1 && i >= w.end) {
-            if (w.final_pass) w.piece.transform_mark = true;
+            w.piece.transform_mark = true;
             k = i;
             return true;
         }
@@ -454,7 +451,7 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
             if (inner == "n+1") name = base + "__next";
             if (inner == "n") name = base + "__now";
             if (!name.empty()) {
-                if (w.final_pass) w.piece.map = true;
+                w.piece.map = true;
                 w.emit(name, true, space);
                 k = *close + 1;
                 return true;
@@ -626,7 +623,7 @@ void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
 void write_mark(Writer& w, std::size_t& k, bool space) {
     const Token& tok = w.t[k++];
     if (tok.kind == TokenKind::Number) {
-        if (w.final_pass) w.piece.numbers.push_back(tok.value);
+        w.piece.numbers.push_back(tok.value);
         // "-3" after an operand is a subtraction.
         if (w.last_operand && (tok.text[0] == '-' || tok.text[0] == '+')) {
             w.emit(tok.text.substr(0, 1), false, true);
@@ -678,12 +675,12 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
     }
     std::size_t eq = start;
     while (eq < stop && t[eq].text != "=") ++eq;
-    Writer l{t, eq, piece, unknowns, true, declared};
+    Writer l{t, eq, piece, unknowns, declared};
     write_piece(l, start);
     piece.lhs = std::string(text::trim(l.out));
     if (eq < stop) {
         piece.equals = true;
-        Writer r{t, stop, piece, unknowns, true, declared};
+        Writer r{t, stop, piece, unknowns, declared};
         write_piece(r, eq + 1);
         piece.rhs = std::string(text::trim(r.out));
         if (piece.rhs.empty()) piece.asked = true;
@@ -741,11 +738,7 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
     // First pass: the unknowns of the question (so that "u(t - 1)" of a
     // question about u is a value of u, not a step).
     std::vector<std::string> unknowns;
-    for (const auto& [start, end] : spans) {
-        MathPiece scratch;
-        Writer w{tokens, end, scratch, unknowns, false};
-        write_piece(w, start);
-    }
+    for (const auto& [start, end] : spans) make_piece(tokens, start, end, unknowns);
     std::vector<MathPiece> out;
     for (const auto& [start, end] : spans) {
         // One number or one word alone is no piece of mathematics.
@@ -827,10 +820,7 @@ bool is_greek_name(std::string_view word) { return listed(kGreekLetters, word); 
 MathPiece read_declared_math(std::string_view text) {
     std::vector<Token> tokens = tokenize(text);
     std::vector<std::string> unknowns;
-    // The unknowns first, as for a question.
-    MathPiece scratch;
-    Writer w{tokens, tokens.size(), scratch, unknowns, false, true};
-    write_piece(w, 0);
+    make_piece(tokens, 0, tokens.size(), unknowns, true);  // the unknowns first, as for a question
     return make_piece(tokens, 0, tokens.size(), unknowns, true);
 }
 
