@@ -189,11 +189,10 @@ Tokens repetition(const Declarations& declared, Tokens tokens) {
     return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
         const std::string& w = tokens[k].lower;
         const double times = w == "once" ? 1.0 : w == "twice" ? 2.0 : w == "thrice" ? 3.0 : 0.0;
-        if (times == 0.0 || tokens[k].kind != TokenKind::Word ||
+        if (times == 0.0 || idiom[k] || tokens[k].kind != TokenKind::Word ||
             (k + 1 < tokens.size() &&
              (tokens[k + 1].lower == "as" || tokens[k + 1].lower == "the")))
             return std::nullopt;
-        if (idiom[k]) return std::nullopt;
         return Read{1, {number_token(times, tokens[k].space_before), word("times", true)}};
     });
 }

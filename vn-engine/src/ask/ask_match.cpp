@@ -1579,12 +1579,9 @@ std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& proc
                                                      const ExprRef& wshape, const ExprRef& wcoef) {
     const std::set<std::string>& params = sides.params;
     auto [c, shape] = split_term(term, params);
-    if (!holds_any(c, params)) return std::nullopt;
-    if (!holds_state(shape, params)) return std::nullopt;
+    if (!holds_any(c, params) || !holds_state(shape, params)) return std::nullopt;
     Unifier u{sides, {}};
     if (!sym::expr_equal(shape, wshape) && !u.unify(shape, wshape)) return std::nullopt;
-    // The written term gives the size of the declared one: its
-    // sign is the equation's.
     sym::ExprList numbers;
     for (const ExprRef& f : factors_of(c))
         if (is_constant(f)) numbers.push_back(f);

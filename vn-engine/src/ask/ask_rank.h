@@ -187,7 +187,7 @@ struct Ranking {
 // passes. Then the readings that placed everything and read the most of the
 // written mathematics within the same-quantity margin of the first score
 // meet by the name fit: the best-fitting one challenges the first place, and
-// the doubts that keep the others from competing are added (name_fit_doubts).
+// the doubts that keep the others from competing are added.
 // With no procedures, the name fit is not asked.
 // The declarations, when given, count each reading's inputs placed in an
 // unsaid setting and tell whether its method is named.
