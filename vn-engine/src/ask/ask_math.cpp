@@ -285,13 +285,13 @@ std::optional<std::size_t> closing(std::span<const Token> t, std::size_t k, std:
     return std::nullopt;
 }
 
+// The coordinates of a call and the position after them.
+using CallArgs = std::optional<std::pair<std::vector<std::string>, std::size_t>>;
+
 // The coordinates of a call "(0)", "(x, 1)", "(0.5, 0.5)", "(2pi)" between k
 // (the opening bracket or a list token) and its end; none when they are not
 // plain coordinates.
-std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::span<const Token> t,
-                                                                          std::size_t k,
-                                                                          std::size_t end,
-                                                                          bool any = false) {
+CallArgs call_args(std::span<const Token> t, std::size_t k, std::size_t end, bool any = false) {
     // Each coordinate is the text after the last comma (blanks left out).
     std::vector<std::string> args(1);
     if (t[k].kind == TokenKind::List && t[k].text.starts_with("(")) {
@@ -331,6 +331,11 @@ std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::s
     }
     if (args.back().empty()) return std::nullopt;
     return std::pair{args, *close + 1};
+}
+
+// The coordinates of a call glued to what is written before k ("y'(0)").
+CallArgs glued_args(const Writer& w, std::size_t k) {
+    return k < w.end && !w.t[k].space_before ? call_args(w.t, k, w.end, w.declared) : std::nullopt;
 }
 
 // A letter that stands for the variable of a function ("t" of y(t), "x" of
@@ -468,12 +473,10 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
         const std::string base = tok.text.substr(0, 1), sub = tok.text.substr(2);
         w.unknown(base);
         std::string name = base + "__" + sub;
-        if (k + 1 < w.end && !t[k + 1].space_before) {
-            if (auto args = call_args(t, k + 1, w.end, w.declared)) {
-                w.call(base, 0, sub, args->first, name, space);
-                k = args->second;
-                return true;
-            }
+        if (auto args = glued_args(w, k + 1)) {
+            w.call(base, 0, sub, args->first, name, space);
+            k = args->second;
+            return true;
         }
         w.emit(name, true, space);
         ++k;
@@ -510,17 +513,15 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
         std::string name = letter_name(tok);
         w.unknown(name);
         std::string d = name + "__d" + std::to_string(order);
-        if (i < w.end && !t[i].space_before) {
-            if (auto args = call_args(t, i, w.end, w.declared)) {
-                // y'(t) is the derivative itself (a question's variable, not
-                // a point such as L).
-                if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0]))
-                    w.emit(d, true, space);
-                else
-                    w.call(name, order, "", args->first, d, space);
-                k = args->second;
-                return true;
-            }
+        if (auto args = glued_args(w, i)) {
+            // y'(t) is the derivative itself (a question's variable, not a
+            // point such as L).
+            if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0]))
+                w.emit(d, true, space);
+            else
+                w.call(name, order, "", args->first, d, space);
+            k = args->second;
+            return true;
         }
         w.emit(d, true, space);
         k = i;
@@ -553,32 +554,29 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
             }
     }
     // A value at a point: "y(0)", "T(5)", "u(x, 1)", "f(x)", "u(0.5, 0.5)".
-    if (letter && k + 1 < w.end && !t[k + 1].space_before) {
-        if (auto args = call_args(t, k + 1, w.end, w.declared)) {
-            std::string name = letter_name(tok);
-            const bool unknown = has(w.unknowns, name);
-            bool plain = true;  // every coordinate a number
-            bool letters = true;
-            for (const std::string& a : args->first) {
-                bool num =
-                    !a.empty() && (std::isdigit(static_cast<unsigned char>(a[0])) || a[0] == '-' ||
-                                   a[0] == '.' || a == "pi" || a.ends_with("pi"));
-                plain = plain && num;
-                letters = letters && !num;
-            }
-            // y(t) in an equation of y is y itself.
-            if (!w.declared && unknown && args->first.size() == 1 &&
-                is_variable_letter(args->first[0]) && name != args->first[0]) {
-                w.emit(name, true, space);
-                k = args->second;
-                return true;
-            }
-            if (unknown || plain || letters || args->first.size() > 1) {
-                w.call(name, 0, "", args->first, name, space);
-                k = args->second;
-                return true;
-            }
-        }
+    auto args = letter ? glued_args(w, k + 1) : std::nullopt;
+    if (!args) return false;
+    std::string name = letter_name(tok);
+    const bool unknown = has(w.unknowns, name);
+    bool plain = true;  // every coordinate a number
+    bool letters = true;
+    for (const std::string& a : args->first) {
+        bool num = !a.empty() && (std::isdigit(static_cast<unsigned char>(a[0])) || a[0] == '-' ||
+                                  a[0] == '.' || a == "pi" || a.ends_with("pi"));
+        plain = plain && num;
+        letters = letters && !num;
+    }
+    // y(t) in an equation of y is y itself.
+    if (!w.declared && unknown && args->first.size() == 1 && is_variable_letter(args->first[0]) &&
+        name != args->first[0]) {
+        w.emit(name, true, space);
+        k = args->second;
+        return true;
+    }
+    if (unknown || plain || letters || args->first.size() > 1) {
+        w.call(name, 0, "", args->first, name, space);
+        k = args->second;
+        return true;
     }
     return false;
 }

@@ -39,14 +39,13 @@ struct MathCall {
 };
 
 struct MathPiece {
-    std::size_t start = 0, end = 0;  // the tokens it covers, [start, end)
-    std::string written;             // as written (tokens joined with their blanks)
-    std::string lhs, rhs;            // the normalised sides; rhs empty when there is no "="
-    bool equals = false;             // an "=" stands between the sides
-    bool asked = false;              // "y(4) = ?", "y(4)?"
-    int transform = 0;               // 1: L{...}, -1: L^-1{...}: lhs is what is transformed
-    bool transform_mark =
-        false;  // a transform sign alone ("L^-1 of ..."): the next piece is transformed
+    std::size_t start = 0, end = 0;     // the tokens it covers, [start, end)
+    std::string written;                // as written (tokens joined with their blanks)
+    std::string lhs, rhs;               // the normalised sides; rhs empty when there is no "="
+    bool equals = false;                // an "=" stands between the sides
+    bool asked = false;                 // "y(4) = ?", "y(4)?"
+    int transform = 0;                  // 1: L{...}, -1: L^-1{...}: lhs is what is transformed
+    bool transform_mark = false;        // "L^-1 of ...": the next piece is transformed
     std::string transform_point;        // "L{sinh(2t)}(5)": the point written after the transform
     std::vector<std::string> unknowns;  // letters written with a derivative, in order
     std::string independent;            // the variable of dy/dx, dT/dt; empty when not written
