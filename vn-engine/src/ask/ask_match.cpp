@@ -209,10 +209,8 @@ struct Renames {
     }
     ExprRef apply(const ExprRef& e) const {
         std::vector<symparse::SymbolSubst> pairs;
-        for (const std::string& n : symbols_of(e)) {
-            std::string to = name(n);
-            if (to != n) pairs.push_back({n, sym::make_symbol(to)});
-        }
+        for (const std::string& n : symbols_of(e))
+            if (std::string to = name(n); to != n) pairs.push_back({n, sym::make_symbol(to)});
         return pairs.empty() ? e : symparse::substitute(e, pairs);
     }
     // The names of a normalised text renamed (numbers and functions kept).
@@ -436,10 +434,8 @@ bool close_enough(double a, double b) {
 
 ExprRef substitute_known(const ExprRef& e, const std::map<std::string, ExprRef>& values) {
     std::vector<symparse::SymbolSubst> pairs;
-    for (const std::string& n : symbols_of(e)) {
-        auto it = values.find(n);
-        if (it != values.end()) pairs.push_back({n, it->second});
-    }
+    for (const std::string& n : symbols_of(e))
+        if (auto it = values.find(n); it != values.end()) pairs.push_back({n, it->second});
     return pairs.empty() ? e : symparse::substitute(e, pairs);
 }
 
