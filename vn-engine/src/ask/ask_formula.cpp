@@ -172,10 +172,9 @@ std::optional<Doubt> asked_word_doubt(const pack::SymbolSpec& symbol, const Aske
     WordSet v = content_word_set(symbol.desc);
     for (const std::string* name : {&symbol.kind, &symbol.role})
         for (std::string& p : symbol_pieces(*name)) v.insert(std::move(p));
-    for (const std::string& w : asked.rest) {
-        if (v.count(w) != 0 || is_collection_word(w)) continue;
-        return Doubt{DoubtKind::AskedNotPart, w, symbol.desc};
-    }
+    for (const std::string& w : asked.rest)
+        if (v.count(w) == 0 && !is_collection_word(w))
+            return Doubt{DoubtKind::AskedNotPart, w, symbol.desc};
     return std::nullopt;
 }
 

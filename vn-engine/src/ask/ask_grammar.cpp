@@ -189,11 +189,10 @@ Tokens repetition(const Declarations& declared, Tokens tokens) {
     return rewrite(tokens, [&](std::size_t k) -> std::optional<Read> {
         const std::string& w = tokens[k].lower;
         const double times = w == "once" ? 1.0 : w == "twice" ? 2.0 : w == "thrice" ? 3.0 : 0.0;
-        if (times == 0.0 || tokens[k].kind != TokenKind::Word ||
+        if (times == 0.0 || idiom[k] || tokens[k].kind != TokenKind::Word ||
             (k + 1 < tokens.size() &&
              (tokens[k + 1].lower == "as" || tokens[k + 1].lower == "the")))
             return std::nullopt;
-        if (idiom[k]) return std::nullopt;
         return Read{1, {number_token(times, tokens[k].space_before), word("times", true)}};
     });
 }
@@ -353,7 +352,7 @@ bool joined_word(const Declarations& declared, std::span<const Token> t, std::si
     if (word_at.kind != TokenKind::Word || word_at.space_before || word_at.text.size() < 2)
         return false;
     if (w + 1 < t.size() && !t[w + 1].space_before && t[w + 1].kind == TokenKind::Punct &&
-        t[w + 1].text != "," && t[w + 1].text != "." && t[w + 1].text != "?")
+        !is_mark(t[w + 1], ",.?"))
         return false;
     return declared.declares_unit_word(word_at.lower) ||
            role_cue_word(declared, normalize_word(word_at.lower), false);
@@ -381,11 +380,9 @@ Tokens scaled_number(const Declarations& declared, Tokens tokens) {
                              : w == "million" ? 1e6
                              : w == "billion" ? 1e9
                                               : 0;
+        const bool counted = counted_in.count(w + "s") != 0;
         if (scale > 0.0)
-            return Read{
-                2,
-                {counted_in.count(w + "s") != 0 ? t
-                                                : number_token(t.value * scale, t.space_before)}};
+            return Read{2, {counted ? t : number_token(t.value * scale, t.space_before)}};
         if (k + 2 < tokens.size() && tokens[k + 1].text == "-" && !tokens[k + 1].space_before &&
             joined_word(declared, tokens, k + 2)) {
             tokens[k + 2].space_before = true;

@@ -75,10 +75,8 @@ std::vector<LabelWord> label_words(std::string_view text) {
         if (t.kind != TokenKind::Word) continue;
         std::string w = without_apostrophes(t.lower);
         if (w.find('-') != std::string::npos) {
-            for (std::string_view piece : hyphen_pieces(w)) {
-                std::string n = normalize_word(piece);
+            for (std::string& n : split_hyphen_normalized(w))
                 if (is_label_word(n)) out.push_back({std::move(n), w});
-            }
             continue;
         }
         std::string n = normalize_word(w);

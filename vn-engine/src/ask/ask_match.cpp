@@ -121,15 +121,6 @@ ExprRef difference(const ExprRef& a, const ExprRef& b) {
     return pysym::expand(sym::expr_add_many({a, sym::expr_neg(b)}));
 }
 
-template <class List, class T>
-bool has(const List& list, const T& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-void add_once(std::vector<std::string>& list, const std::string& name) {
-    if (!has(list, name)) list.push_back(name);
-}
-
 // ---- [letters] -----------------------------------------------------------------------------
 
 // "y(t)" -> unknowns {y}, variables {t}; "u(x, t)" -> {u}, {x, t}; "x(t),
@@ -218,10 +209,8 @@ struct Renames {
     }
     ExprRef apply(const ExprRef& e) const {
         std::vector<symparse::SymbolSubst> pairs;
-        for (const std::string& n : symbols_of(e)) {
-            std::string to = name(n);
-            if (to != n) pairs.push_back({n, sym::make_symbol(to)});
-        }
+        for (const std::string& n : symbols_of(e))
+            if (std::string to = name(n); to != n) pairs.push_back({n, sym::make_symbol(to)});
         return pairs.empty() ? e : symparse::substitute(e, pairs);
     }
     // The names of a normalised text renamed (numbers and functions kept).
@@ -247,8 +236,7 @@ struct Sides {
     std::set<std::string> slots;
     const std::vector<MathCall>* declared_calls = nullptr;
     const std::vector<MathCall>* written_calls = nullptr;
-    Renames renames;                  // written letters to declared ones
-    std::set<std::string> variables;  // declared variables that args may name
+    Renames renames;  // written letters to declared ones
 };
 
 const MathCall* call_named(const std::vector<MathCall>* calls, const std::string& name,
@@ -270,15 +258,18 @@ struct Unifier {
         auto d = parse_text(declared);
         auto w = parse_written(sides.renames.text(written));
         if (!d || !w) return false;
-        if (auto wv = number_of(*w)) {
-            if (holds_param(*d)) {
-                equations.push_back({*d, *w, false});
-                return true;
-            }
-            auto dv = number_of(*d);
-            return dv && std::fabs(*dv - *wv) <= 1e-12 * std::max(1.0, std::fabs(*dv));
+        return number_of(*w) ? coefficient(*d, *w) : sym::expr_equal(*d, *w);
+    }
+
+    // A declared coefficient against a written one: an equation to solve when
+    // the declared one holds inputs, else the two numbers must be equal.
+    bool coefficient(const ExprRef& d, const ExprRef& w) {
+        if (holds_param(d)) {
+            equations.push_back({d, w, false});
+            return true;
         }
-        return sym::expr_equal(*d, *w);
+        auto a = number_of(d), b = number_of(w);
+        return a && b && std::fabs(*a - *b) <= 1e-12 * std::max(1.0, std::fabs(*a));
     }
 
     bool unify_call(const MathCall& d, const MathCall& w) {
@@ -293,11 +284,7 @@ struct Unifier {
     bool unify(const ExprRef& d, const ExprRef& w) {
         if (d->is(sym::ExprKind::Symbol)) {
             const std::string& n = d->name();
-            if (sides.params.count(n) != 0) {
-                if (!is_constant(w)) return false;
-                equations.push_back({d, w, false});
-                return true;
-            }
+            if (sides.params.count(n) != 0) return is_constant(w) && coefficient(d, w);
             if (const MathCall* dc = call_named(sides.declared_calls, n)) {
                 if (!w->is(sym::ExprKind::Symbol)) return false;
                 const MathCall* wc = call_named(sides.written_calls, w->name(), &sides.renames);
@@ -335,13 +322,7 @@ struct Unifier {
         std::vector<bool> taken(ws.size(), false);
         for (const ExprRef& f : ds)
             if (!take_one(f, ws, taken)) return false;
-        ExprRef dcoef = sym::expr_mul_many(dc), wcoef = sym::expr_mul_many(wc);
-        if (holds_param(dcoef)) {
-            equations.push_back({dcoef, wcoef, false});
-            return true;
-        }
-        auto a = number_of(dcoef), b = number_of(wcoef);
-        return a && b && std::fabs(*a - *b) <= 1e-12 * std::max(1.0, std::fabs(*a));
+        return coefficient(sym::expr_mul_many(dc), sym::expr_mul_many(wc));
     }
 
     // The first written factor not yet taken that the declared one unifies
@@ -453,10 +434,8 @@ bool close_enough(double a, double b) {
 
 ExprRef substitute_known(const ExprRef& e, const std::map<std::string, ExprRef>& values) {
     std::vector<symparse::SymbolSubst> pairs;
-    for (const std::string& n : symbols_of(e)) {
-        auto it = values.find(n);
-        if (it != values.end()) pairs.push_back({n, it->second});
-    }
+    for (const std::string& n : symbols_of(e))
+        if (auto it = values.find(n); it != values.end()) pairs.push_back({n, it->second});
     return pairs.empty() ? e : symparse::substitute(e, pairs);
 }
 
@@ -842,8 +821,7 @@ std::span<const MathPiece> with_forcing(const CapabilityDecl& decl,
     if (std::none_of(question_pieces.begin(), question_pieces.end(),
                      [](const MathPiece& p) { return p.open_rhs; }))
         return question_pieces;
-    std::optional<std::string> forcing;
-    bool several = false;
+    std::set<std::string> forcings;
     for (const std::vector<std::string>& alternative : decl.equations)
         for (const std::string& text : alternative) {
             MathPiece d = read_declared_math(text);
@@ -851,20 +829,18 @@ std::span<const MathPiece> with_forcing(const CapabilityDecl& decl,
             auto r = parse_text(d.rhs);
             if (!r || is_constant(*r)) continue;
             const std::vector<std::string> names = symbols_of(*r);
-            if (!std::all_of(names.begin(), names.end(), [](const std::string& n) {
+            if (std::all_of(names.begin(), names.end(), [](const std::string& n) {
                     return n.starts_with("delta__") || n.starts_with("step__");
                 }))
-                continue;
-            several = several || (forcing && *forcing != d.rhs);
-            forcing = d.rhs;
+                forcings.insert(d.rhs);
         }
-    if (!forcing || several) return question_pieces;
+    if (forcings.size() != 1) return question_pieces;
     opened.assign(question_pieces.begin(), question_pieces.end());
     for (MathPiece& p : opened)
         if (p.open_rhs) {
             // The call that stood for the forcing ("f(t)") goes with it.
             std::erase_if(p.calls, [&](const MathCall& c) { return c.name == p.rhs; });
-            p.rhs = *forcing;
+            p.rhs = *forcings.begin();
             p.equals = true;
         }
     return opened;
@@ -1106,19 +1082,16 @@ bool read_alternative(MatchWork& w, const std::vector<std::string>& alternative,
 // written terms is the match (the first that drops none ends the search).
 // Its pieces are read; nothing else is yet.
 void read_equations(MatchWork& w) {
-    MathMatch eqm;
-    if (!w.decl.equations.empty() && !w.eq_pieces.empty()) {
-        std::optional<MathMatch> chosen;
-        for (const std::vector<std::string>& alternative : w.decl.equations) {
-            MathMatch m;
-            if (!read_alternative(w, alternative, m)) continue;
-            if (!chosen || m.dropped.size() < chosen->dropped.size()) chosen = std::move(m);
-            if (chosen && chosen->dropped.empty()) break;
-        }
-        if (chosen) eqm = std::move(*chosen);
-        eqm.renamed = w.renames.letters.size();
+    if (w.decl.equations.empty() || w.eq_pieces.empty()) return;
+    std::optional<MathMatch> chosen;
+    for (const std::vector<std::string>& alternative : w.decl.equations) {
+        MathMatch m;
+        if (!read_alternative(w, alternative, m)) continue;
+        if (!chosen || m.dropped.size() < chosen->dropped.size()) chosen = std::move(m);
+        if (chosen->dropped.empty()) break;
     }
-    w.best = std::move(eqm);
+    if (chosen) w.best = std::move(*chosen);
+    w.best.renamed = w.renames.letters.size();
     w.read_pieces = w.best.pieces;
 }
 
@@ -1157,28 +1130,30 @@ bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Dec
         }
         if (values.size() == before) break;
     }
-    // "x(0) = [3, 1]": the vector written whole.
-    if (values.size() < 2)
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            auto list = value_at_point(k) ? read_number_list(pieces[k].rhs) : std::nullopt;
-            if (!list || !list->is_array() || list->items().size() < 2) continue;
-            g.values.push_back({.input = d.piece.rhs, .list = std::move(*list)});
-            g.pieces.push_back(k);
-            return true;
-        }
     if (values.size() >= 2) {
         g.values.push_back({.input = d.piece.rhs, .list = number_list(values)});
         g.pieces.insert(g.pieces.end(), used_pieces.begin(), used_pieces.end());
+        return true;
+    }
+    // "x(0) = [3, 1]": the vector written whole.
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        auto list = value_at_point(k) ? read_number_list(pieces[k].rhs) : std::nullopt;
+        if (!list || !list->is_array() || list->items().size() < 2) continue;
+        g.values.push_back({.input = d.piece.rhs, .list = std::move(*list)});
+        g.pieces.push_back(k);
+        return true;
     }
     return !values.empty() || !group.whole;
 }
 
-// The solved values of inputs (a free letter's value is what the capability
-// computes, no input of it).
-void add_solved_inputs(const MatchWork& w, const Solution& sol, GroupRead& g) {
+// The written piece at k read, with the solved values of inputs (a free
+// letter's value is what the capability computes, no input of it).
+bool take_solved(const MatchWork& w, const Solution& sol, std::size_t k, GroupRead& g) {
     for (const auto& [name, value] : sol.values)
         if (is_input(w.procedure, name) && !w.free_symbol(name))
             g.values.push_back(MatchedValue{.input = name, .number = number_of(value)});
+    g.pieces.push_back(k);
+    return true;
 }
 
 // A written condition for one declared condition: a slot on the right takes
@@ -1213,9 +1188,7 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
             auto v = slot_value(w.procedure, *in, *r, w.renames.text(wp.rhs));
             if (!v) continue;
             g.values.push_back(std::move(*v));
-            add_solved_inputs(w, sol, g);
-            g.pieces.push_back(k);
-            return true;
+            return take_solved(w, sol, k, g);
         }
         auto e = written_expr(wp, w.renames);
         if (!e) continue;
@@ -1228,17 +1201,12 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
                                                       a.order == b.order &&
                                                       a.partial == b.partial && a.args == b.args;
                                            });
-        if (same_calls && sym::expr_equal(*e, d.expr)) {
-            g.pieces.push_back(k);
-            return true;
-        }
+        if (same_calls && sym::expr_equal(*e, d.expr)) return take_solved(w, {}, k, g);
         TermPairing pairing = pair_terms(d.expr, *e, cs);
         if (!pairing.ok || !pairing.unpaired.empty()) continue;
         Solution sol = solve(pairing.equations);
         if (!sol.ok) continue;
-        add_solved_inputs(w, sol, g);
-        g.pieces.push_back(k);
-        return true;
+        return take_solved(w, sol, k, g);
     }
     return false;
 }
@@ -1366,8 +1334,9 @@ void read_asked_by_variable(MatchWork& w) {
 // "at x = 2" for an equation written in x that the capability writes in t.
 void read_renamed_points(MatchWork& w) {
     for (const auto& [from, to] : w.renames.letters) {
-        if (from.size() != 1 || is_input(w.procedure, from) || !is_input(w.procedure, to)) continue;
-        if (!has(w.vars.variables, to)) continue;
+        if (from.size() != 1 || is_input(w.procedure, from) || !is_input(w.procedure, to) ||
+            !has(w.vars.variables, to))
+            continue;
         for (std::size_t k : w.settings_of(from))
             if (auto v = written_number(w.pieces[k].rhs)) {
                 add_value(w.best, {.input = to, .number = *v});
@@ -1606,12 +1575,9 @@ std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& proc
                                                      const ExprRef& wshape, const ExprRef& wcoef) {
     const std::set<std::string>& params = sides.params;
     auto [c, shape] = split_term(term, params);
-    if (!holds_any(c, params)) return std::nullopt;
-    if (!holds_state(shape, params)) return std::nullopt;
+    if (!holds_any(c, params) || !holds_state(shape, params)) return std::nullopt;
     Unifier u{sides, {}};
     if (!sym::expr_equal(shape, wshape) && !u.unify(shape, wshape)) return std::nullopt;
-    // The written term gives the size of the declared one: its
-    // sign is the equation's.
     sym::ExprList numbers;
     for (const ExprRef& f : factors_of(c))
         if (is_constant(f)) numbers.push_back(f);

@@ -77,16 +77,12 @@ bool indexed_letter(std::string_view w) {
 }
 
 // "u_xx", "u_t": a partial derivative written with its variables.
-bool partial_subscript(std::string_view w, std::string* base, std::string* sub) {
-    std::size_t u = w.find('_');
-    if (u != 1 || w.size() < 3 || w.size() > 4) return false;
-    std::string_view s = w.substr(2);
-    if (!std::all_of(s.begin(), s.end(), [](char c) { return c == 't' || c == 'x' || c == 'y'; }))
+bool partial_subscript(std::string_view w) {
+    if (w.find('_') != 1 || w.size() < 3 || w.size() > 4 ||
+        !std::isalpha(static_cast<unsigned char>(w[0])))
         return false;
-    if (!std::isalpha(static_cast<unsigned char>(w[0]))) return false;
-    if (base) *base = std::string(w.substr(0, 1));
-    if (sub) *sub = std::string(s);
-    return true;
+    return std::all_of(w.begin() + 2, w.end(),
+                       [](char c) { return c == 't' || c == 'x' || c == 'y'; });
 }
 
 // A word of a formula: a function, a Greek letter, e, pi, a letter or a short
@@ -194,13 +190,10 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
         // ("y'=-0.5y y(0)=10 h=0.5"): each "=" after the first starts a new
         // piece at the name on its left.
         std::size_t from = start;
-        bool seen = false;
-        for (std::size_t e = start; e < end; ++e) {
+        std::size_t e = start;
+        while (e < end && tokens[e].text != "=") ++e;
+        for (++e; e < end; ++e) {
             if (tokens[e].text != "=") continue;
-            if (!seen) {
-                seen = true;
-                continue;
-            }
             std::size_t j = e;
             if (j > from && tokens[j - 1].text == ")") {
                 int d = 0;
@@ -229,17 +222,13 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
 
 // ---- [derivatives, calls and products] -------------------------------------------------------
 
-void add_unknown(std::vector<std::string>& list, const std::string& letter) {
-    if (std::find(list.begin(), list.end(), letter) == list.end()) list.push_back(letter);
-}
-
+// Writes tokens [.., end) into the piece's notation.
 struct Writer {
     std::span<const Token> t;
     std::size_t end;
     MathPiece& piece;
     std::vector<std::string>& unknowns;  // the question's unknowns (both passes)
-    bool final_pass;
-    bool declared = false;  // a capability's own text: any coordinates in a call
+    bool declared = false;               // a capability's own text: any coordinates in a call
     std::string out = {};
     bool last_operand = false;  // the text so far ends with an operand
     bool last_function = false;
@@ -251,19 +240,16 @@ struct Writer {
         last_operand = operand;
         last_function = function;
     }
-    // An unknown written with a derivative, in the question's list and (last
-    // pass) the piece's, with the variable of a Leibniz derivative.
+    // An unknown written with a derivative, in the question's list and the
+    // piece's, with the variable of a Leibniz derivative.
     void unknown(const std::string& letter, const std::string& variable = "") {
-        add_unknown(unknowns, letter);
-        if (!final_pass) return;
-        add_unknown(piece.unknowns, letter);
+        add_once(unknowns, letter);
+        add_once(piece.unknowns, letter);
         if (!variable.empty()) piece.independent = variable;
     }
-    // A value at a point: on the last pass its call is kept aside, under a
-    // name of its own.
+    // A value at a point: its call is kept aside, under a name of its own.
     void call(const std::string& letter, int order, const std::string& partial,
               const std::vector<std::string>& args, const std::string& base, bool space) {
-        if (!final_pass) return emit(base + "__c", true, space);
         std::string name = base + "__c" + std::to_string(piece.calls.size());
         piece.calls.push_back({letter, order, partial, args, name});
         emit(name, true, space);
@@ -299,44 +285,37 @@ std::optional<std::size_t> closing(std::span<const Token> t, std::size_t k, std:
     return std::nullopt;
 }
 
+// The coordinates of a call and the position after them.
+using CallArgs = std::optional<std::pair<std::vector<std::string>, std::size_t>>;
+
 // The coordinates of a call "(0)", "(x, 1)", "(0.5, 0.5)", "(2pi)" between k
 // (the opening bracket or a list token) and its end; none when they are not
 // plain coordinates.
-std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::span<const Token> t,
-                                                                          std::size_t k,
-                                                                          std::size_t end,
-                                                                          bool any = false) {
+CallArgs call_args(std::span<const Token> t, std::size_t k, std::size_t end, bool any = false) {
+    // Each coordinate is the text after the last comma (blanks left out).
+    std::vector<std::string> args(1);
     if (t[k].kind == TokenKind::List && t[k].text.starts_with("(")) {
-        std::vector<std::string> args;
-        std::string inner = t[k].text.substr(1, t[k].text.size() - 2);
-        std::string item;
-        for (char c : inner) {
-            if (c == ',') {
-                args.push_back(item);
-                item.clear();
-            } else if (c != ' ') {
-                item += c;
-            }
-        }
-        args.push_back(item);
+        for (char c : t[k].text.substr(1, t[k].text.size() - 2))
+            if (c == ',')
+                args.emplace_back();
+            else if (c != ' ')
+                args.back() += c;
         return std::pair{args, k + 1};
     }
     if (t[k].text != "(") return std::nullopt;
     auto close = closing(t, k, end);
     if (!close) return std::nullopt;
-    std::vector<std::string> args;
-    std::string item;
     auto is_pi = [](const Token& x) { return x.lower == "pi" || greek_name(x.text) == "pi"; };
     for (std::size_t i = k + 1; i < *close; ++i) {
         const Token& a = t[i];
+        std::string& item = args.back();
         if (any && a.text != ",") {
             item += a.text;
             continue;
         }
         if (a.text == ",") {
             if (item.empty()) return std::nullopt;
-            args.push_back(item);
-            item.clear();
+            args.emplace_back();
             continue;
         }
         // "pi/2", "3pi/4", "L/2": a point written as a quotient or product
@@ -350,9 +329,13 @@ std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::s
         if (!coordinate) return std::nullopt;
         item += is_pi(a) ? std::string("pi") : a.text;
     }
-    if (item.empty()) return std::nullopt;
-    args.push_back(item);
+    if (args.back().empty()) return std::nullopt;
     return std::pair{args, *close + 1};
+}
+
+// The coordinates of a call glued to what is written before k ("y'(0)").
+CallArgs glued_args(const Writer& w, std::size_t k) {
+    return k < w.end && !w.t[k].space_before ? call_args(w.t, k, w.end, w.declared) : std::nullopt;
 }
 
 // A letter that stands for the variable of a function ("t" of y(t), "x" of
@@ -388,22 +371,22 @@ bool write_transform(Writer& w, std::size_t& k, bool space) {
             }
         if (i < w.end && opens(t[i])) {
             if (auto close = closing(t, i, w.end)) {
-                if (w.final_pass) w.piece.transform = sign;
-                Writer inner{t, *close, w.piece, w.unknowns, w.final_pass};
+                w.piece.transform = sign;
+                Writer inner{t, *close, w.piece, w.unknowns};
                 write_piece(inner, i + 1);
                 w.emit("(" + inner.out + ")", true, space);
                 k = *close + 1;
                 // "L{sinh(2t)}(5)": the point it is taken at.
                 if (k + 2 < w.end && t[k].text == "(" && !t[k].space_before &&
                     t[k + 1].kind == TokenKind::Number && t[k + 2].text == ")") {
-                    if (w.final_pass) w.piece.transform_point = t[k + 1].text;
+                    w.piece.transform_point = t[k + 1].text;
                     k += 3;
                 }
                 return true;
             }
         }
         if (sign == -1 && i >= w.end) {
-            if (w.final_pass) w.piece.transform_mark = true;
+            w.piece.transform_mark = true;
             k = i;
             return true;
         }
@@ -473,7 +456,7 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
             if (inner == "n+1") name = base + "__next";
             if (inner == "n") name = base + "__now";
             if (!name.empty()) {
-                if (w.final_pass) w.piece.map = true;
+                w.piece.map = true;
                 w.emit(name, true, space);
                 k = *close + 1;
                 return true;
@@ -486,16 +469,14 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
         return true;
     }
     // A partial derivative "u_xx", possibly at a point "u_t(x, 0)".
-    std::string base, sub;
-    if (partial_subscript(tok.text, &base, &sub)) {
+    if (partial_subscript(tok.text)) {
+        const std::string base = tok.text.substr(0, 1), sub = tok.text.substr(2);
         w.unknown(base);
         std::string name = base + "__" + sub;
-        if (k + 1 < w.end && !t[k + 1].space_before) {
-            if (auto args = call_args(t, k + 1, w.end, w.declared)) {
-                w.call(base, 0, sub, args->first, name, space);
-                k = args->second;
-                return true;
-            }
+        if (auto args = glued_args(w, k + 1)) {
+            w.call(base, 0, sub, args->first, name, space);
+            k = args->second;
+            return true;
         }
         w.emit(name, true, space);
         ++k;
@@ -532,17 +513,15 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
         std::string name = letter_name(tok);
         w.unknown(name);
         std::string d = name + "__d" + std::to_string(order);
-        if (i < w.end && !t[i].space_before) {
-            if (auto args = call_args(t, i, w.end, w.declared)) {
-                // y'(t) is the derivative itself (a question's variable, not
-                // a point such as L).
-                if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0]))
-                    w.emit(d, true, space);
-                else
-                    w.call(name, order, "", args->first, d, space);
-                k = args->second;
-                return true;
-            }
+        if (auto args = glued_args(w, i)) {
+            // y'(t) is the derivative itself (a question's variable, not a
+            // point such as L).
+            if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0]))
+                w.emit(d, true, space);
+            else
+                w.call(name, order, "", args->first, d, space);
+            k = args->second;
+            return true;
         }
         w.emit(d, true, space);
         k = i;
@@ -558,8 +537,7 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
     const bool letter = is_call_letter(tok);
     // Steps and impulses: "u(t - 1)", "delta(t)", "δ(t)".
     const bool impulse = tok.lower == "delta" || greek_name(tok.text) == "delta";
-    const bool step =
-        tok.text == "u" && std::find(w.unknowns.begin(), w.unknowns.end(), "u") == w.unknowns.end();
+    const bool step = tok.text == "u" && !has(w.unknowns, "u");
     if ((impulse || step) && k + 1 < w.end && t[k + 1].text == "(" && !t[k + 1].space_before) {
         if (auto close = closing(t, k + 1, w.end))
             if (auto shift = shift_of(t, k + 2, *close)) {
@@ -576,33 +554,29 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
             }
     }
     // A value at a point: "y(0)", "T(5)", "u(x, 1)", "f(x)", "u(0.5, 0.5)".
-    if (letter && k + 1 < w.end && !t[k + 1].space_before) {
-        if (auto args = call_args(t, k + 1, w.end, w.declared)) {
-            std::string name = letter_name(tok);
-            const bool unknown =
-                std::find(w.unknowns.begin(), w.unknowns.end(), name) != w.unknowns.end();
-            bool plain = true;  // every coordinate a number
-            bool letters = true;
-            for (const std::string& a : args->first) {
-                bool num =
-                    !a.empty() && (std::isdigit(static_cast<unsigned char>(a[0])) || a[0] == '-' ||
-                                   a[0] == '.' || a == "pi" || a.ends_with("pi"));
-                plain = plain && num;
-                letters = letters && !num;
-            }
-            // y(t) in an equation of y is y itself.
-            if (!w.declared && unknown && args->first.size() == 1 &&
-                is_variable_letter(args->first[0]) && name != args->first[0]) {
-                w.emit(name, true, space);
-                k = args->second;
-                return true;
-            }
-            if (unknown || plain || letters || args->first.size() > 1) {
-                w.call(name, 0, "", args->first, name, space);
-                k = args->second;
-                return true;
-            }
-        }
+    auto args = letter ? glued_args(w, k + 1) : std::nullopt;
+    if (!args) return false;
+    std::string name = letter_name(tok);
+    const bool unknown = has(w.unknowns, name);
+    bool plain = true;  // every coordinate a number
+    bool letters = true;
+    for (const std::string& a : args->first) {
+        bool num = !a.empty() && (std::isdigit(static_cast<unsigned char>(a[0])) || a[0] == '-' ||
+                                  a[0] == '.' || a == "pi" || a.ends_with("pi"));
+        plain = plain && num;
+        letters = letters && !num;
+    }
+    // y(t) in an equation of y is y itself.
+    if (!w.declared && unknown && args->first.size() == 1 && is_variable_letter(args->first[0]) &&
+        name != args->first[0]) {
+        w.emit(name, true, space);
+        k = args->second;
+        return true;
+    }
+    if (unknown || plain || letters || args->first.size() > 1) {
+        w.call(name, 0, "", args->first, name, space);
+        k = args->second;
+        return true;
     }
     return false;
 }
@@ -647,12 +621,10 @@ void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
 void write_mark(Writer& w, std::size_t& k, bool space) {
     const Token& tok = w.t[k++];
     if (tok.kind == TokenKind::Number) {
-        if (w.final_pass) w.piece.numbers.push_back(tok.value);
+        w.piece.numbers.push_back(tok.value);
         // "-3" after an operand is a subtraction.
         if (w.last_operand && (tok.text[0] == '-' || tok.text[0] == '+')) {
-            w.out += ' ';
-            w.out += tok.text[0];
-            w.last_operand = false;
+            w.emit(tok.text.substr(0, 1), false, true);
             w.emit(tok.text.substr(1), true, true);
         } else {
             w.emit(tok.text, true, space);
@@ -665,14 +637,9 @@ void write_mark(Writer& w, std::size_t& k, bool space) {
         w.emit(")", true, space);
     } else if (tok.text == "(") {
         if (w.last_operand && !w.last_function && space) w.out += "*";
-        if (!w.out.empty() && space) w.out += ' ';
-        w.out += "(";
-        w.last_operand = false;
-        w.last_function = false;
+        w.emit("(", false, space);
     } else if (tok.text == ")") {
-        w.out += ")";
-        w.last_operand = true;
-        w.last_function = false;
+        w.emit(")", true, false);
     } else if (tok.text != "'") {  // a stray prime is dropped
         w.emit(tok.text, false, space);
     }
@@ -706,12 +673,12 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
     }
     std::size_t eq = start;
     while (eq < stop && t[eq].text != "=") ++eq;
-    Writer l{t, eq, piece, unknowns, true, declared};
+    Writer l{t, eq, piece, unknowns, declared};
     write_piece(l, start);
     piece.lhs = std::string(text::trim(l.out));
     if (eq < stop) {
         piece.equals = true;
-        Writer r{t, stop, piece, unknowns, true, declared};
+        Writer r{t, stop, piece, unknowns, declared};
         write_piece(r, eq + 1);
         piece.rhs = std::string(text::trim(r.out));
         if (piece.rhs.empty()) piece.asked = true;
@@ -727,9 +694,7 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
     return piece;
 }
 
-// The sides of the pieces read together: "u(0,t) = u(2,t) = 0" gives the
-// empty side its value, an equation with no right side is open, and "= f(t)"
-// is a forcing the words say.
+// The sides of the pieces read together.
 void complete_sides(std::vector<MathPiece>& out) {
     // "u(0,t) = u(2,t) = 0": a side left empty by the next equation takes
     // its value.
@@ -759,7 +724,7 @@ void complete_sides(std::vector<MathPiece>& out) {
         for (const MathCall& c : p.calls)
             if (c.name == p.rhs && c.order == 0 && c.args.size() == 1 && c.args[0].size() == 1 &&
                 std::isalpha(static_cast<unsigned char>(c.args[0][0])) &&
-                std::find(p.unknowns.begin(), p.unknowns.end(), c.letter) == p.unknowns.end())
+                !has(p.unknowns, c.letter))
                 p.open_rhs = true;
     }
 }
@@ -771,11 +736,7 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
     // First pass: the unknowns of the question (so that "u(t - 1)" of a
     // question about u is a value of u, not a step).
     std::vector<std::string> unknowns;
-    for (const auto& [start, end] : spans) {
-        MathPiece scratch;
-        Writer w{tokens, end, scratch, unknowns, false};
-        write_piece(w, start);
-    }
+    for (const auto& [start, end] : spans) make_piece(tokens, start, end, unknowns);
     std::vector<MathPiece> out;
     for (const auto& [start, end] : spans) {
         // One number or one word alone is no piece of mathematics.
@@ -839,16 +800,13 @@ std::string expression_letter(std::string_view name) {
 
 std::vector<std::string> math_names(std::string_view text, bool split) {
     std::vector<std::string> out;
-    auto add = [&](std::string name) {
-        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
-    };
     renamed_names(text, [&](const std::string& name, bool) {
         if (is_function_word(name) || name == "e" || name == "pi" || name == "E") return name;
         if (split && ascii_letters(name) && name.size() > 1 && !listed(kGreekLetters, name) &&
             name != expression_letter("lambda")) {
-            for (char ch : name) add(std::string(1, ch));
+            for (char ch : name) add_once(out, std::string(1, ch));
         } else {
-            add(name);
+            add_once(out, name);
         }
         return name;
     });
@@ -860,10 +818,7 @@ bool is_greek_name(std::string_view word) { return listed(kGreekLetters, word); 
 MathPiece read_declared_math(std::string_view text) {
     std::vector<Token> tokens = tokenize(text);
     std::vector<std::string> unknowns;
-    // The unknowns first, as for a question.
-    MathPiece scratch;
-    Writer w{tokens, tokens.size(), scratch, unknowns, false, true};
-    write_piece(w, 0);
+    make_piece(tokens, 0, tokens.size(), unknowns, true);  // the unknowns first, as for a question
     return make_piece(tokens, 0, tokens.size(), unknowns, true);
 }
 

@@ -15,6 +15,7 @@
 // layer for the letters of the capability it reads them for.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <optional>
@@ -38,14 +39,13 @@ struct MathCall {
 };
 
 struct MathPiece {
-    std::size_t start = 0, end = 0;  // the tokens it covers, [start, end)
-    std::string written;             // as written (tokens joined with their blanks)
-    std::string lhs, rhs;            // the normalised sides; rhs empty when there is no "="
-    bool equals = false;             // an "=" stands between the sides
-    bool asked = false;              // "y(4) = ?", "y(4)?"
-    int transform = 0;               // 1: L{...}, -1: L^-1{...}: lhs is what is transformed
-    bool transform_mark =
-        false;  // a transform sign alone ("L^-1 of ..."): the next piece is transformed
+    std::size_t start = 0, end = 0;     // the tokens it covers, [start, end)
+    std::string written;                // as written (tokens joined with their blanks)
+    std::string lhs, rhs;               // the normalised sides; rhs empty when there is no "="
+    bool equals = false;                // an "=" stands between the sides
+    bool asked = false;                 // "y(4) = ?", "y(4)?"
+    int transform = 0;                  // 1: L{...}, -1: L^-1{...}: lhs is what is transformed
+    bool transform_mark = false;        // "L^-1 of ...": the next piece is transformed
     std::string transform_point;        // "L{sinh(2t)}(5)": the point written after the transform
     std::vector<std::string> unknowns;  // letters written with a derivative, in order
     std::string independent;            // the variable of dy/dx, dT/dt; empty when not written
@@ -67,6 +67,17 @@ struct MathPiece {
 // word alone are not made. `used` marks tokens that are no longer read (they
 // end a piece).
 std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vector<bool>& used);
+
+// True when the list holds the item.
+template <class List, class T>
+bool has(const List& list, const T& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The name added at the end of the list unless the list holds it.
+inline void add_once(std::vector<std::string>& list, const std::string& name) {
+    if (!has(list, name)) list.push_back(name);
+}
 
 // The name a letter takes in the expression reader: "lambda" is a word of
 // that reader's language, so the letter is read as "lamda"; every other

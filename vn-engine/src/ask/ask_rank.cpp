@@ -471,10 +471,7 @@ Ranking rank_readings(std::vector<Reading>& readings,
     std::vector<RankTier> tiers(n, RankTier::Score);
     std::vector<std::size_t> order(n);
     for (std::size_t k = 0; k < n; ++k) order[k] = k;
-    // The first place, then the first complete reading's place: the reading
-    // there is challenged by every later one until none goes ahead; one that
-    // goes ahead takes the score of the one it passes. A reading that led
-    // once never leads again, so the contest ends.
+    // A reading that led once never leads again, so each contest ends.
     for (const bool among_complete : {false, true}) {
         std::size_t at = 0;
         while (at < n && among_complete && !records[order[at]].complete) ++at;
@@ -506,11 +503,9 @@ bool competes(const ReadingRecord& first, const ReadingRecord& later) {
     // cue words that the question says.
     if (compare_structure(first, later) > 0) return false;
     if (later.score * kCompetingMargin >= first.score) return true;
-    bool same = first.target && later.target && *first.target == *later.target;
-    if (!same) {
-        if (!later.asked_words) return false;
-        same = first.asked_words && *first.asked_words == *later.asked_words;
-    }
+    const bool same =
+        (first.target && later.target && *first.target == *later.target) ||
+        (first.asked_words && later.asked_words && *first.asked_words == *later.asked_words);
     return same && later.score * kSameQuantityMargin >= first.score;
 }
 

@@ -25,24 +25,20 @@
 
 namespace ask {
 
-// The reader's margins: how far below another a reading may score and still
-// go ahead of it, or compete with it.
-//   - competing: a later complete reading is offered beside the first one
-//     when its score x 1.2 reaches the first's;
-//   - same quantity: ... or when both ask for the same quantity and its
-//     score x 2 reaches the first's; also how near a reading must score to
-//     the one it goes ahead of on better evidence;
-//   - complete over better: a complete reading below an incomplete best one
-//     is answered when its score x 1.5 passes the best's;
-//   - equation read: a reading that read the written equations and names the
-//     asked result may score this far below one that read none and names no
-//     result, and still go ahead of it;
-//   - cue phrases: a reading whose said cue phrases score this much more
-//     reads the question better, the written mathematics being equal.
+// The reader's margins: how far below another a reading may score (its score
+// times the margin reaching the other's) and still go ahead of it, or compete.
+// A later complete reading is offered beside the first one within this:
 inline constexpr float kCompetingMargin = 1.2f;
+// ... or within this when both ask for the same quantity; also how near a
+// reading must score to the one it goes ahead of on better evidence.
 inline constexpr float kSameQuantityMargin = 2.0f;
+// A complete reading below an incomplete best one is answered within this.
 inline constexpr float kCompleteOverBetterMargin = 1.5f;
+// A reading that read the written equations and names the asked result, over
+// one that read none and names no result.
 inline constexpr float kEquationReadMargin = 2.5f;
+// A reading whose said cue phrases score this much more reads the question
+// better, the written mathematics being equal.
 inline constexpr float kCueLead = 1.0f;
 // Cue phrases another reading says may score up to this many times those of a
 // reading of the capability whose form the written equations have.
@@ -187,7 +183,7 @@ struct Ranking {
 // passes. Then the readings that placed everything and read the most of the
 // written mathematics within the same-quantity margin of the first score
 // meet by the name fit: the best-fitting one challenges the first place, and
-// the doubts that keep the others from competing are added (name_fit_doubts).
+// the doubts that keep the others from competing are added.
 // With no procedures, the name fit is not asked.
 // The declarations, when given, count each reading's inputs placed in an
 // unsaid setting and tell whether its method is named.
