@@ -37,7 +37,7 @@ constexpr std::string_view kShortWords[] = {
     "up", "so", "no", "we", "be", "do", "my", "me",  "us",  "go",  "he",  "am",
     "hi", "ok", "vs", "eq", "de", "ic", "bc", "eqn", "ode", "pde", "ivp", "bvp"};
 
-bool is_function_word(std::string_view w) { return listed(kFunctions, w); }
+bool is_function_word(std::string_view w) { return has(kFunctions, w); }
 
 bool ascii_letters(std::string_view w) {
     return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) {
@@ -90,8 +90,7 @@ bool partial_subscript(std::string_view w) {
 // subscript, a Leibniz "dy", "d2y".
 bool math_word(const Token& t, bool glued) {
     const std::string& w = t.lower;
-    if (is_function_word(w) || listed(kGreekLetters, w) || greek_name(t.text) || w == "e")
-        return true;
+    if (is_function_word(w) || has(kGreekLetters, w) || greek_name(t.text) || w == "e") return true;
     if (greek_product(t.text)) return true;
     if (w.find('_') != std::string::npos) return w.size() <= 8;
     bool superscript = false;
@@ -113,7 +112,7 @@ bool math_word(const Token& t, bool glued) {
         return letters >= 1 && letters <= 3 && w.size() <= 5 &&
                std::isalpha(static_cast<unsigned char>(w[0]));
     if (letters == 1) return w != "a" || glued;
-    if (letters == 2) return !listed(kShortWords, w) || glued;
+    if (letters == 2) return !has(kShortWords, w) || glued;
     // "xt", "xy" and "d2y" are formulas; a longer run only when glued to a number.
     return letters <= 3 && glued && w[0] != 'a';
 }
@@ -347,7 +346,7 @@ bool is_variable_letter(std::string_view a) { return a == "t" || a == "x" || a =
 bool is_call_letter(const Token& t) {
     return (t.kind == TokenKind::Word &&
             ((ascii_letters(t.text) && t.text.size() <= 2) || indexed_letter(t.text))) ||
-           greek_name(t.text) || listed(kGreekLetters, t.lower);
+           greek_name(t.text) || has(kGreekLetters, t.lower);
 }
 
 void write_piece(Writer& w, std::size_t start);
@@ -499,7 +498,7 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
     const bool letter = is_call_letter(tok);
     // "xy'" and "ty''": the letters before the unknown are factors.
     if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
-        !listed(kGreekLetters, tok.lower)) {
+        !has(kGreekLetters, tok.lower)) {
         std::string factors = tok.text.substr(0, tok.text.size() - 1);
         for (char c : factors) w.emit(std::string(1, c), true, space && c == factors[0]);
         std::string name = tok.text.substr(tok.text.size() - 1);
@@ -802,7 +801,7 @@ std::vector<std::string> math_names(std::string_view text, bool split) {
     std::vector<std::string> out;
     renamed_names(text, [&](const std::string& name, bool) {
         if (is_function_word(name) || name == "e" || name == "pi" || name == "E") return name;
-        if (split && ascii_letters(name) && name.size() > 1 && !listed(kGreekLetters, name) &&
+        if (split && ascii_letters(name) && name.size() > 1 && !has(kGreekLetters, name) &&
             name != expression_letter("lambda")) {
             for (char ch : name) add_once(out, std::string(1, ch));
         } else {
@@ -813,7 +812,7 @@ std::vector<std::string> math_names(std::string_view text, bool split) {
     return out;
 }
 
-bool is_greek_name(std::string_view word) { return listed(kGreekLetters, word); }
+bool is_greek_name(std::string_view word) { return has(kGreekLetters, word); }
 
 MathPiece read_declared_math(std::string_view text) {
     std::vector<Token> tokens = tokenize(text);

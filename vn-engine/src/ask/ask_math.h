@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ask/ask_phrase.h"
 #include "search/ask_tokens.h"
 
 namespace ask {
@@ -67,12 +68,6 @@ struct MathPiece {
 // word alone are not made. `used` marks tokens that are no longer read (they
 // end a piece).
 std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vector<bool>& used);
-
-// True when the list holds the item.
-template <class List, class T>
-bool has(const List& list, const T& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 // The name added at the end of the list unless the list holds it.
 inline void add_once(std::vector<std::string>& list, const std::string& name) {

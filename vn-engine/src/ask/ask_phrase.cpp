@@ -55,10 +55,10 @@ bool is_word(const Token& t) { return t.kind == TokenKind::Word; }
 
 }  // namespace
 
-bool is_collection_word(std::string_view word) { return listed(kCollectionWords, word); }
+bool is_collection_word(std::string_view word) { return has(kCollectionWords, word); }
 // "what's" and "whats" ask as "what" does.
 bool is_asking_verb(std::string_view word) {
-    return listed(kAskingVerbs, word) || word == "what's" || word == "whats";
+    return has(kAskingVerbs, word) || word == "what's" || word == "whats";
 }
 
 bool is_sentence_end(const Token& token) { return is_mark(token, ".?!;"); }
@@ -103,16 +103,16 @@ PhraseWords phrase_words(std::span<const Token> tokens, std::size_t from, std::s
             continue;
         }
         std::string w = without_apostrophes(t.lower);
-        if (out.head.empty() && listed(kLeadingFillers, w)) continue;
-        if (!out.head.empty() && listed(kPhraseBoundaryWords, w)) break;
+        if (out.head.empty() && has(kLeadingFillers, w)) continue;
+        if (!out.head.empty() && has(kPhraseBoundaryWords, w)) break;
         out.head.push_back(std::move(w));
     }
-    if (i < end && is_word(tokens[i]) && listed(kLinkingWords, tokens[i].lower))
+    if (i < end && is_word(tokens[i]) && has(kLinkingWords, tokens[i].lower))
         for (++i; i < end && out.qualifiers.size() < kMaxQualifierWords && is_word(tokens[i]);
              ++i) {
             std::string w = without_apostrophes(tokens[i].lower);
-            if (listed(kQualifierFillers, w)) continue;
-            if (listed(kPhraseBoundaryWords, w)) break;
+            if (has(kQualifierFillers, w)) continue;
+            if (has(kPhraseBoundaryWords, w)) break;
             out.qualifiers.push_back(std::move(w));
         }
     return out;
@@ -124,7 +124,7 @@ std::vector<std::string> asked_words(std::span<const Token> tokens) {
     const Token& first = tokens[start];
     if (is_word(first) && is_asking_verb(first.lower))
         return phrase_words(tokens, start + 1, end).head;
-    if (!is_word(first) || listed(kQuestionOpeners, first.lower)) return {};
+    if (!is_word(first) || has(kQuestionOpeners, first.lower)) return {};
     return phrase_words(tokens, start, end).head;
 }
 

@@ -27,10 +27,10 @@ using WordSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
 // --- Word classes ------------------------------------------------------------------
 
-// The word is in the list.
-template <std::size_t N>
-bool listed(const std::string_view (&list)[N], std::string_view word) {
-    return std::find(std::begin(list), std::end(list), word) != std::end(list);
+// True when the list (an array or a container) holds the item.
+template <class List, class T>
+bool has(const List& list, const T& item) {
+    return std::find(std::begin(list), std::end(list), item) != std::end(list);
 }
 
 // Exact membership in the lists of collection words ("data", "value") and
