@@ -262,10 +262,6 @@ void use_tokens(PlaceState& s, std::size_t from, std::size_t end) {
     for (std::size_t j = from; j < end && j < s.used.size(); ++j) s.used[j] = true;
 }
 
-bool has_letter(std::span<const std::string> set, std::string_view letter) {
-    return std::find(set.begin(), set.end(), letter) != set.end();
-}
-
 bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
 std::optional<double> placed_number(const engine::InputValue& value) {
@@ -287,7 +283,7 @@ namespace {
 // already placed has: the same point said again.
 bool said_again(const PlaceState& s, const std::string& name, const Token& value) {
     if (s.decl == nullptr || value.kind != TokenKind::Number) return false;
-    if (!has_letter(unknown_letters(*s.decl).variables, name)) return false;
+    if (!has(unknown_letters(*s.decl).variables, name)) return false;
     for (const auto& [symbol, placed] : s.placed)
         if (const double* x = std::get_if<double>(&placed.v);
             x != nullptr && std::fabs(*x - value.value) <= 1e-12 * std::max(1.0, std::fabs(*x)))
@@ -316,9 +312,8 @@ std::vector<const InputDecl*> unknown_value_inputs(const CapabilityDecl& d,
                 out.push_back(in);
         }
     for (const InputDecl& in : d.inputs)
-        if (std::none_of(texts.begin(), texts.end(), [&](const std::string& text) {
-                return has_letter(math_names(text), in.symbol);
-            }))
+        if (std::none_of(texts.begin(), texts.end(),
+                         [&](const std::string& text) { return has(math_names(text), in.symbol); }))
             out.push_back(&in);
     return out;
 }
@@ -331,9 +326,9 @@ const pack::InputSpec* start_input(const PlaceState& s, std::size_t at, std::siz
     if (s.decl == nullptr) return nullptr;
     const UnknownLetters letters = unknown_letters(*s.decl);
     const std::span<const Token> t = s.tokens();
-    if (!has_letter(letters.letters, t[at].text)) return nullptr;
+    if (!has(letters.letters, t[at].text)) return nullptr;
     for (std::size_t k = vi + 1; k < vi + 4 && k < t.size(); ++k)
-        if (has_letter(letters.variables, t[k].text)) return nullptr;
+        if (has(letters.variables, t[k].text)) return nullptr;
     const std::vector<StreamWord> stream = word_stream(t);
     for (const InputDecl* in : unknown_value_inputs(*s.decl, t[at].text))
         for (const CuePhrase& cue : in->cues)

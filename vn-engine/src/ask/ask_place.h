@@ -142,7 +142,6 @@ struct UnknownLetters {
     std::vector<std::string> letters, variables;
 };
 UnknownLetters unknown_letters(const CapabilityDecl& decl);
-bool has_letter(std::span<const std::string> set, std::string_view letter);
 
 // Places the value on the input; a different value placed before on it is
 // a doubt ("given twice"), the same one is not.

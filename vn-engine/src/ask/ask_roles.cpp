@@ -569,8 +569,8 @@ Assignment assign_by_total(const ScoreRows& scores, std::size_t columns,
 bool defines_function(const MathPiece& p, const UnknownLetters& unknowns) {
     return p.equals && !p.differential() && p.calls.size() == 1 && p.lhs == p.calls[0].name &&
            p.calls[0].order == 0 && p.calls[0].args.size() == 1 &&
-           has_letter(unknowns.variables, p.calls[0].args[0]) &&
-           !has_letter(unknowns.letters, p.calls[0].letter) && !p.rhs.empty();
+           has(unknowns.variables, p.calls[0].args[0]) &&
+           !has(unknowns.letters, p.calls[0].letter) && !p.rhs.empty();
 }
 
 // A value given to a name ("beta = 8/3"): read as a stated value.
@@ -1108,7 +1108,7 @@ std::optional<double> letter_start(PlaceState& s, const std::string& letter) {
         const std::optional<double> x = plain_number(p.rhs);
         if (p.lhs != letter || !gives_a_value(p) || !x || !tokens_free(s, p.start, p.end)) continue;
         for (std::size_t k = p.end; k < p.end + 3 && k < t.size(); ++k)
-            if (has_letter(names.variables, t[k].text)) return std::nullopt;
+            if (has(names.variables, t[k].text)) return std::nullopt;
         use_tokens(s, p.start, p.end);
         return x;
     }
@@ -1136,7 +1136,7 @@ std::optional<double> noun_start(const PlaceState& s, std::span<const StreamWord
         for (const CuePhrase& cue : role.cues)
             for (const ImpliedDecl& implied : role.implied) {
                 const std::optional<double> v = implied.value.to_f64();
-                if (cue.words.size() != 1 || !has_letter(nouns, cue.words[0]) || !v ||
+                if (cue.words.size() != 1 || !has(nouns, cue.words[0]) || !v ||
                     said_phrase(stream, implied.phrases) == nullptr)
                     continue;
                 if (out && *out != *v) return std::nullopt;
@@ -1152,7 +1152,7 @@ bool lettered_start(PlaceState& s, std::size_t n, json::Value& values) {
     std::vector<std::string> letters;
     for (std::size_t k : s.math.pieces)
         if (const MathPiece& p = s.question.math[k];
-            p.differential() && !has_letter(letters, p.unknowns[0]))
+            p.differential() && !has(letters, p.unknowns[0]))
             letters.push_back(p.unknowns[0]);
     if (letters.size() != n) return false;
     const std::vector<StreamWord> stream = word_stream(s.tokens());
@@ -1398,7 +1398,7 @@ void place_assumed_values(PlaceState& s) {
         return;
     const auto [asked, asked_end] = asked_span(t);
     for (std::size_t k = 0; k + 2 < t.size(); ++k) {
-        if (!has_letter(names.variables, t[k].text) || t[k + 1].text != "=" ||
+        if (!has(names.variables, t[k].text) || t[k + 1].text != "=" ||
             t[k + 2].kind != TokenKind::Number || t[k + 2].value != 0.0 ||
             !tokens_free(s, k, k + 3) || (k >= asked && k < asked_end))
             continue;
@@ -1859,8 +1859,7 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
         // A unit written after the term ("10 cos(wt) N") is no factor of it.
         const Token& last = tokens[p.end - 1];
         if (p.end > p.start + 1 && last.kind == TokenKind::Word && last.space_before &&
-            !has_letter(unknowns.letters, last.text) &&
-            !has_letter(unknowns.variables, last.text) &&
+            !has(unknowns.letters, last.text) && !has(unknowns.variables, last.text) &&
             (declared.declares_unit_word(last.text) || units::parse_unit(last.text).ok())) {
             const std::string tail = "* " + last.text;
             if (text.size() > tail.size() && text.ends_with(tail))
@@ -1873,7 +1872,7 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
         const Token& n = tokens[k];
         const Token& w = tokens[k + 1];
         if (n.kind != TokenKind::Number || w.kind != TokenKind::Word || w.space_before) continue;
-        if (!has_letter(unknowns.letters, w.text)) continue;
+        if (!has(unknowns.letters, w.text)) continue;
         if (std::any_of(pieces.begin(), pieces.end(),
                         [&](const MathPiece& p) { return p.start <= k && k < p.end; }))
             continue;
@@ -1924,7 +1923,7 @@ void note_unread_terms(PlaceState& s) {
         bool unknown_letter = !term.piece;
         if (term.piece)
             for (const std::string& n : math_names(term.text, true))
-                unknown_letter = unknown_letter || has_letter(unknowns.letters, n);
+                unknown_letter = unknown_letter || has(unknowns.letters, n);
         if (!unknown_letter) continue;
         use_tokens(s, term.start, term.end);
         ++s.reading.unread;
@@ -1950,7 +1949,7 @@ void note_unread_expressions(PlaceState& s) {
         // Only a function of time with a stated size ("10 cos(wt)", "3 sin
         // 2t"): a quantity written with its unit letters, or a form the
         // question guesses ("Ce^(2t)"), is no such expression.
-        if (!has_letter(names, "t") || p.lhs.find('(') == std::string::npos ||
+        if (!has(names, "t") || p.lhs.find('(') == std::string::npos ||
             p.start >= s.tokens().size() || s.tokens()[p.start].kind != TokenKind::Number)
             continue;
         if (!tokens_free(s, p.start, p.end)) continue;
@@ -2030,7 +2029,7 @@ void place_expressions_by_role(PlaceState& s) {
         const MathPiece& p = pieces[k];
         if (s.math_read.size() > k && s.math_read[k]) continue;
         if (!p.calls.empty() || p.differential() || p.transform != 0 || p.transform_mark) continue;
-        if (p.equals && !has_letter(unknowns.letters, p.lhs)) continue;
+        if (p.equals && !has(unknowns.letters, p.lhs)) continue;
         const std::string& text = p.equals ? p.rhs : p.lhs;
         if (tokens_free(s, p.start, p.end) && !math_names(text, true).empty()) {
             rows.push_back(k);
@@ -2045,7 +2044,7 @@ void place_expressions_by_role(PlaceState& s) {
         for (std::size_t c = 0; c < open.size(); ++c) {
             const std::vector<std::string>& of = open[c]->of;
             const bool fits = std::all_of(names.begin(), names.end(),
-                                          [&](const std::string& n) { return has_letter(of, n); });
+                                          [&](const std::string& n) { return has(of, n); });
             // An expression whose variables the input takes counts a little by
             // itself, and more by the words before it.
             if (fits) scores[r][c] = 0.25f + cue_score(stream, w, open[c]->cues);
