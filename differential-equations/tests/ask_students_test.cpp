@@ -14,8 +14,10 @@
 //     homework.jsonl with homework_halves.txt, a third one, exam.jsonl
 //     with exam_halves.txt, a fourth one (exam_values.py), quiz.jsonl with
 //     quiz_halves.txt, a fifth one (quiz_values.py), tutor.jsonl with
-//     tutor_halves.txt, a sixth one (tutor_values.py), and textbook.jsonl
-//     with textbook_halves.txt, a seventh one (textbook_values.py);
+//     tutor_halves.txt, a sixth one (tutor_values.py), textbook.jsonl with
+//     textbook_halves.txt, a seventh one (textbook_values.py), and
+//     practice.jsonl with practice_halves.txt, an eighth one
+//     (practice_values.py);
 //   - outside.jsonl, questions about something the model does not do.
 // A question is read whole when the reader names the expected capability,
 // places every stated value right (and nothing else), and answers with the
@@ -508,6 +510,22 @@ constexpr std::size_t kTextbookMostWrong = 0;
 
 TEST(StudentQuestions, Textbook) {
     expect_written_apart("textbook", "textbook", 154, kTextbookHeldPercent, kTextbookMostWrong);
+}
+
+// An eighth table written apart, as people who use differential equations at
+// work type their questions (an engineer, a nurse or pharmacist, an
+// ecologist, a physicist in the lab, a finance analyst, a numerical analyst
+// checking a solver, a teacher preparing a class: their field's words and
+// units, context first, numbers inside sentences, formulas pasted from notes),
+// two for every capability in the same five styles (practice_values.py
+// computes its expected results); its held half is counted, never read (its
+// opened questions count with the tune half). The level at the first
+// measurement; the questions answered wrongly are all of the tune half.
+constexpr double kPracticeHeldPercent = 79.9;
+constexpr std::size_t kPracticeMostWrong = 3;
+
+TEST(StudentQuestions, Practice) {
+    expect_written_apart("practice", "practice", 154, kPracticeHeldPercent, kPracticeMostWrong);
 }
 
 // Questions the reader once read wrongly: each is read right, or not
