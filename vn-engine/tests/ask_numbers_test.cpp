@@ -52,6 +52,9 @@ TEST(AskNumbers, SpokenNumbers) {
         {"two thirds", 0, 2.0 / 3.0, 2},
         {"one-third", 0, 1.0 / 3.0, 1},
         {"a tenth", 0, 0.1, 2},
+        {"two and a half", 0, 2.5, 4},
+        {"one and a quarter hours", 0, 1.25, 4},
+        {"three and a sample", 0, 3, 1},
         // No number: a scale, "point" or "half" alone, an article alone, a word.
         {"hundred", 0, 0, 0},
         {"point five", 0, 0, 0},

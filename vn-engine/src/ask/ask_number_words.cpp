@@ -241,8 +241,19 @@ std::size_t fold_word(PlaceState& s, Folded& f, std::size_t k) {
         !(k > 0 && (t[k - 1].kind == TokenKind::Number || t[k - 1].text == "%" ||
                     is_declared_unit(s, t[k - 1].lower))) &&
         !counted_before(t, k)) {
-        f.push(number_token(1.0, tok.space_before), false);
-        return k + 1;
+        // "an hour and a half later": one and a part of the unit.
+        std::optional<SpokenNumber> part;
+        if (k + 4 < t.size() && t[k + 2].lower == "and" && free_to_fold(s, k + 3)) {
+            const std::string_view tail[] = {t[k + 3].lower, t[k + 4].lower};
+            part = read_spoken_number(tail, 0);
+        }
+        if (!part || part->words != 2 || part->value >= 1.0) {
+            f.push(number_token(1.0, tok.space_before), false);
+            return k + 1;
+        }
+        f.push(number_token(1.0 + part->value, tok.space_before), false);
+        f.push_over(t[k + 1], false, k + 1, 4);
+        return k + 5;
     }
     // A run of free word tokens read as a number said in words.
     std::vector<std::string> lowered;

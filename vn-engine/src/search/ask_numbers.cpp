@@ -175,6 +175,10 @@ std::optional<SpokenNumber> read_spoken_number(std::span<const SV> words, std::s
         }
     }
     if ((!seen && group <= 0 && total <= 0) || j == i) return std::nullopt;
+    // "two and a half", "one and a quarter": a whole count and a part of one.
+    if (seen && j + 2 < n && words[j] == "and" && is_article(words[j + 1]))
+        if (auto d = fraction_word_denominator(words[j + 2]))
+            return SpokenNumber{total + group + 1.0 / *d, j + 3 - i};
     return SpokenNumber{total + group, j - i};
 }
 

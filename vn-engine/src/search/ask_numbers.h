@@ -42,6 +42,7 @@ struct SpokenNumber {
 //   - "point" and single-digit words for decimals ("three point one four");
 //   - a count and a fraction word ("one half", "a quarter", "two thirds",
 //     "three quarters"), and "half" before "a"/"an" ("half an hour");
+//   - a count and a part of one ("two and a half", "one and a quarter");
 // None when no number starts there (a scale, "point" or "half" alone).
 std::optional<SpokenNumber> read_spoken_number(std::span<const std::string_view> words,
                                                std::size_t i);
