@@ -403,6 +403,8 @@ def check_reading(caps, table):
         for role in a["asks"]:
             if role not in table["result_roles"]:
                 problems.append(f"reading: asking {a['phrase']!r}: no result role {role}")
+        if "unit" in a and a["unit"] not in quantities:
+            problems.append(f"reading: asking {a['phrase']!r}: no quantity {a['unit']}")
     for c in table["conditions"]:
         shape = c["shape"]
         if shape.count("{value}") != 1 or shape.count("{time}") != (0 if "time" in c else 1):

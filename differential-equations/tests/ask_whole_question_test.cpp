@@ -698,5 +698,88 @@ TEST(AskWholeQuestion, TheIntervalOfABoundaryProblemGivesItsEnds) {
     EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
 }
 
+// Read whole: solved by the capability, its output the asked result, with no
+// note of doubt.
+void check_read_whole(std::span<const WholeCase> cases) {
+    const engine::Engine& e = model_lib::bundled_model();
+    for (const WholeCase& c : cases) {
+        json::Value r = ask::result_to_json(ask::read_question(e, c.question));
+        EXPECT_EQ(text_of(r, "target"), c.output) << c.question;
+        EXPECT_EQ(r.find("notes"), nullptr) << c.question << " -> " << json::write(r);
+    }
+    check_solved(cases);
+}
+
+// Parts of a unit said in words ("an hour and a half", "two and a half
+// hours"), the coefficients of a y'' + b y' + c y said as a mass, a damper
+// and a spring, a result asked in the plural among numbered ones ("the
+// roots": the first, whose answer shows both), a count asked with "how
+// many", a time asked in its unit. Values computed apart: k = ln(16/10)/1.5,
+// 200 e^(0.4 * 2.5), 2r^2 + 5r + 2 = (2r + 1)(r + 2), sqrt(18/2),
+// r^2 + 5r + 6 = (r + 2)(r + 3), 100 e^1.2, ln(1.5)/0.03; the Routh array of
+// s^3 + 2s^2 + s + 6 has first column 1, 2, -2, 6: two sign changes.
+TEST(AskWholeQuestion, PartsOfUnitsNamedCoefficientsAndCountsAsked) {
+    const WholeCase kCases[] = {
+        {"A body at 36 C is found in a room at 20 C. An hour and a half later it is at 30 C. "
+         "What is the cooling constant per hour?",
+         "newton_cooling_constant", "k", 0.3133357528304904},
+        {"A culture of 200 cells grows with y' = 0.4y. What is y after two and a half hours?",
+         "exponential_growth_value", "y", 543.656365691809},
+        {"mass 2, damping constant 5, stiffness 2. Find the characteristic roots.",
+         "characteristic_roots", "r1", -2.0},
+        {"A 2 kg mass hangs on a spring with k = 18 and a damper with c = 3. What is the natural "
+         "frequency?",
+         "damped_oscillator_parameters", "omega0", 3.0},
+        {"y'' + 5y' + 6y = 0: what are the characteristic roots?", "characteristic_roots", "r1",
+         -3.0},
+        {"Bacteria grow with k = 0.3 per hour from 100 cells. How many cells are there after 4 "
+         "hours?",
+         "exponential_growth_value", "y", 332.0116922736547},
+        {"A town of 10,000 grows at a continuous rate of 3% per year. How many years until it "
+         "reaches 15,000?",
+         "exponential_time_to_reach", "t", 13.51550360360548},
+        {"s^3 + 2s^2 + s + 6: how many roots in the right half plane?", "routh_hurwitz",
+         "rhp_roots", 2.0},
+    };
+    check_read_whole(kCases);
+}
+
+// Two values the map alternates between are its period-2 cycle, not its
+// fixed points: p = (r + 1 - sqrt((r + 1)(r - 3))) / (2r) at r = 3.2.
+TEST(AskWholeQuestion, AlternatingValuesAreTheTwoCycle) {
+    const char* kQuestions[] = {
+        "In the logistic map with r = 3.2 the population flips between two values. What are the "
+        "two values?",
+        "Logistic map, r = 3.2: the iterates alternate between two points. Find them.",
+    };
+    for (const char* q : kQuestions) {
+        json::Value r = ask::result_to_json(ask::read_question(model_lib::bundled_model(), q));
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << q << " -> " << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), "logistic_map_two_cycle") << q;
+        const json::Value* answer = r.find("answer");
+        ASSERT_NE(answer, nullptr) << q;
+        EXPECT_NEAR(answer->get("value").to_f64().value_or(0.0), 0.5130445095326298, 1e-9) << q;
+    }
+}
+
+// A function glued to its argument is that function of it, not a number
+// that ends the formula ("3sin2t + 4t" is no "3"): L{3 sin 2t + 4t} =
+// 6/(s^2 + 4) + 4/s^2, L{2 cos 3t} = 2s/(s^2 + 9). A sine forcing is no
+// cosine one: y'' + y = sin 2t from rest is (2 sin t - sin 2t)/3.
+TEST(AskWholeQuestion, FunctionsGluedToTheirArgumentAndSineForcings) {
+    const WholeCase kCases[] = {
+        {"f(t) = 3sin2t + 4t. Find F(1.5).", "laplace_transform", "F", 2.7377777777777776},
+        {"f(t) = 4t + 3sin2t. Find F(1.5).", "laplace_transform", "F", 2.7377777777777776},
+        {"f(t) = 2cos3t. Find F(2).", "laplace_transform", "F", 0.3076923076923077},
+    };
+    check_read_whole(kCases);
+    json::Value r = ask::result_to_json(ask::read_question(
+        model_lib::bundled_model(), "y'' + y = sin(2t), y(0) = 0, y'(0) = 0. Find y(1)."));
+    if (text_of(r, "outcome") == "SOLVED") {
+        EXPECT_NEAR(r.get("answer").get("value").to_f64().value_or(0.0), 0.2578815142633704, 1e-9)
+            << json::write(r);
+    }
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -258,7 +258,8 @@ ROLES = {
     "measured_temperature": {"quantity": "temperature",
                              "cues": ["to", "later", "after", "drops to", "dropped to", "cooled to",
                                       "cools to", "measured", "reads", "is now", "falls to", "fell to",
-                                      "has cooled", "went down to"]},
+                                      "has cooled", "went down to", "was at", "it is at", "it's at",
+                                      "it was at"]},
     # ---- amounts
     "initial_amount": {"quantity": ["number", "mass", "count"],
                        "cues": ["initial", "initially", "start", "starts", "starting", "started", "begin",
@@ -351,6 +352,12 @@ ROLES = {
                              "implied": [{"phrases": ["at equilibrium", "from equilibrium", "equilibrium position",
                                                       "initially at rest", "at rest"], "value": 0}]},
     "coefficient": {"quantity": "number", "cues": []},
+    # The coefficients of a y'' + b y' + c y said as the mass, the damper and
+    # the spring of m y'' + c y' + k y ("mass 2.5, damping coeff 9.1").
+    "mass_coefficient": {"quantity": ["number", "mass"], "cues": ["mass"]},
+    "damping_coefficient": {"quantity": ["number", "linear_drag"],
+                            "cues": ["damping coefficient", "damping coeff", "damping constant"]},
+    "stiffness_coefficient": {"quantity": ["number", "stiffness"], "cues": ["stiffness", "spring constant"]},
     # A first-order rate law said in words: the share of the amount lost per
     # unit of time ("falls by 0.6 times the current level per year",
     # "eliminated with a half-life of 5 hours") and the amount added per unit
@@ -492,6 +499,12 @@ ASKING = [
     {"phrase": "how many years old", "asks": ["age"]},
     {"phrase": "how many days old", "asks": ["age"]},
     {"phrase": "how many centuries old", "asks": ["age"]},
+    # A time asked in one of its units ("how many days until ..."; "unit":
+    # the quantity whose unit word must follow), an age asked of a time ago,
+    # else a count ("how many roots in the right half-plane", "how many cells").
+    {"phrase": "how many", "unit": "time", "asks": ["time"]},
+    {"phrase": "how many", "with": ["ago"], "asks": ["age"]},
+    {"phrase": "how many", "asks": ["count"]},
     {"phrase": "how much", "with": ["left", "remain", "remaining", "remains"], "asks": ["remaining"]},
     {"phrase": "how fast", "asks": ["velocity", "rate"]},
     {"phrase": "how high", "asks": ["height"]},

@@ -267,7 +267,7 @@ READS = {
         "vars": "y(t)", "equations": [ABC + " = 0"],
         "cues": ["characteristic roots", "characteristic equation", "characteristic polynomial",
                  "auxiliary equation", "roots", "general solution", "solution form", "damping case"],
-        "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient"},
+        "inputs": {"a": "mass_coefficient", "b": "damping_coefficient", "c": "stiffness_coefficient"},
     },
     K.second_order_homogeneous_ivp: {
         "vars": "y(t)", "equations": [ABC + " = 0"], "given": ["y(0) = y0", "y'(0) = v0"], "asks": ["y(t)"],
@@ -285,7 +285,9 @@ READS = {
     },
     K.forced_oscillator_ivp: {
         "vars": "y(t)",
-        "equations": [[ABC + " = F0*cos(w*t)"], [ABC + " = F0*sin(w*t)"]],
+        # The capability drives with F0 cos(w t) only: a sine forcing moves
+        # the solution by a phase that no input holds.
+        "equations": [[ABC + " = F0*cos(w*t)"]],
         "given": ["y(0) = y0", "y'(0) = v0"], "asks": ["y(t)"],
         "cues": ["motion", "forced", "driven", "forcing", "mass-spring", "external force", "force", "driving force",
                  "applied force", "pushed", "pushing", "position"],
@@ -596,7 +598,8 @@ READS = {
     K.logistic_map_two_cycle: {
         "vars": "x_n", "equations": ["x_{n+1} = r*x_n*(1 - x_n)"],
         "cues": ["logistic map", "period-2", "2-cycle", "two-cycle", "period 2", "period two", "cycle",
-                 "period doubling"],
+                 "period doubling", "alternates between", "alternating between", "flips between",
+                 "flipping between", "bounces between", "bouncing between"],
         "inputs": {"r": "map_parameter"},
     },
     K.lorenz_equilibria: {

@@ -38,7 +38,11 @@ bool asking_word(const Declarations& d, std::span<const Token> t, std::size_t at
     return std::any_of(d.asking.begin(), d.asking.end(), [&](const AskingDecl& a) {
         for (std::size_t k = 0; k < a.words.size(); ++k)
             if (at + k >= t.size() || t[at + k].lower != a.words[k]) return false;
-        return std::find(a.words.begin(), a.words.end(), w) != a.words.end();
+        if (has(a.words, w)) return true;
+        // The unit word that completes it ("how many years").
+        const std::size_t unit = at + a.words.size();
+        return !a.unit_words.empty() && unit < t.size() && t[unit].lower == w &&
+               asking_said_at(a, t, at);
     });
 }
 
@@ -214,13 +218,12 @@ std::string asks_for_a_time(const PlaceState& s) {
         return std::any_of(units.begin(), units.end(),
                            [&](const auto& u) { return u.first == w || u.first == n; });
     };
-    // A declared asking phrase that asks for no time ("how many years old"
-    // asks an age) is no time asked, whatever its words begin with.
+    // The longest declared asking phrase said there asks for no time ("how
+    // many years old" asks an age, "how many" alone a count): no time asked,
+    // whatever its words begin with.
     auto asks_other_than_time = [&](std::size_t k) {
-        return std::any_of(d.asking.begin(), d.asking.end(), [&](const AskingDecl& a) {
-            return asking_said_at(a, t, k) &&
-                   std::find(a.asks.begin(), a.asks.end(), "time") == a.asks.end();
-        });
+        const AskingDecl* said = asking_at(d.asking, t, k);
+        return said != nullptr && !has(said->asks, "time");
     };
     for (std::size_t k = 0; k + 1 < t.size(); ++k) {
         const std::string& a = t[k].lower;
@@ -251,13 +254,13 @@ bool gives_time(const Declarations& d, const CapabilityDecl* c) {
 bool gives_asked_role(const PlaceState& s) {
     const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
-    for (std::size_t i = 0; i < t.size(); ++i)
-        for (const AskingDecl& a : d.asking) {
-            if (!asking_said_at(a, t, i)) continue;
-            for (const auto& result : s.decl->results)
-                for (const std::string& role : result.second)
-                    if (std::find(a.asks.begin(), a.asks.end(), role) != a.asks.end()) return true;
-        }
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const AskingDecl* a = asking_at(d.asking, t, i);
+        if (a == nullptr) continue;
+        for (const auto& result : s.decl->results)
+            for (const std::string& role : result.second)
+                if (has(a->asks, role)) return true;
+    }
     return false;
 }
 
@@ -313,6 +316,11 @@ void check_target_qualifiers(PlaceState& s) {
     std::vector<Token> meaning = tokenize(out->meaning);
     std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
     if (head.size() < 2) return;
+    // The head noun asked in the plural ("the roots") asks every one of them:
+    // the chosen one's qualifier ("first root") is not left unsaid.
+    const std::string noun = normalize_word(head.back());
+    for (const Token& t : s.tokens())
+        if (t.kind == TokenKind::Word && t.lower != noun && normalize_word(t.lower) == noun) return;
     head.pop_back();
     std::vector<std::string> pieces;
     for (const std::string& w : head)

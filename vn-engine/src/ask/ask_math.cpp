@@ -39,10 +39,27 @@ constexpr std::string_view kShortWords[] = {
 
 bool is_function_word(std::string_view w) { return has(kFunctions, w); }
 
-bool ascii_letters(std::string_view w) {
-    return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) {
-        return std::isalpha(static_cast<unsigned char>(c)) != 0;
-    });
+bool ascii_letters_or_empty(std::string_view w) {
+    return std::all_of(w.begin(), w.end(),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool ascii_letters(std::string_view w) { return !w.empty() && ascii_letters_or_empty(w); }
+
+// A function glued to a short argument that starts with a digit ("sin2t",
+// "cos10x", "sinh3t"): the function's name and its argument.
+std::optional<std::pair<std::string_view, std::string_view>> glued_function(std::string_view w) {
+    std::string_view name;
+    for (std::string_view f : kFunctions)
+        if (w.starts_with(f) && f.size() > name.size()) name = f;
+    if (name.empty() || w.size() == name.size()) return std::nullopt;
+    std::string_view arg = w.substr(name.size());
+    std::size_t digits = 0;
+    while (digits < arg.size() && std::isdigit(static_cast<unsigned char>(arg[digits])) != 0)
+        ++digits;
+    if (digits == 0 || arg.size() - digits > 2 || !ascii_letters_or_empty(arg.substr(digits)))
+        return std::nullopt;
+    return std::pair{name, arg};
 }
 
 // The Greek letters the tokenizer keeps as one-character words.
@@ -91,7 +108,7 @@ bool partial_subscript(std::string_view w) {
 bool math_word(const Token& t, bool glued) {
     const std::string& w = t.lower;
     if (is_function_word(w) || has(kGreekLetters, w) || greek_name(t.text) || w == "e") return true;
-    if (greek_product(t.text)) return true;
+    if (greek_product(t.text) || glued_function(w)) return true;
     if (w.find('_') != std::string::npos) return w.size() <= 8;
     bool superscript = false;
     std::size_t letters = 0, digits = 0;
@@ -585,6 +602,12 @@ void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
+    // A function glued to its argument: "sin2t" is sin(2t).
+    if (auto glued = glued_function(lw)) {
+        w.emit(std::string(glued->first) + "(" + std::string(glued->second) + ")", true, space);
+        ++k;
+        return;
+    }
     // A function written without brackets: "sin 2t", "cos t".
     if (is_function_word(lw) && k + 1 < w.end && !opens(t[k + 1]) && t[k + 1].space_before) {
         std::size_t j = k + 1;

@@ -70,22 +70,19 @@ std::optional<std::string> how_question_output(const Declarations& declared,
     const CapabilityDecl* decl = declared.capability(procedure.key);
     if (decl == nullptr || decl->results.empty()) return std::nullopt;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        for (const AskingDecl& a : declared.asking) {
-            if (!asking_said_at(a, tokens, i)) continue;
-            const std::size_t next = i + a.words.size();
-            const std::string named =
-                next < tokens.size() ? normalize_word(tokens[next].lower) : "";
-            const std::string* first = nullptr;
-            for (const auto& [symbol, roles] : decl->results) {
-                const bool asked = std::any_of(roles.begin(), roles.end(), [&](const auto& r) {
-                    return std::find(a.asks.begin(), a.asks.end(), r) != a.asks.end();
-                });
-                if (!asked) continue;
-                if (normalize_word(lower_text(symbol)) == named) return symbol;
-                if (first == nullptr || symbol == procedure.primary) first = &symbol;
-            }
-            if (first != nullptr) return *first;
+        const AskingDecl* a = asking_at(declared.asking, tokens, i);
+        if (a == nullptr) continue;
+        const std::size_t next = i + a->length();
+        const std::string named = next < tokens.size() ? normalize_word(tokens[next].lower) : "";
+        const std::string* first = nullptr;
+        for (const auto& [symbol, roles] : decl->results) {
+            const bool asked = std::any_of(roles.begin(), roles.end(),
+                                           [&](const auto& r) { return has(a->asks, r); });
+            if (!asked) continue;
+            if (normalize_word(lower_text(symbol)) == named) return symbol;
+            if (first == nullptr || symbol == procedure.primary) first = &symbol;
         }
+        if (first != nullptr) return *first;
     }
     return std::nullopt;
 }
@@ -94,6 +91,8 @@ struct OutputScore {
     std::uint64_t score = 0;
     std::uint64_t extra = 0;
     const std::string* symbol = nullptr;
+    bool named = false;  // the asked head word is the meaning's head noun
+    bool meant = false;  // the meaning holds the head word (not only the symbol)
 };
 
 // The words of the meaning the question does not ask about, and a mark per
@@ -125,8 +124,10 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
                                               std::span<const Token> tokens) {
     // Asked words: each head word normalised, then its hyphen pieces.
     std::vector<std::string> asked;
+    WordSet plurals;  // asked words written in the plural ("roots")
     for (const std::string& w : asked_words(tokens)) {
         asked.push_back(normalize_word(w));
+        if (asked.back() != w) plurals.insert(asked.back());
         if (w.find('-') == std::string::npos) continue;
         for (std::string_view piece : hyphen_pieces(w))
             if (!piece.empty()) asked.push_back(normalize_word(piece));
@@ -141,34 +142,41 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
     if (last == asked.rend()) return clause_fallback(procedure, tokens);
     const std::string head = *last;
 
-    // Candidates: outputs whose meaning's head noun or a symbol piece is the head word.
-    std::vector<const pack::OutputSpec*> candidates;
+    // Candidates: outputs whose meaning's head words or symbol pieces hold the
+    // head word. A head word, not only the last one: "natural frequency
+    // sqrt(k/m)" and "terminal velocity m g / c" write a formula after it.
+    std::vector<std::pair<const pack::OutputSpec*, bool>> candidates;  // and its head noun named
     for (const pack::OutputSpec& out : procedure.outputs) {
-        std::optional<std::string> noun = head_noun(out.meaning);
-        std::vector<std::string> pieces = symbol_pieces(out.symbol);
-        if ((noun && *noun == head) ||
-            std::find(pieces.begin(), pieces.end(), head) != pieces.end())
-            candidates.push_back(&out);
+        std::vector<Token> meaning = tokenize(out.meaning);
+        std::vector<std::string> words = phrase_words(meaning, 0, meaning.size()).head;
+        for (std::string& w : words) w = normalize_word(w);
+        if (has(words, head) || has(symbol_pieces(out.symbol), head))
+            candidates.emplace_back(&out, !words.empty() && words.back() == head);
     }
     if (candidates.empty())
-        for (const pack::OutputSpec& out : procedure.outputs) candidates.push_back(&out);
+        for (const pack::OutputSpec& out : procedure.outputs) candidates.emplace_back(&out, false);
 
     // Scores of the candidates whose words hold the head word.
     std::vector<OutputScore> scores;
-    for (const pack::OutputSpec* out : candidates) {
+    for (const auto& [out, named] : candidates) {
         WordSet words = output_words(*out);
         if (words.count(head) == 0) continue;
         OutputScore s;
         for (const std::string& w : asked) s.score += words.count(w);
         s.extra = extra_words(*out, asked_set);
         s.symbol = &out->symbol;
+        s.named = named;
+        s.meant = content_word_set(out->meaning).count(head) != 0;
         scores.push_back(s);
     }
     if (scores.empty()) return name_fallback(procedure, head);
 
     // The single best score; else the single best that adds no unasked word;
     // else the single best whose symbol is the head word ("find y" between y
-    // and y_steady).
+    // and y_steady); else, for a plural head word that is the head noun of
+    // every best whose meaning says it ("the roots" between "first root" r1
+    // and "second root" r2, beside roots_type), the first of them, whose
+    // answer shows them all.
     std::uint64_t best = 0;
     for (const OutputScore& s : scores) best = std::max(best, s.score);
     auto single = [&](auto test) -> const std::string* {
@@ -184,6 +192,11 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
     if (one == nullptr) one = single([](const OutputScore& s) { return s.extra == 0; });
     if (one == nullptr)
         one = single([&](const OutputScore& s) { return lower_text(*s.symbol) == head; });
+    auto family = [&](const OutputScore& s) { return s.score != best || s.named || !s.meant; };
+    if (one == nullptr && plurals.count(head) != 0 &&
+        std::all_of(scores.begin(), scores.end(), family))
+        for (const OutputScore& s : scores)
+            if (one == nullptr && s.score == best && s.named) one = s.symbol;
     if (one == nullptr) return std::nullopt;
     return *one;
 }

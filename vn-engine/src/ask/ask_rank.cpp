@@ -107,6 +107,22 @@ std::size_t unsaid_setting(const Declarations& declared, const CapabilityDecl& d
     return out;
 }
 
+// How many of the asking phrases said ("when ... and how many ...") ask for
+// a kind of result the capability gives.
+std::size_t asked_roles_given(const Declarations& declared, const CapabilityDecl& decl,
+                              std::span<const Token> tokens) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const AskingDecl* a = asking_at(declared.asking, tokens, i);
+        if (a == nullptr) continue;
+        out += std::any_of(decl.results.begin(), decl.results.end(), [&](const auto& result) {
+            return std::any_of(result.second.begin(), result.second.end(),
+                               [&](const std::string& role) { return has(a->asks, role); });
+        });
+    }
+    return out;
+}
+
 // The choice values of the model and their names that the question says: the
 // methods it names ("rk4", "improved euler").
 std::vector<Phrase> said_methods(const Declarations& declared, std::span<const StreamWord> stream) {
@@ -221,14 +237,18 @@ bool complete_first(const ReadingRecord& x, const ReadingRecord& leader) {
     // million yrs, how old": the age, not the half-life alone).
     const bool whole = x.complete || (placed_more && x.needs == 0 && x.placed > 0 && x.words_only);
     // Or the leader still needs an input and names no result of its
-    // capability ("when will there be a thousand?").
-    const bool needs_more =
-        leader.needs > 0 && leader.no_result_named && x.complete && x.unplaced == 0;
+    // capability ("when will there be a thousand?"), or gives fewer of the
+    // kinds of result asked ("when ... and how many per day ...").
+    const bool names_less = leader.no_result_named || leader.asked_roles < x.asked_roles;
+    const bool needs_more = leader.needs > 0 && names_less && x.complete && x.unplaced == 0;
     if (!whole || (x.pieces == 0 && !placed_more && !needs_more)) return false;
     const bool behind = x.pieces > 0 ? compare_structure(leader, x) > 0 : reads_more(leader, x) > 0;
-    // A leader that also names no result may stand further ahead.
-    const float margin = placed_more && x.complete && leader.no_result_named ? kEquationReadMargin
-                                                                             : kSameQuantityMargin;
+    // A leader that names no result, or none the complete reading does not
+    // name too ("how many after 6 months": a count of both), may stand
+    // further ahead.
+    const bool names_no_more = leader.no_result_named || !x.no_result_named;
+    const float margin =
+        placed_more && x.complete && names_no_more ? kEquationReadMargin : kSameQuantityMargin;
     return !behind && near(x, leader, margin);
 }
 
@@ -464,6 +484,7 @@ Ranking rank_readings(std::vector<Reading>& readings,
         if (const CapabilityDecl* d = declared ? declared->capability(r.key) : nullptr) {
             records.back().unsaid_setting = unsaid_setting(*declared, *d, r, stream, written);
             records.back().method_named = names_method(*d, methods);
+            records.back().asked_roles = asked_roles_given(*declared, *d, tokens);
         }
         if (const pack::Procedure* p = engine::find_procedure(procedures, r.key))
             records.back().fit = name_fit_of(*p, r, question, tokens);
@@ -571,12 +592,13 @@ std::string records_trace(const Ranking& ranking) {
             "equations %zu pieces %zu slots %zu assumed %zu cues %.2f asked %d "
             "words-only %d part-dropped %d computed-given %d equation-unread %d "
             "no-result %d placed-everything %d name-said %zu unwritten %zu unsaid-setting %zu "
-            "method %d tier %s\n",
+            "method %d asked-roles %zu tier %s\n",
             x.key.c_str(), static_cast<double>(x.score), x.complete, x.placed, x.unplaced, x.needs,
             x.equations, x.pieces, x.slots, x.assumed, static_cast<double>(x.cues), x.asked_found,
             x.words_only, x.part_dropped, x.computed_given, x.equation_unread, x.no_result_named,
             x.placed_everything, x.fit ? x.fit->said : 0, x.fit ? x.fit->unwritten : 0,
-            x.unsaid_setting, x.method_named, std::string(tier_name(ranking.tiers[k])).c_str());
+            x.unsaid_setting, x.method_named, x.asked_roles,
+            std::string(tier_name(ranking.tiers[k])).c_str());
         out += line;
     }
     return out;

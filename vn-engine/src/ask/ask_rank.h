@@ -83,6 +83,9 @@ struct ReadingRecord {
     // The question names the method the capability carries out: a cue phrase
     // of it that is a choice value of the model or a name of one ("rk4").
     bool method_named = false;
+    // The declared asking phrases said ("when", "how many") whose kind of
+    // result the capability gives.
+    std::size_t asked_roles = 0;
     bool asked_found = false;  // the asked result is one of the capability's
     bool words_only = false;   // its doubts are all about words it does not say
     // Doubts by kind.

@@ -244,6 +244,14 @@ bool asking_said_at(const AskingDecl& asking, std::span<const Token> tokens, std
         ++k;
     }
     if (asking.followed && (k >= tokens.size() || tokens[k].kind != TokenKind::Word)) return false;
+    auto is_unit = [&](const std::string& w) {
+        return std::find(asking.unit_words.begin(), asking.unit_words.end(), w) !=
+               asking.unit_words.end();
+    };
+    if (!asking.unit_words.empty() &&
+        (k >= tokens.size() ||
+         (!is_unit(tokens[k].lower) && !is_unit(normalize_word(tokens[k].lower)))))
+        return false;
     // "how much" asks what is left only where the question says "left".
     auto said = [&](const std::string& w) {
         return std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) {
@@ -251,6 +259,15 @@ bool asking_said_at(const AskingDecl& asking, std::span<const Token> tokens, std
         });
     };
     return asking.with.empty() || std::any_of(asking.with.begin(), asking.with.end(), said);
+}
+
+const AskingDecl* asking_at(std::span<const AskingDecl> asking, std::span<const Token> tokens,
+                            std::size_t at) {
+    const AskingDecl* said = nullptr;
+    for (const AskingDecl& a : asking)
+        if (asking_said_at(a, tokens, at) && (said == nullptr || a.length() > said->length()))
+            said = &a;
+    return said;
 }
 
 const InputDecl* CapabilityDecl::input(std::string_view symbol) const {
@@ -368,6 +385,8 @@ Declarations read_declarations(const json::Value& table) {
         for (const std::string& w : texts_of(a.get("with"))) asking.with.push_back(lower_text(w));
         asking.asks = texts_of(a.get("asks"));
         asking.followed = a.get("followed").is_bool() && a.get("followed").as_bool();
+        if (auto q = position_of(d.quantities, text_of(a.get("unit"))))
+            for (const auto& unit : d.quantities[*q].units) asking.unit_words.push_back(unit.first);
         if (!asking.words.empty()) d.asking.push_back(std::move(asking));
     }
     read_word_classes(table, d);

@@ -120,11 +120,22 @@ struct AskingDecl {
     std::vector<std::string> with;
     std::vector<std::string> asks;
     bool followed = false;
+    // The unit words of a quantity that must follow the phrase ("how many"
+    // and a unit of time asks for a time); empty when any word may.
+    std::vector<std::string> unit_words;
+    // The words the phrase takes in the question, with its unit.
+    std::size_t length() const { return words.size() + (unit_words.empty() ? 0 : 1); }
 };
 
 // The asking phrase is said at token `at` of the question, followed by a word
-// where it must be, in a question that holds one of its `with` words.
+// where it must be (by a unit of its quantity where it names one), in a
+// question that holds one of its `with` words.
 bool asking_said_at(const AskingDecl& asking, std::span<const Token> tokens, std::size_t at);
+
+// The longest asking phrase said at token `at` ("how many days" over "how
+// many"), the first declared of equal length; null when none is.
+const AskingDecl* asking_at(std::span<const AskingDecl> asking, std::span<const Token> tokens,
+                            std::size_t at);
 
 // The classes of the model-independent English the reader reads around what a
 // question negates and asks; the reading table declares their words.
