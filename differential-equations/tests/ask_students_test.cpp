@@ -444,7 +444,7 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read (its opened questions count with the tune half).
 // The level and the wrong answers at the last measurement.
-constexpr double kLaterHeldPercent = 78.8;
+constexpr double kLaterHeldPercent = 79.9;
 constexpr std::size_t kLaterMostWrong = 0;
 
 TEST(StudentQuestions, WrittenLater) {
@@ -504,8 +504,8 @@ TEST(StudentQuestions, Tutor) {
 // events, parts (a) and (b)), two for every capability in the same five
 // styles (textbook_values.py computes its expected results); its held half is
 // counted, never read (its opened questions count with the tune half). The
-// level at the first measurement; no question is answered wrongly.
-constexpr double kTextbookHeldPercent = 79.1;
+// level at the last measurement; no question is answered wrongly.
+constexpr double kTextbookHeldPercent = 81.7;
 constexpr std::size_t kTextbookMostWrong = 0;
 
 TEST(StudentQuestions, Textbook) {
@@ -519,10 +519,10 @@ TEST(StudentQuestions, Textbook) {
 // units, context first, numbers inside sentences, formulas pasted from notes),
 // two for every capability in the same five styles (practice_values.py
 // computes its expected results); its held half is counted, never read (its
-// opened questions count with the tune half). The level at the first
-// measurement; the questions answered wrongly are all of the tune half.
+// opened questions count with the tune half). The level at the last
+// measurement; no question is answered wrongly.
 constexpr double kPracticeHeldPercent = 79.9;
-constexpr std::size_t kPracticeMostWrong = 3;
+constexpr std::size_t kPracticeMostWrong = 0;
 
 TEST(StudentQuestions, Practice) {
     expect_written_apart("practice", "practice", 154, kPracticeHeldPercent, kPracticeMostWrong);
