@@ -781,5 +781,26 @@ TEST(AskWholeQuestion, FunctionsGluedToTheirArgumentAndSineForcings) {
     }
 }
 
+// A rate written with its unit after "/" ("0.27/yr") is a value, not a
+// formula; a walk-in fridge is the surroundings; fresh water flowing in is an
+// inflow of concentration 0; "how much ... left" asks the amount; "v(0)" is
+// the start velocity. Values computed apart: 340 / (1 + (322/18) e^(-2.43)),
+// 3 + 85 e^(-1.88), 75 e^(-6 * 30 / 400), 0.1 cos 2 + 0.2 sin 2.
+TEST(AskWholeQuestion, RatesWithUnitsInflowsAndStartVelocities) {
+    const WholeCase kCases[] = {
+        {"18 beavers, capacity 340, logistic, growth rate 0.27/yr, how many in 9 years?",
+         "logistic_value", "P", 132.044931263595},
+        {"food safety check - soup at 88 C into the walk-in at 3 C, cooling constant 0.047/min. "
+         "temp after 40 min?",
+         "newton_cooling_temperature", "T", 15.97015898933513},
+        {"A 400 gal tank holds 75 lb of salt. Fresh water flows in at 6 gal/min and the mixture "
+         "flows out at the same rate. How much salt is left after 30 min?",
+         "mixing_tank", "A", 47.822111371633},
+        {"A 2 kg mass on a spring with k = 8 starts at x(0) = 0.1 with v(0) = 0.4. Find x(1).",
+         "simple_harmonic_motion", "x", 0.1402448017104221},
+    };
+    check_read_whole(kCases);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -276,8 +276,8 @@ READS = {
                    "v0": "initial_slope", "t": "elapsed_time"},
     },
     K.simple_harmonic_motion: {
-        "vars": "x(t)", "equations": ["m*x'' + k*x = 0"], "given": ["x(0) = x0", "x'(0) = v0"],
-        "asks": ["x(t)"],
+        "vars": "x(t)", "equations": ["m*x'' + k*x = 0"], "given": ["x(0) = x0", "x'(0) = v0", "v(0) = v0"],
+        "asks": ["x(t)"], "free": ["v"],  # the velocity v = x' ("v(0) = -0.12")
         "cues": ["simple harmonic", "harmonic motion", "spring", "oscillates", "period", "amplitude",
                  "mass on a spring", "shm", "undamped"],
         "inputs": {"m": "mass", "k": "spring_constant", "x0": "initial_position", "v0": "initial_velocity",

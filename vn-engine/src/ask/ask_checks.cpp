@@ -39,6 +39,8 @@ bool asking_word(const Declarations& d, std::span<const Token> t, std::size_t at
         for (std::size_t k = 0; k < a.words.size(); ++k)
             if (at + k >= t.size() || t[at + k].lower != a.words[k]) return false;
         if (has(a.words, w)) return true;
+        // A word it must be said with ("how much ... left").
+        if (has(a.with, w)) return asking_said_at(a, t, at);
         // The unit word that completes it ("how many years").
         const std::size_t unit = at + a.words.size();
         return !a.unit_words.empty() && unit < t.size() && t[unit].lower == w &&

@@ -138,6 +138,18 @@ bool operator_char(const Token& t) { return is_mark(t, "+-*/^='|"); }
 
 // ---- [pieces] ------------------------------------------------------------------------------
 
+// A unit of time written after a number and "/" ("0.27/yr"): the number is
+// a rate, not a quotient of letters. Not after an exponent ("m^2/s").
+bool rate_unit(std::span<const Token> tokens, std::size_t k) {
+    static const std::vector<units::QuestionUnitWord> kTimeWords =
+        units::question_unit_words("time");
+    if (k < 2 || tokens[k - 1].text != "/" || tokens[k - 2].kind != TokenKind::Number ||
+        (k > 2 && tokens[k - 3].text == "^"))
+        return false;
+    return std::any_of(kTimeWords.begin(), kTimeWords.end(),
+                       [&](const units::QuestionUnitWord& w) { return w.word == tokens[k].lower; });
+}
+
 // With `a_letter` (the question gives the letter a a value, "a = 1.1"), a
 // lone "a" is that letter ("a y'' + b y' + c y = 0"), not the article.
 bool piece_token(std::span<const Token> tokens, std::size_t k, bool a_letter) {
@@ -156,6 +168,7 @@ bool piece_token(std::span<const Token> tokens, std::size_t k, bool a_letter) {
                                  (opens(tokens[k + 1]) || is_mark(tokens[k + 1], "'^"));
         // A capital A after an operator is a matrix ("x' = A x"), not the article.
         if (t.text == "A" && k > 0 && operator_char(tokens[k - 1])) return true;
+        if (rate_unit(tokens, k)) return false;
         return math_word(t, glued || glued_after || (a_letter && t.text == "a"));
     }
     }
