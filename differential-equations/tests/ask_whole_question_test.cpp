@@ -802,5 +802,16 @@ TEST(AskWholeQuestion, RatesWithUnitsInflowsAndStartVelocities) {
     check_read_whole(kCases);
 }
 
+// A dose eliminated at a continuous rate is exponential decay, not decay from
+// a half-life the question never gives: 40 e^(-0.13 * 5.5).
+TEST(AskWholeQuestion, ADoseEliminatedAtARateDecaysExponentially) {
+    const WholeCase kCases[] = {
+        {"A 40 mg dose of a drug is eliminated from the bloodstream at a continuous rate of 13% "
+         "per hour. What amount of the drug remains 5.5 hours after the dose was given?",
+         "exponential_growth_value", "y", 19.56768447185326},
+    };
+    check_solved(kCases);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace
