@@ -431,7 +431,7 @@ void expect_written_apart(const std::string& table, const std::string& label, st
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 90.2;
+constexpr double kApartHeldPercent = 91.3;
 constexpr std::size_t kApartMostWrong = 0;
 
 TEST(StudentQuestions, WrittenApart) {
@@ -505,7 +505,7 @@ TEST(StudentQuestions, Tutor) {
 // styles (textbook_values.py computes its expected results); its held half is
 // counted, never read (its opened questions count with the tune half). The
 // level at the last measurement; no question is answered wrongly.
-constexpr double kTextbookHeldPercent = 81.7;
+constexpr double kTextbookHeldPercent = 83.0;
 constexpr std::size_t kTextbookMostWrong = 0;
 
 TEST(StudentQuestions, Textbook) {
@@ -521,7 +521,7 @@ TEST(StudentQuestions, Textbook) {
 // computes its expected results); its held half is counted, never read (its
 // opened questions count with the tune half). The level at the last
 // measurement; no question is answered wrongly.
-constexpr double kPracticeHeldPercent = 79.9;
+constexpr double kPracticeHeldPercent = 81.2;
 constexpr std::size_t kPracticeMostWrong = 0;
 
 TEST(StudentQuestions, Practice) {
