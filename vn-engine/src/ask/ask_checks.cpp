@@ -244,23 +244,7 @@ std::string asks_for_a_time(const PlaceState& s) {
 bool gives_time(const Declarations& d, const CapabilityDecl* c) {
     if (c == nullptr || !d.time) return false;
     for (const InputDecl& out : c->computes)
-        for (std::size_t q : d.role_of(out).quantities)
-            if (q == *d.time) return true;
-    return false;
-}
-
-// The capability declares a result in a role that an asking phrase of the
-// question asks for.
-bool gives_asked_role(const PlaceState& s) {
-    const Declarations& d = s.index.declared;
-    std::span<const Token> t = s.tokens();
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const AskingDecl* a = asking_at(d.asking, t, i);
-        if (a == nullptr) continue;
-        for (const auto& result : s.decl->results)
-            for (const std::string& role : result.second)
-                if (has(a->asks, role)) return true;
-    }
+        if (has(d.role_of(out).quantities, *d.time)) return true;
     return false;
 }
 
@@ -453,7 +437,7 @@ void check_asked_quantity(PlaceState& s) {
         time_asked = gives_time(s.index.declared, s.decl);
         // "how long is a cycle": a result of another role the asking phrase
         // asks for (a period) answers it too.
-        if (!time_asked && !gives_asked_role(s))
+        if (!time_asked && asked_roles_given(s.index.declared, *s.decl, s.tokens()) == 0)
             s.reading.doubts.push_back({DoubtKind::AskedNotGiven, asked});
     }
     s.asked = asked_phrase(s.tokens());

@@ -167,9 +167,8 @@ struct SymbolTarget {
 };
 
 std::string without_underscores(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != '_') out += c;
+    std::string out(text);
+    std::erase(out, '_');
     return lower_text(out);
 }
 
