@@ -5,7 +5,6 @@
 #include "ask/ask_math.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string_view>
 
@@ -507,11 +506,8 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
     const Token& tok = t[k];
     // Primes: "y'", "x''", possibly at a point "y'(0)".
     std::size_t i = k + 1;
-    int order = 0;
-    while (i < w.end && t[i].text == "'" && !t[i].space_before) {
-        ++order;
-        ++i;
-    }
+    while (i < w.end && t[i].text == "'" && !t[i].space_before) ++i;
+    const int order = static_cast<int>(i - k - 1);
     const bool letter = is_call_letter(tok);
     // "xy'" and "ty''": the letters before the unknown are factors.
     if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
@@ -558,8 +554,7 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
         if (auto close = closing(t, k + 1, w.end))
             if (auto shift = shift_of(t, k + 2, *close)) {
                 std::string name = (impulse ? "delta__" : "step__") + *shift;
-                for (char& c : name)
-                    if (c == '.') c = '_';
+                std::replace(name.begin(), name.end(), '.', '_');
                 w.emit(name, true, space);
                 k = *close + 1;
                 // "u(t-3)sin(t-3)": the factor glued after it is a product.
@@ -704,14 +699,13 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
         write_piece(r, eq + 1);
         piece.rhs = std::string(text::trim(r.out));
         if (piece.rhs.empty()) piece.asked = true;
-    } else {
+    } else if (piece.calls.size() == 1 && piece.lhs == piece.calls[0].name &&
+               !piece.calls[0].args.empty() &&
+               std::all_of(piece.calls[0].args.begin(), piece.calls[0].args.end(),
+                           [](const auto& a) { return units::read_decimal(a).has_value(); })) {
         // An unknown written alone at a point ("u(0.5, 0.3)", "find y(2)")
         // is the value asked.
-        if (piece.calls.size() == 1 && piece.lhs == piece.calls[0].name &&
-            !piece.calls[0].args.empty() &&
-            std::all_of(piece.calls[0].args.begin(), piece.calls[0].args.end(),
-                        [](const std::string& a) { return units::read_decimal(a).has_value(); }))
-            piece.asked = true;
+        piece.asked = true;
     }
     return piece;
 }

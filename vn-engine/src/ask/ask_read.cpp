@@ -81,8 +81,7 @@ std::map<std::string, float> cue_weights(const Declarations& declared,
             const bool run_into = b.cue->size() >= 2 && b.at < a.at &&
                                   a.at < b.at + b.cue->size() &&
                                   b.at + b.cue->size() < a.at + a.cue->size();
-            return b.key != a.key && (within || run_into) &&
-                   std::find(own.begin(), own.end(), *b.cue) == own.end();
+            return b.key != a.key && (within || run_into) && !has(own, *b.cue);
         });
         if (inside) continue;
         weight[a.key] += std::log(n / static_cast<float>(counts[*a.cue]) + 1.0f) *
@@ -223,10 +222,10 @@ bool declares_word(const SearchIndex& index, std::string_view key, std::string_v
                    bool inputs_only = false) {
     auto holds = [&](const CapabilityDecl& c) {
         for (const Phrase& p : c.cues)
-            if (!inputs_only && std::find(p.begin(), p.end(), word) != p.end()) return true;
+            if (!inputs_only && has(p, word)) return true;
         for (const InputDecl& in : c.inputs)
             for (const CuePhrase& p : in.cues)
-                if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
+                if (has(p.words, word)) return true;
         return false;
     };
     if (!key.empty()) {
