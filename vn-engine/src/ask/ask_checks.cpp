@@ -87,11 +87,10 @@ bool read_as_value(const PlaceState& s, std::string_view lower) {
 bool asks_by_symbol(const PlaceState& s) {
     if (!s.reading.target) return false;
     const std::string& symbol = *s.reading.target;
-    for (const std::string& h : s.asked.head) {
-        if (typed_word(s, h) == symbol) return true;
-        if (char_count(h) > 2 && normalize_word(h) == normalize_word(lower_text(symbol)))
+    for (const std::string& h : s.asked.head)
+        if (typed_word(s, h) == symbol ||
+            (char_count(h) > 2 && normalize_word(h) == normalize_word(lower_text(symbol))))
             return true;
-    }
     return false;
 }
 

@@ -140,9 +140,7 @@ std::size_t phrase_count(std::span<const std::string> phrase, std::span<const st
     if (phrase.empty() || phrase.size() > words.size()) return 0;
     std::size_t n = 0;
     for (std::size_t i = 0; i + phrase.size() <= words.size(); ++i)
-        if (std::equal(phrase.begin(), phrase.end(),
-                       words.begin() + static_cast<std::ptrdiff_t>(i)))
-            ++n;
+        if (std::equal(phrase.begin(), phrase.end(), words.subspan(i).begin())) ++n;
     return n;
 }
 

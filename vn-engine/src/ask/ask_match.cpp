@@ -889,8 +889,7 @@ void find_letters(MatchWork& w, const std::vector<std::string>& written_unknowns
     w.sides.params = w.params;
     // An input written as its letter stays a letter on both sides; its value
     // comes from the words.
-    for (const auto& [from, to] : w.renames.letters)
-        if (w.params.count(to) != 0) w.sides.params.erase(to);
+    for (const auto& rename : w.renames.letters) w.sides.params.erase(rename.second);
     for (const InputDecl& in : w.decl.inputs) w.sides.slots.insert(slot_name(in.symbol));
     w.sides.renames = w.renames;
 }

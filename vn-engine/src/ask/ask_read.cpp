@@ -232,9 +232,8 @@ bool declares_word(const SearchIndex& index, std::string_view key, std::string_v
         const CapabilityDecl* c = index.declared.capability(key);
         return c != nullptr && holds(*c);
     }
-    for (const auto& [k, c] : index.declared.capabilities)
-        if (holds(c)) return true;
-    return false;
+    return std::any_of(index.declared.capabilities.begin(), index.declared.capabilities.end(),
+                       [&](const auto& entry) { return holds(entry.second); });
 }
 
 // True when an input of the capability `key` takes a value from a phrase that
