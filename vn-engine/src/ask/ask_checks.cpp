@@ -120,8 +120,7 @@ WordSet placed_choice_words(const PlaceState& s) {
         for (std::string& w : text_words(*text)) out.insert(std::move(w));
         // ... and the words of the names the model declares for it.
         if (const std::vector<Phrase>* names = choice_names_of(s.index.declared, *text))
-            for (const Phrase& name : *names)
-                for (const std::string& w : name) out.insert(w);
+            for (const Phrase& name : *names) out.insert(name.begin(), name.end());
     }
     return out;
 }
@@ -131,11 +130,9 @@ WordSet placed_choice_words(const PlaceState& s) {
 WordSet declared_words(const PlaceState& s) {
     WordSet out;
     if (s.decl == nullptr) return out;
-    for (const Phrase& p : s.decl->cues)
-        for (const std::string& w : p) out.insert(w);
+    for (const Phrase& p : s.decl->cues) out.insert(p.begin(), p.end());
     for (const InputDecl& in : s.decl->inputs)
-        for (const CuePhrase& p : in.cues)
-            for (const std::string& w : p.words) out.insert(w);
+        for (const CuePhrase& p : in.cues) out.insert(p.words.begin(), p.words.end());
     // "A deer population satisfies dP/dt = ...", "The volume V (in cm^3) of a
     // tumour follows the Gompertz model dV/dt = ...": the words before the
     // verb name the unknown of an equation this capability read, so they name

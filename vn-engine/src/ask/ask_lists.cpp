@@ -18,8 +18,7 @@ constexpr std::size_t kMaxRun = 2000;
 bool fits_list(const json::Value& list, pack::InputType type) {
     std::size_t depth = list.is_array() ? list_depth(list) : 0;
     if (type == pack::InputType::Vector) return depth == 1;
-    if (type == pack::InputType::Matrix || type == pack::InputType::Edges) return depth == 2;
-    return false;
+    return (type == pack::InputType::Matrix || type == pack::InputType::Edges) && depth == 2;
 }
 
 // A list written in the question: its first token and its JSON array.

@@ -107,14 +107,12 @@ bool holds_state(const ExprRef& e, const std::set<std::string>& params) {
 }
 
 sym::ExprList factors_of(const ExprRef& e) {
-    if (e->is(sym::ExprKind::Mul)) return e->children();
-    return {e};
+    return e->is(sym::ExprKind::Mul) ? e->children() : sym::ExprList{e};
 }
 
 sym::ExprList terms_of(const ExprRef& e) {
     if (sym::is_zero(e)) return {};
-    if (e->is(sym::ExprKind::Add)) return e->children();
-    return {e};
+    return e->is(sym::ExprKind::Add) ? e->children() : sym::ExprList{e};
 }
 
 ExprRef difference(const ExprRef& a, const ExprRef& b) {
@@ -257,8 +255,7 @@ struct Unifier {
         if (declared == written) return true;
         auto d = parse_text(declared);
         auto w = parse_written(sides.renames.text(written));
-        if (!d || !w) return false;
-        return number_of(*w) ? coefficient(*d, *w) : sym::expr_equal(*d, *w);
+        return d && w && (number_of(*w) ? coefficient(*d, *w) : sym::expr_equal(*d, *w));
     }
 
     // A declared coefficient against a written one: an equation to solve when
@@ -305,8 +302,7 @@ struct Unifier {
         if (d->is(sym::ExprKind::Function))
             return w->is(sym::ExprKind::Function) && w->func() == d->func() &&
                    unify(d->arg(), w->arg());
-        if (d->is(sym::ExprKind::Mul)) return unify_product(d, w);
-        return sym::expr_equal(d, w);
+        return d->is(sym::ExprKind::Mul) ? unify_product(d, w) : sym::expr_equal(d, w);
     }
 
     // Products: the factors without state (inputs, numbers) of each side

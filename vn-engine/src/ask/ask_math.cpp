@@ -274,8 +274,7 @@ struct Writer {
 // The name of a letter as the expression reader takes it.
 std::string letter_name(const Token& t) {
     if (auto g = greek_name(t.text)) return expression_letter(*g);
-    if (t.lower == "lambda") return expression_letter(t.lower);
-    return t.text;
+    return t.lower == "lambda" ? expression_letter(t.lower) : t.text;
 }
 
 // "t", "t - 1", "t-2.5", "t + 3" inside a step or an impulse: the shift c of

@@ -452,8 +452,7 @@ bool about_something_else(const SearchIndex& index, std::span<const Token> token
     // says none of its cue phrases and asks for a thing that is no word of
     // it ("the boiling point of water").
     if (!mostly_foreign(index, best.key, core)) return false;
-    if (asks_for_unknown_thing(index, tokens)) return true;
-    return uncued && asks_other;
+    return asks_for_unknown_thing(index, tokens) || (uncued && asks_other);
 }
 
 // A right reading is not shown as a failure: when the best reading placed
