@@ -550,7 +550,7 @@ void check_asked_words(PlaceState& s) {
     for (std::size_t i = start; i > 0 && !is_sentence_end(s.tokens()[i - 1]); --i) {
         const Token& k = s.tokens()[i - 1];
         if (k.kind != TokenKind::Word || !is_asking_verb(k.lower) || k.lower == "how" ||
-            k.lower == "which" || k.lower.rfind("what", 0) == 0)
+            k.lower == "which" || k.lower.starts_with("what"))
             continue;
         for (const std::string& h : phrase_words(s.tokens(), i, start).head) {
             std::string n = normalize_word(h);

@@ -199,8 +199,7 @@ struct Renames {
     std::string name(const std::string& n) const {
         for (const auto& [from, to] : letters) {
             if (n == from) return to;
-            if (n.size() > from.size() + 2 && n.compare(0, from.size(), from) == 0 &&
-                n.compare(from.size(), 2, "__") == 0)
+            if (n.size() > from.size() + 2 && n.starts_with(from + "__"))
                 return to + n.substr(from.size());
         }
         return n;

@@ -53,9 +53,7 @@ std::optional<std::pair<std::string_view, std::string_view>> glued_function(std:
         if (w.starts_with(f) && f.size() > name.size()) name = f;
     if (name.empty() || w.size() == name.size()) return std::nullopt;
     std::string_view arg = w.substr(name.size());
-    std::size_t digits = 0;
-    while (digits < arg.size() && std::isdigit(static_cast<unsigned char>(arg[digits])) != 0)
-        ++digits;
+    const std::size_t digits = std::min(arg.find_first_not_of("0123456789"), arg.size());
     if (digits == 0 || arg.size() - digits > 2 || !ascii_letters_or_empty(arg.substr(digits)))
         return std::nullopt;
     return std::pair{name, arg};
@@ -88,8 +86,7 @@ std::optional<std::string> greek_product(std::string_view w) {
 // digits so): the name of one unknown of a system.
 bool indexed_letter(std::string_view w) {
     return w.size() >= 2 && w.size() <= 3 && std::isalpha(static_cast<unsigned char>(w[0])) &&
-           std::all_of(w.begin() + 1, w.end(),
-                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+           w.find_first_not_of("0123456789", 1) == std::string_view::npos;
 }
 
 // "u_xx", "u_t": a partial derivative written with its variables.
@@ -97,8 +94,7 @@ bool partial_subscript(std::string_view w) {
     if (w.find('_') != 1 || w.size() < 3 || w.size() > 4 ||
         !std::isalpha(static_cast<unsigned char>(w[0])))
         return false;
-    return std::all_of(w.begin() + 2, w.end(),
-                       [](char c) { return c == 't' || c == 'x' || c == 'y'; });
+    return w.find_first_not_of("txy", 2) == std::string_view::npos;
 }
 
 // A word of a formula: a function, a Greek letter, e, pi, a letter or a short
