@@ -77,8 +77,7 @@ bool is_constant(const ExprRef& e) { return sym::is_constant_expr(e); }
 std::optional<double> number_of(const ExprRef& e) {
     if (!is_constant(e)) return std::nullopt;
     auto v = sym::expr_to_f64(*e, sym::lookup_nothing());
-    if (!v.ok() || !std::isfinite(v.value())) return std::nullopt;
-    return v.value();
+    return v.ok() && std::isfinite(v.value()) ? std::optional(v.value()) : std::nullopt;
 }
 
 // The number a written text stands for, when it is one.
@@ -187,8 +186,7 @@ std::optional<std::string> input_called(const CapabilityDecl& decl,
                 std::any_of(in.cues.begin(), in.cues.end(),
                             [&](const CuePhrase& c) { return c.words == said; }))
                 named.push_back(in.symbol);
-    if (named.size() != 1) return std::nullopt;
-    return named[0];
+    return named.size() == 1 ? std::optional(named[0]) : std::nullopt;
 }
 
 // A renaming of names: a written letter to a declared one, applied to every
@@ -1680,8 +1678,7 @@ std::optional<double> evaluate_declared(std::string_view expression,
             if (n == name) return x;
         return std::nullopt;
     });
-    if (!v.ok() || !std::isfinite(v.value())) return std::nullopt;
-    return v.value();
+    return v.ok() && std::isfinite(v.value()) ? std::optional(v.value()) : std::nullopt;
 }
 
 std::optional<double> solve_declared(std::string_view expression, std::string_view unknown,

@@ -197,8 +197,7 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
         std::all_of(scores.begin(), scores.end(), family))
         for (const OutputScore& s : scores)
             if (one == nullptr && s.score == best && s.named) one = s.symbol;
-    if (one == nullptr) return std::nullopt;
-    return *one;
+    return one == nullptr ? std::nullopt : std::optional(*one);
 }
 
 std::size_t asked_roles_given(const Declarations& declared, const CapabilityDecl& decl,

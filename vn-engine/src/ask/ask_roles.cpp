@@ -599,8 +599,7 @@ UnknownLetters unknown_letters(const CapabilityDecl& decl) {
         if (!inside && word.size() == 1) out.letters.push_back(word);
         if (inside && !word.empty()) out.variables.push_back(word);
         word.clear();
-        if (c == '(') inside = true;
-        if (c == ')') inside = false;
+        if (c == '(' || c == ')') inside = c == '(';
     }
     return out;
 }
