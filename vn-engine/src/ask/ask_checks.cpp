@@ -89,11 +89,10 @@ bool read_as_value(const PlaceState& s, std::string_view lower) {
 bool asks_by_symbol(const PlaceState& s) {
     if (!s.reading.target) return false;
     const std::string& symbol = *s.reading.target;
-    for (const std::string& h : s.asked.head) {
-        if (typed_word(s, h) == symbol) return true;
-        if (char_count(h) > 2 && normalize_word(h) == normalize_word(lower_text(symbol)))
+    for (const std::string& h : s.asked.head)
+        if (typed_word(s, h) == symbol ||
+            (char_count(h) > 2 && normalize_word(h) == normalize_word(lower_text(symbol))))
             return true;
-    }
     return false;
 }
 
@@ -123,8 +122,7 @@ WordSet placed_choice_words(const PlaceState& s) {
         for (std::string& w : text_words(*text)) out.insert(std::move(w));
         // ... and the words of the names the model declares for it.
         if (const std::vector<Phrase>* names = choice_names_of(s.index.declared, *text))
-            for (const Phrase& name : *names)
-                for (const std::string& w : name) out.insert(w);
+            for (const Phrase& name : *names) out.insert(name.begin(), name.end());
     }
     return out;
 }
@@ -134,11 +132,9 @@ WordSet placed_choice_words(const PlaceState& s) {
 WordSet declared_words(const PlaceState& s) {
     WordSet out;
     if (s.decl == nullptr) return out;
-    for (const Phrase& p : s.decl->cues)
-        for (const std::string& w : p) out.insert(w);
+    for (const Phrase& p : s.decl->cues) out.insert(p.begin(), p.end());
     for (const InputDecl& in : s.decl->inputs)
-        for (const CuePhrase& p : in.cues)
-            for (const std::string& w : p.words) out.insert(w);
+        for (const CuePhrase& p : in.cues) out.insert(p.words.begin(), p.words.end());
     // "A deer population satisfies dP/dt = ...", "The volume V (in cm^3) of a
     // tumour follows the Gompertz model dV/dt = ...": the words before the
     // verb name the unknown of an equation this capability read, so they name
@@ -246,23 +242,7 @@ std::string asks_for_a_time(const PlaceState& s) {
 bool gives_time(const Declarations& d, const CapabilityDecl* c) {
     if (c == nullptr || !d.time) return false;
     for (const InputDecl& out : c->computes)
-        for (std::size_t q : d.role_of(out).quantities)
-            if (q == *d.time) return true;
-    return false;
-}
-
-// The capability declares a result in a role that an asking phrase of the
-// question asks for.
-bool gives_asked_role(const PlaceState& s) {
-    const Declarations& d = s.index.declared;
-    std::span<const Token> t = s.tokens();
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const AskingDecl* a = asking_at(d.asking, t, i);
-        if (a == nullptr) continue;
-        for (const auto& result : s.decl->results)
-            for (const std::string& role : result.second)
-                if (has(a->asks, role)) return true;
-    }
+        if (has(d.role_of(out).quantities, *d.time)) return true;
     return false;
 }
 
@@ -455,7 +435,7 @@ void check_asked_quantity(PlaceState& s) {
         time_asked = gives_time(s.index.declared, s.decl);
         // "how long is a cycle": a result of another role the asking phrase
         // asks for (a period) answers it too.
-        if (!time_asked && !gives_asked_role(s))
+        if (!time_asked && asked_roles_given(s.index.declared, *s.decl, s.tokens()) == 0)
             s.reading.doubts.push_back({DoubtKind::AskedNotGiven, asked});
     }
     s.asked = asked_phrase(s.tokens());
@@ -572,7 +552,7 @@ void check_asked_words(PlaceState& s) {
     for (std::size_t i = start; i > 0 && !is_sentence_end(s.tokens()[i - 1]); --i) {
         const Token& k = s.tokens()[i - 1];
         if (k.kind != TokenKind::Word || !is_asking_verb(k.lower) || k.lower == "how" ||
-            k.lower == "which" || k.lower.rfind("what", 0) == 0)
+            k.lower == "which" || k.lower.starts_with("what"))
             continue;
         for (const std::string& h : phrase_words(s.tokens(), i, start).head) {
             std::string n = normalize_word(h);

@@ -32,9 +32,8 @@ Doubt not_read(std::string_view entry) { return {DoubtKind::WordingUnread, std::
 bool written_as_beginning(std::string_view entry, std::span<const std::string> words) {
     std::vector<std::string> w = text_words(entry);
     if (w.size() != 1 || w[0].size() < 6) return false;
-    for (const std::string& q : words)
-        if (q.size() >= w[0].size() && q.compare(0, w[0].size(), w[0]) == 0) return true;
-    return false;
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& q) { return q.starts_with(w[0]); });
 }
 
 }  // namespace

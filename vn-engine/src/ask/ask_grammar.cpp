@@ -31,7 +31,6 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
-#include <iterator>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -101,9 +100,9 @@ constexpr std::string_view kSuperscriptDigits[] = {"⁰", "¹", "²", "³", "⁴
                                                    "⁵", "⁶", "⁷", "⁸", "⁹"};
 
 int superscript_digit(const Token& t) {
-    auto d = std::find(std::begin(kSuperscriptDigits), std::end(kSuperscriptDigits), t.text);
-    return d == std::end(kSuperscriptDigits) ? -1
-                                             : static_cast<int>(d - std::begin(kSuperscriptDigits));
+    for (int d = 0; d < 10; ++d)
+        if (t.text == kSuperscriptDigits[d]) return d;
+    return -1;
 }
 
 // What a rule reads at a position: how many tokens it takes and the tokens

@@ -18,8 +18,7 @@ constexpr std::size_t kMaxRun = 2000;
 bool fits_list(const json::Value& list, pack::InputType type) {
     std::size_t depth = list.is_array() ? list_depth(list) : 0;
     if (type == pack::InputType::Vector) return depth == 1;
-    if (type == pack::InputType::Matrix || type == pack::InputType::Edges) return depth == 2;
-    return false;
+    return (type == pack::InputType::Matrix || type == pack::InputType::Edges) && depth == 2;
 }
 
 // A list written in the question: its first token and its JSON array.
@@ -140,9 +139,7 @@ std::size_t phrase_count(std::span<const std::string> phrase, std::span<const st
     if (phrase.empty() || phrase.size() > words.size()) return 0;
     std::size_t n = 0;
     for (std::size_t i = 0; i + phrase.size() <= words.size(); ++i)
-        if (std::equal(phrase.begin(), phrase.end(),
-                       words.begin() + static_cast<std::ptrdiff_t>(i)))
-            ++n;
+        if (std::equal(phrase.begin(), phrase.end(), words.subspan(i).begin())) ++n;
     return n;
 }
 

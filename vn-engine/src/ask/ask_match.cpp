@@ -77,8 +77,7 @@ bool is_constant(const ExprRef& e) { return sym::is_constant_expr(e); }
 std::optional<double> number_of(const ExprRef& e) {
     if (!is_constant(e)) return std::nullopt;
     auto v = sym::expr_to_f64(*e, sym::lookup_nothing());
-    if (!v.ok() || !std::isfinite(v.value())) return std::nullopt;
-    return v.value();
+    return v.ok() && std::isfinite(v.value()) ? std::optional(v.value()) : std::nullopt;
 }
 
 // The number a written text stands for, when it is one.
@@ -107,14 +106,12 @@ bool holds_state(const ExprRef& e, const std::set<std::string>& params) {
 }
 
 sym::ExprList factors_of(const ExprRef& e) {
-    if (e->is(sym::ExprKind::Mul)) return e->children();
-    return {e};
+    return e->is(sym::ExprKind::Mul) ? e->children() : sym::ExprList{e};
 }
 
 sym::ExprList terms_of(const ExprRef& e) {
     if (sym::is_zero(e)) return {};
-    if (e->is(sym::ExprKind::Add)) return e->children();
-    return {e};
+    return e->is(sym::ExprKind::Add) ? e->children() : sym::ExprList{e};
 }
 
 ExprRef difference(const ExprRef& a, const ExprRef& b) {
@@ -189,8 +186,7 @@ std::optional<std::string> input_called(const CapabilityDecl& decl,
                 std::any_of(in.cues.begin(), in.cues.end(),
                             [&](const CuePhrase& c) { return c.words == said; }))
                 named.push_back(in.symbol);
-    if (named.size() != 1) return std::nullopt;
-    return named[0];
+    return named.size() == 1 ? std::optional(named[0]) : std::nullopt;
 }
 
 // A renaming of names: a written letter to a declared one, applied to every
@@ -201,8 +197,7 @@ struct Renames {
     std::string name(const std::string& n) const {
         for (const auto& [from, to] : letters) {
             if (n == from) return to;
-            if (n.size() > from.size() + 2 && n.compare(0, from.size(), from) == 0 &&
-                n.compare(from.size(), 2, "__") == 0)
+            if (n.size() > from.size() + 2 && n.starts_with(from + "__"))
                 return to + n.substr(from.size());
         }
         return n;
@@ -257,8 +252,7 @@ struct Unifier {
         if (declared == written) return true;
         auto d = parse_text(declared);
         auto w = parse_written(sides.renames.text(written));
-        if (!d || !w) return false;
-        return number_of(*w) ? coefficient(*d, *w) : sym::expr_equal(*d, *w);
+        return d && w && (number_of(*w) ? coefficient(*d, *w) : sym::expr_equal(*d, *w));
     }
 
     // A declared coefficient against a written one: an equation to solve when
@@ -305,8 +299,7 @@ struct Unifier {
         if (d->is(sym::ExprKind::Function))
             return w->is(sym::ExprKind::Function) && w->func() == d->func() &&
                    unify(d->arg(), w->arg());
-        if (d->is(sym::ExprKind::Mul)) return unify_product(d, w);
-        return sym::expr_equal(d, w);
+        return d->is(sym::ExprKind::Mul) ? unify_product(d, w) : sym::expr_equal(d, w);
     }
 
     // Products: the factors without state (inputs, numbers) of each side
@@ -889,8 +882,7 @@ void find_letters(MatchWork& w, const std::vector<std::string>& written_unknowns
     w.sides.params = w.params;
     // An input written as its letter stays a letter on both sides; its value
     // comes from the words.
-    for (const auto& [from, to] : w.renames.letters)
-        if (w.params.count(to) != 0) w.sides.params.erase(to);
+    for (const auto& rename : w.renames.letters) w.sides.params.erase(rename.second);
     for (const InputDecl& in : w.decl.inputs) w.sides.slots.insert(slot_name(in.symbol));
     w.sides.renames = w.renames;
 }
@@ -1686,8 +1678,7 @@ std::optional<double> evaluate_declared(std::string_view expression,
             if (n == name) return x;
         return std::nullopt;
     });
-    if (!v.ok() || !std::isfinite(v.value())) return std::nullopt;
-    return v.value();
+    return v.ok() && std::isfinite(v.value()) ? std::optional(v.value()) : std::nullopt;
 }
 
 std::optional<double> solve_declared(std::string_view expression, std::string_view unknown,

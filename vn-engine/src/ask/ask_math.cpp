@@ -5,7 +5,6 @@
 #include "ask/ask_math.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string_view>
 
@@ -54,9 +53,7 @@ std::optional<std::pair<std::string_view, std::string_view>> glued_function(std:
         if (w.starts_with(f) && f.size() > name.size()) name = f;
     if (name.empty() || w.size() == name.size()) return std::nullopt;
     std::string_view arg = w.substr(name.size());
-    std::size_t digits = 0;
-    while (digits < arg.size() && std::isdigit(static_cast<unsigned char>(arg[digits])) != 0)
-        ++digits;
+    const std::size_t digits = std::min(arg.find_first_not_of("0123456789"), arg.size());
     if (digits == 0 || arg.size() - digits > 2 || !ascii_letters_or_empty(arg.substr(digits)))
         return std::nullopt;
     return std::pair{name, arg};
@@ -89,8 +86,7 @@ std::optional<std::string> greek_product(std::string_view w) {
 // digits so): the name of one unknown of a system.
 bool indexed_letter(std::string_view w) {
     return w.size() >= 2 && w.size() <= 3 && std::isalpha(static_cast<unsigned char>(w[0])) &&
-           std::all_of(w.begin() + 1, w.end(),
-                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+           w.find_first_not_of("0123456789", 1) == std::string_view::npos;
 }
 
 // "u_xx", "u_t": a partial derivative written with its variables.
@@ -98,8 +94,7 @@ bool partial_subscript(std::string_view w) {
     if (w.find('_') != 1 || w.size() < 3 || w.size() > 4 ||
         !std::isalpha(static_cast<unsigned char>(w[0])))
         return false;
-    return std::all_of(w.begin() + 2, w.end(),
-                       [](char c) { return c == 't' || c == 'x' || c == 'y'; });
+    return w.find_first_not_of("txy", 2) == std::string_view::npos;
 }
 
 // A word of a formula: a function, a Greek letter, e, pi, a letter or a short
@@ -288,8 +283,7 @@ struct Writer {
 // The name of a letter as the expression reader takes it.
 std::string letter_name(const Token& t) {
     if (auto g = greek_name(t.text)) return expression_letter(*g);
-    if (t.lower == "lambda") return expression_letter(t.lower);
-    return t.text;
+    return t.lower == "lambda" ? expression_letter(t.lower) : t.text;
 }
 
 // "t", "t - 1", "t-2.5", "t + 3" inside a step or an impulse: the shift c of
@@ -520,11 +514,8 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
     const Token& tok = t[k];
     // Primes: "y'", "x''", possibly at a point "y'(0)".
     std::size_t i = k + 1;
-    int order = 0;
-    while (i < w.end && t[i].text == "'" && !t[i].space_before) {
-        ++order;
-        ++i;
-    }
+    while (i < w.end && t[i].text == "'" && !t[i].space_before) ++i;
+    const int order = static_cast<int>(i - k - 1);
     const bool letter = is_call_letter(tok);
     // "xy'" and "ty''": the letters before the unknown are factors.
     if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
@@ -571,8 +562,7 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
         if (auto close = closing(t, k + 1, w.end))
             if (auto shift = shift_of(t, k + 2, *close)) {
                 std::string name = (impulse ? "delta__" : "step__") + *shift;
-                for (char& c : name)
-                    if (c == '.') c = '_';
+                std::replace(name.begin(), name.end(), '.', '_');
                 w.emit(name, true, space);
                 k = *close + 1;
                 // "u(t-3)sin(t-3)": the factor glued after it is a product.
@@ -717,14 +707,13 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
         write_piece(r, eq + 1);
         piece.rhs = std::string(text::trim(r.out));
         if (piece.rhs.empty()) piece.asked = true;
-    } else {
+    } else if (piece.calls.size() == 1 && piece.lhs == piece.calls[0].name &&
+               !piece.calls[0].args.empty() &&
+               std::all_of(piece.calls[0].args.begin(), piece.calls[0].args.end(),
+                           [](const auto& a) { return units::read_decimal(a).has_value(); })) {
         // An unknown written alone at a point ("u(0.5, 0.3)", "find y(2)")
         // is the value asked.
-        if (piece.calls.size() == 1 && piece.lhs == piece.calls[0].name &&
-            !piece.calls[0].args.empty() &&
-            std::all_of(piece.calls[0].args.begin(), piece.calls[0].args.end(),
-                        [](const std::string& a) { return units::read_decimal(a).has_value(); }))
-            piece.asked = true;
+        piece.asked = true;
     }
     return piece;
 }

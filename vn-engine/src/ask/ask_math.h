@@ -15,7 +15,6 @@
 // layer for the letters of the capability it reads them for.
 #pragma once
 
-#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <optional>

@@ -197,8 +197,21 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
         std::all_of(scores.begin(), scores.end(), family))
         for (const OutputScore& s : scores)
             if (one == nullptr && s.score == best && s.named) one = s.symbol;
-    if (one == nullptr) return std::nullopt;
-    return *one;
+    return one == nullptr ? std::nullopt : std::optional(*one);
+}
+
+std::size_t asked_roles_given(const Declarations& declared, const CapabilityDecl& decl,
+                              std::span<const Token> tokens) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const AskingDecl* a = asking_at(declared.asking, tokens, i);
+        if (a == nullptr) continue;
+        out += std::any_of(decl.results.begin(), decl.results.end(), [&](const auto& result) {
+            return std::any_of(result.second.begin(), result.second.end(),
+                               [&](const std::string& role) { return has(a->asks, role); });
+        });
+    }
+    return out;
 }
 
 }  // namespace ask

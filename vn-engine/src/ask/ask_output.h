@@ -3,6 +3,7 @@
 // fallbacks (the capability's name, the words of the asked clause).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,5 +35,10 @@ std::optional<std::string> asked_output(const Declarations& declared,
 // asked_output by the asked words alone.
 std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
                                               std::span<const Token> tokens);
+
+// How many of the asking phrases said ("when ... and how many ...") ask for
+// a kind of result the capability gives.
+std::size_t asked_roles_given(const Declarations& declared, const CapabilityDecl& decl,
+                              std::span<const Token> tokens);
 
 }  // namespace ask

@@ -131,8 +131,7 @@ std::vector<std::string> asked_words(std::span<const Token> tokens) {
 std::optional<std::string> head_noun(std::string_view text) {
     std::vector<Token> tokens = tokenize(text);
     PhraseWords p = phrase_words(tokens, 0, tokens.size());
-    if (p.head.empty()) return std::nullopt;
-    return normalize_word(p.head.back());
+    return p.head.empty() ? std::nullopt : std::optional(normalize_word(p.head.back()));
 }
 
 bool is_label_word(std::string_view word) {
@@ -141,8 +140,7 @@ bool is_label_word(std::string_view word) {
 
 void add_content_word(WordSet& set, std::string_view word) {
     std::string n = normalize_word(word);
-    if (is_stop_word(n) || is_collection_word(n)) return;
-    set.insert(std::move(n));
+    if (!is_stop_word(n) && !is_collection_word(n)) set.insert(std::move(n));
 }
 
 std::optional<std::string> next_new_content_word(std::span<const std::string> words,

@@ -123,8 +123,7 @@ namespace {
 // The pack's kind when it is listed with a dimension that is not all zero.
 const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind) {
     auto it = pack.kinds.find(std::string(kind));
-    if (it == pack.kinds.end() || is_dimensionless(it->second.dim)) return nullptr;
-    return &it->second;
+    return it == pack.kinds.end() || is_dimensionless(it->second.dim) ? nullptr : &it->second;
 }
 
 bool ends_value(const Token& t) { return is_mark(t, "!,.;?") || t.lower == "and"; }
@@ -167,9 +166,8 @@ struct SymbolTarget {
 };
 
 std::string without_underscores(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != '_') out += c;
+    std::string out(text);
+    std::erase(out, '_');
     return lower_text(out);
 }
 

@@ -12,6 +12,7 @@
 
 #include "ask/ask_context.h"
 #include "ask/ask_inputs.h"
+#include "ask/ask_output.h"
 #include "ask/ask_phrase.h"
 #include "ask/ask_place.h"
 #include "ask/ask_roles.h"
@@ -107,22 +108,6 @@ std::size_t unsaid_setting(const Declarations& declared, const CapabilityDecl& d
     return out;
 }
 
-// How many of the asking phrases said ("when ... and how many ...") ask for
-// a kind of result the capability gives.
-std::size_t asked_roles_given(const Declarations& declared, const CapabilityDecl& decl,
-                              std::span<const Token> tokens) {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const AskingDecl* a = asking_at(declared.asking, tokens, i);
-        if (a == nullptr) continue;
-        out += std::any_of(decl.results.begin(), decl.results.end(), [&](const auto& result) {
-            return std::any_of(result.second.begin(), result.second.end(),
-                               [&](const std::string& role) { return has(a->asks, role); });
-        });
-    }
-    return out;
-}
-
 // The choice values of the model and their names that the question says: the
 // methods it names ("rk4", "improved euler").
 std::vector<Phrase> said_methods(const Declarations& declared, std::span<const StreamWord> stream) {
@@ -139,9 +124,8 @@ std::vector<Phrase> said_methods(const Declarations& declared, std::span<const S
 // True when a cue phrase of the capability is one of the methods the question
 // names: the method it carries out.
 bool names_method(const CapabilityDecl& decl, std::span<const Phrase> said) {
-    return std::any_of(decl.cues.begin(), decl.cues.end(), [&](const Phrase& cue) {
-        return std::find(said.begin(), said.end(), cue) != said.end();
-    });
+    return std::any_of(decl.cues.begin(), decl.cues.end(),
+                       [&](const Phrase& cue) { return has(said, cue); });
 }
 
 NameFit name_fit_of(const pack::Procedure& p, const Reading& r, const WordSet& question,
@@ -167,7 +151,7 @@ NameFit name_fit_of(const pack::Procedure& p, const Reading& r, const WordSet& q
 // question does not say and the winner's name does not hold.
 std::optional<std::string> unsaid_name_word(const NameFit& loser, const NameFit& winner) {
     for (const std::string& w : loser.unsaid)
-        if (std::find(winner.words.begin(), winner.words.end(), w) == winner.words.end()) return w;
+        if (!has(winner.words, w)) return w;
     return std::nullopt;
 }
 
@@ -568,10 +552,8 @@ Decision decide(std::span<const ReadingRecord> records, std::size_t most_offered
     d.status = Status::Answered;
     if (best.key == first.key) return d;
     // Unless the two read the same inputs and ask for the same quantity.
-    const bool interchangeable = std::find(first.same_inputs.begin(), first.same_inputs.end(),
-                                           best.key) != first.same_inputs.end() &&
-                                 best.asked_words && first.asked_words &&
-                                 *best.asked_words == *first.asked_words;
+    const bool interchangeable = has(first.same_inputs, best.key) && best.asked_words &&
+                                 first.asked_words && *best.asked_words == *first.asked_words;
     if ((first.score * kCompleteOverBetterMargin > best.score || best.asked_not_given) &&
         !interchangeable)
         return d;

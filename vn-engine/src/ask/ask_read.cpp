@@ -81,8 +81,7 @@ std::map<std::string, float> cue_weights(const Declarations& declared,
             const bool run_into = b.cue->size() >= 2 && b.at < a.at &&
                                   a.at < b.at + b.cue->size() &&
                                   b.at + b.cue->size() < a.at + a.cue->size();
-            return b.key != a.key && (within || run_into) &&
-                   std::find(own.begin(), own.end(), *b.cue) == own.end();
+            return b.key != a.key && (within || run_into) && !has(own, *b.cue);
         });
         if (inside) continue;
         weight[a.key] += std::log(n / static_cast<float>(counts[*a.cue]) + 1.0f) *
@@ -223,19 +222,18 @@ bool declares_word(const SearchIndex& index, std::string_view key, std::string_v
                    bool inputs_only = false) {
     auto holds = [&](const CapabilityDecl& c) {
         for (const Phrase& p : c.cues)
-            if (!inputs_only && std::find(p.begin(), p.end(), word) != p.end()) return true;
+            if (!inputs_only && has(p, word)) return true;
         for (const InputDecl& in : c.inputs)
             for (const CuePhrase& p : in.cues)
-                if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
+                if (has(p.words, word)) return true;
         return false;
     };
     if (!key.empty()) {
         const CapabilityDecl* c = index.declared.capability(key);
         return c != nullptr && holds(*c);
     }
-    for (const auto& [k, c] : index.declared.capabilities)
-        if (holds(c)) return true;
-    return false;
+    return std::any_of(index.declared.capabilities.begin(), index.declared.capabilities.end(),
+                       [&](const auto& entry) { return holds(entry.second); });
 }
 
 // True when an input of the capability `key` takes a value from a phrase that
@@ -454,8 +452,7 @@ bool about_something_else(const SearchIndex& index, std::span<const Token> token
     // says none of its cue phrases and asks for a thing that is no word of
     // it ("the boiling point of water").
     if (!mostly_foreign(index, best.key, core)) return false;
-    if (asks_for_unknown_thing(index, tokens)) return true;
-    return uncued && asks_other;
+    return asks_for_unknown_thing(index, tokens) || (uncued && asks_other);
 }
 
 // A right reading is not shown as a failure: when the best reading placed

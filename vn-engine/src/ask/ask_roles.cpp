@@ -282,9 +282,8 @@ std::vector<StreamWord> word_stream(std::span<const Token> tokens) {
 
 bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase& phrase) {
     if (phrase.empty() || at + phrase.size() > stream.size()) return false;
-    for (std::size_t k = 0; k < phrase.size(); ++k)
-        if (stream[at + k].word != phrase[k]) return false;
-    return true;
+    return std::equal(phrase.begin(), phrase.end(), stream.subspan(at).begin(),
+                      [](const std::string& w, const StreamWord& s) { return s.word == w; });
 }
 
 bool phrase_before(std::span<const StreamWord> stream, std::size_t token, const Phrase& phrase) {
@@ -309,9 +308,9 @@ bool is_expression_role(const Declarations& d, const RoleDecl& role) {
 }
 
 bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t quantity) {
-    for (std::size_t k : role.quantities)
-        if (d.quantities[k].dim == d.quantities[quantity].dim) return true;
-    return false;
+    return std::any_of(role.quantities.begin(), role.quantities.end(), [&](std::size_t k) {
+        return d.quantities[k].dim == d.quantities[quantity].dim;
+    });
 }
 
 // The quantities a role takes.
@@ -426,6 +425,12 @@ void put_number(PlaceState& s, const pack::InputSpec& in, double x) {
                 in.input_type() == pack::InputType::Integer
                     ? engine::InputValue::integer(static_cast<std::int64_t>(std::llround(x)))
                     : engine::InputValue::real(x));
+}
+
+// The number placed for a name, if any.
+std::optional<double> placed_number_of(const PlaceState& s, const std::string& name) {
+    auto it = s.placed.find(name);
+    return it == s.placed.end() ? std::nullopt : placed_number(it->second);
 }
 
 // The procedure's input of the declared one while it has no value yet.
@@ -594,8 +599,7 @@ UnknownLetters unknown_letters(const CapabilityDecl& decl) {
         if (!inside && word.size() == 1) out.letters.push_back(word);
         if (inside && !word.empty()) out.variables.push_back(word);
         word.clear();
-        if (c == '(') inside = true;
-        if (c == ')') inside = false;
+        if (c == '(' || c == ')') inside = c == '(';
     }
     return out;
 }
@@ -1151,9 +1155,8 @@ std::optional<double> noun_start(const PlaceState& s, std::span<const StreamWord
 bool lettered_start(PlaceState& s, std::size_t n, json::Value& values) {
     std::vector<std::string> letters;
     for (std::size_t k : s.math.pieces)
-        if (const MathPiece& p = s.question.math[k];
-            p.differential() && !has(letters, p.unknowns[0]))
-            letters.push_back(p.unknowns[0]);
+        if (const MathPiece& p = s.question.math[k]; p.differential())
+            add_once(letters, p.unknowns[0]);
     if (letters.size() != n) return false;
     const std::vector<StreamWord> stream = word_stream(s.tokens());
     const std::vector<bool> used = s.used;
@@ -1311,14 +1314,10 @@ LinkTerms link_terms(PlaceState& s, const InputDecl& in, const LinkDecl& link, c
         std::optional<double> value;
         for (const InputDecl& other : s.decl->inputs) {
             const RoleDecl& r = d.role_of(other);
-            const bool fits = quantity ? std::find(r.quantities.begin(), r.quantities.end(),
-                                                   *quantity) != r.quantities.end()
-                                       : r.name == name;
+            const bool fits = quantity ? has(r.quantities, *quantity) : r.name == name;
             if (&other == &in || !fits) continue;
             of_input = true;
-            auto it = s.placed.find(other.symbol);
-            if (it == s.placed.end()) continue;
-            if (auto held = placed_number(it->second)) value = held;
+            if (auto held = placed_number_of(s, other.symbol)) value = held;
         }
         for (std::size_t j = 0; quantity && j < t.size() && !value; ++j) {
             if (j == l.number || s.used[j] || t[j].kind != TokenKind::Number) continue;
@@ -1448,9 +1447,7 @@ namespace {
 std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl& out) {
     const Declarations& d = s.index.declared;
     const RoleDecl& role = d.role_of(out);
-    if (!d.time ||
-        std::find(role.quantities.begin(), role.quantities.end(), *d.time) == role.quantities.end())
-        return std::nullopt;
+    if (!d.time || !has(role.quantities, *d.time)) return std::nullopt;
     for (const std::string& ask : s.decl->asks) {
         const std::size_t open = ask.find('('), close = ask.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close < open) continue;
@@ -1781,14 +1778,10 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
         // way ("after a day (t = 24)").
         if (!again && row.q.quantity)
             for (const InputDecl& in : s.decl->inputs) {
-                auto placed = s.placed.find(in.symbol);
-                if (placed == s.placed.end() ||
-                    !role_takes(d, d.role_of(in), row.q, t[row.position].value))
-                    continue;
-                const std::optional<double> x = placed_number(placed->second);
+                const std::optional<double> x = placed_number_of(s, in.symbol);
+                if (!x || !role_takes(d, d.role_of(in), row.q, t[row.position].value)) continue;
                 const double said = role_value(s, row.q, t[row.position].value, false, false);
-                if (x && std::fabs(*x - said) <= 1e-9 * std::max(1.0, std::fabs(said)))
-                    again = true;
+                if (std::fabs(*x - said) <= 1e-9 * std::max(1.0, std::fabs(said))) again = true;
             }
         if (again)
             use_tokens(s, row.position, row.position + row.q.tokens + 1);
@@ -2095,11 +2088,8 @@ void place_implied_values(PlaceState& s) {
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = in.point.empty() ? nullptr : open_spec(s, in);
         std::vector<double> ends = {0.0};
-        for (const std::string& name : math_names(in.point_of)) {
-            auto of = s.placed.find(name);
-            if (auto x = of == s.placed.end() ? std::nullopt : placed_number(of->second))
-                ends.push_back(*x);
-        }
+        for (const std::string& name : math_names(in.point_of))
+            if (auto x = placed_number_of(s, name)) ends.push_back(*x);
         if (spec == nullptr || ends.size() != math_names(in.point_of).size() + 1) continue;
         const double from = ends[ends.size() - 2], to = ends.back();
         for (const auto& [name, point] : s.index.declared.points)
@@ -2115,8 +2105,7 @@ void place_pending_points(PlaceState& s) {
         std::vector<std::pair<std::string, double>> known;
         std::vector<std::string> open;
         for (const std::string& name : math_names(pending.expression)) {
-            auto it = s.placed.find(name);
-            if (auto x = it == s.placed.end() ? std::nullopt : placed_number(it->second))
+            if (auto x = placed_number_of(s, name))
                 known.emplace_back(name, *x);
             else
                 open.push_back(name);
