@@ -37,6 +37,7 @@ namespace ask_place_tables {
     R"J("matrix":{"dim":[0,0,0,0,0,0,0,0]},)J"                                                          \
     R"J("choice":{"dim":[0,0,0,0,0,0,0,0]})J"                                                           \
     R"J(},)J"                                                                                           \
+    R"J("asking":[{"phrase":"how long","asks":["time","period"]}],)J"                                   \
     R"J("decrease":["decay","decays","decaying","decayed","decrease","decreases","decreasing","decli)J" \
     R"J(ne","declines","declining","lose","loses","losing","shrink","shrinks","shrinking","depreciat)J" \
     R"J(e","depreciates","depreciating","eliminated","elimination","dies","dying","falls","drops"],)J"  \

@@ -208,29 +208,22 @@ bool read_math_asked(PlaceState& s) {
 // the question asks for a time; the phrase as written, or empty.
 std::string asks_for_a_time(const PlaceState& s) {
     std::span<const Token> t = s.tokens();
-    const Declarations& d = s.index.declared;
-    auto is_time_unit = [&](const std::string& w) {
-        if (!d.time) return false;
-        const auto& units = d.quantities[*d.time].units;
-        const std::string n = normalize_word(w);
-        return std::any_of(units.begin(), units.end(),
-                           [&](const auto& u) { return u.first == w || u.first == n; });
-    };
-    // The longest declared asking phrase said there asks for no time ("how
-    // many years old" asks an age, "how many" alone a count): no time asked,
-    // whatever its words begin with.
-    auto asks_other_than_time = [&](std::size_t k) {
-        const AskingDecl* said = asking_at(d.asking, t, k);
-        return said != nullptr && !has(said->asks, "time");
-    };
     for (std::size_t k = 0; k + 1 < t.size(); ++k) {
+        // The longest declared asking phrase said there: a "how" phrase that
+        // asks for a time ("how long", "how much time", "how many days") is
+        // the time asked; one that asks for none ("how many years old" an
+        // age, "how many" alone a count) is no time asked, whatever its words
+        // begin with.
+        if (const AskingDecl* said = asking_at(s.index.declared.asking, t, k)) {
+            if (!has(said->asks, "time")) continue;
+            if (said->words[0] == "how") {
+                std::string phrase = t[k].lower;
+                for (std::size_t j = k + 1; j < k + said->length(); ++j) phrase += " " + t[j].lower;
+                return phrase;
+            }
+        }
         const std::string& a = t[k].lower;
         const std::string& b = t[k + 1].lower;
-        const std::string c = k + 2 < t.size() ? t[k + 2].lower : "";
-        if (asks_other_than_time(k)) continue;
-        if (a == "how" && b == "long") return "how long";
-        if (a == "how" && (b == "much" || b == "many") && (c == "time" || is_time_unit(c)))
-            return a + " " + b + " " + c;
         if (a == "when" && (b == "will" || b == "does" || b == "do" || b == "is" || b == "would"))
             return a + " " + b;
         if (a == "what" && b == "time" && k > 0 && t[k - 1].lower == "at") return "at what time";
