@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "ask/ask_inputs.h"
+#include "capability/units.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
@@ -190,9 +191,19 @@ std::optional<std::string> input_called(const CapabilityDecl& decl,
 }
 
 // A renaming of names: a written letter to a declared one, applied to every
-// name that is the letter or starts with the letter and "__".
+// name that is the letter or starts with the letter and "__"; and a letter of
+// the written equation that the question sets to a number ("Lq'' + Rq' +
+// q/C = E(t) with L = 0.25"), replaced by that number, and a function the
+// question defines ("E(t) = 110 cos(30t)"), by its formula.
 struct Renames {
     std::vector<std::pair<std::string, std::string>> letters;
+    std::vector<std::pair<std::string, std::string>> values;  // name, its value as written
+
+    const std::string* value(const std::string& n) const {
+        for (const auto& [from, number] : values)
+            if (n == from) return &number;
+        return nullptr;
+    }
 
     std::string name(const std::string& n) const {
         for (const auto& [from, to] : letters) {
@@ -205,12 +216,18 @@ struct Renames {
     ExprRef apply(const ExprRef& e) const {
         std::vector<symparse::SymbolSubst> pairs;
         for (const std::string& n : symbols_of(e))
-            if (std::string to = name(n); to != n) pairs.push_back({n, sym::make_symbol(to)});
+            if (const std::string* number = value(n)) {
+                if (auto v = parse_written(*number)) pairs.push_back({n, *v});
+            } else if (std::string to = name(n); to != n)
+                pairs.push_back({n, sym::make_symbol(to)});
         return pairs.empty() ? e : symparse::substitute(e, pairs);
     }
     // The names of a normalised text renamed (numbers and functions kept).
     std::string text(std::string_view s) const {
-        return renamed_names(s, [&](const std::string& n, bool) { return name(n); });
+        return renamed_names(s, [&](const std::string& n, bool call) {
+            const std::string* number = call ? nullptr : value(n);
+            return number != nullptr ? "(" + *number + ")" : name(n);
+        });
     }
 };
 
@@ -602,6 +619,7 @@ std::optional<ExprRef> written_expr(const MathPiece& p, const Renames& renames) 
     thread_local std::unordered_map<std::string, std::optional<ExprRef>> kept;
     std::string key = p.lhs + (p.equals ? "=" : "|") + p.rhs;
     for (const auto& [from, to] : renames.letters) key += '\x1f' + from + '>' + to;
+    for (const auto& [from, to] : renames.values) key += '\x1f' + from + '=' + to;
     return kept_value(kept, std::move(key), [&]() -> std::optional<ExprRef> {
         auto l = parse_written(p.lhs);
         auto r = p.equals && !p.rhs.empty() ? parse_written(p.rhs) : sym::zero();
@@ -776,6 +794,7 @@ struct MatchWork {
     // A matrix input: the equations are a linear system.
     const std::string matrix = input_of_type(decl, procedure, pack::InputType::Matrix);
     std::vector<std::size_t> eq_pieces;
+    std::vector<std::size_t> set_pieces;  // the settings of letters that Renames::values holds
     Renames renames;
     Sides sides;
     MathMatch best;
@@ -884,6 +903,64 @@ void find_letters(MatchWork& w, const std::vector<std::string>& written_unknowns
     // comes from the words.
     for (const auto& rename : w.renames.letters) w.sides.params.erase(rename.second);
     for (const InputDecl& in : w.decl.inputs) w.sides.slots.insert(slot_name(in.symbol));
+    w.sides.renames = w.renames;
+}
+
+// A value set with its unit written after it ("L = 0.25 H", "E(t) = 110
+// cos(30t) V"): the value without the factor that is a unit's symbol and no
+// name of the equation it goes into.
+std::optional<ExprRef> set_value(const std::string& rhs, const std::vector<std::string>& names) {
+    auto e = parse_written(rhs);
+    if (!e) return std::nullopt;
+    sym::ExprList kept;
+    for (const ExprRef& f : factors_of(*e))
+        if (!f->is(sym::ExprKind::Symbol) || has(names, f->name()) ||
+            !units::parse_unit(f->name()).ok())
+            kept.push_back(f);
+    return sym::expr_mul_many(kept);
+}
+
+// Letters of the written equations that are no input, unknown or variable
+// of the capability and that the question sets to a number once ("Lq'' +
+// Rq' + q/C = E(t) with L = 0.25, R = 15 and C = 0.004"): the equations are
+// read with the numbers in their place; so is a function of the variable the
+// question defines ("= E(t), where E(t) = 110 cos(30t)").
+void find_set_letters(MatchWork& w, const std::vector<std::string>& written_unknowns) {
+    auto defines = [&](const MathPiece& q, const MathCall& c) {
+        return q.equals && !q.differential() && q.calls.size() == 1 && q.lhs == q.calls[0].name &&
+               q.calls[0].letter == c.letter && q.calls[0].order == 0 && q.calls[0].args == c.args;
+    };
+    for (std::size_t k : w.eq_pieces) {
+        const MathPiece& p = w.pieces[k];
+        std::vector<std::string> names = math_names(p.lhs + " " + p.rhs);
+        names.insert(names.end(), w.vars.variables.begin(), w.vars.variables.end());
+        for (const MathCall& c : p.calls) {
+            if (c.order != 0 || has(written_unknowns, c.letter) ||
+                w.renames.value(c.name) != nullptr)
+                continue;
+            for (std::size_t j = 0; j < w.pieces.size(); ++j)
+                if (j != k && !w.piece_read(j) && !has(w.set_pieces, j) &&
+                    defines(w.pieces[j], c)) {
+                    if (auto v = set_value(w.pieces[j].rhs, names)) {
+                        w.renames.values.emplace_back(c.name, sym::expr_to_string(*v));
+                        w.set_pieces.push_back(j);
+                    }
+                    break;
+                }
+        }
+        for (const std::string& n : names) {
+            if (n.find("__") != std::string::npos || w.params.count(n) != 0 || w.free_symbol(n) ||
+                w.renames.name(n) != n || w.renames.value(n) != nullptr ||
+                has(w.vars.variables, n) || has(w.vars.unknowns, n) || has(written_unknowns, n) ||
+                n == p.independent)
+                continue;
+            const std::vector<std::size_t> set = w.settings_of(n);
+            auto v = set.size() == 1 ? set_value(w.pieces[set[0]].rhs, names) : std::nullopt;
+            if (!v || !number_of(*v)) continue;
+            w.renames.values.emplace_back(n, sym::expr_to_string(*v));
+            w.set_pieces.push_back(set[0]);
+        }
+    }
     w.sides.renames = w.renames;
 }
 
@@ -1085,6 +1162,8 @@ void read_equations(MatchWork& w) {
     if (chosen) w.best = std::move(*chosen);
     w.best.renamed = w.renames.letters.size();
     w.read_pieces = w.best.pieces;
+    if (w.best.equations > 0)
+        for (std::size_t k : w.set_pieces) w.mark_read(k);
 }
 
 // The condition groups' values and pieces gathered while a group is read.
@@ -1517,7 +1596,9 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                          const std::vector<bool>& taken) {
     std::vector<MathPiece> opened;
     MatchWork w{decl, procedure, with_forcing(decl, question_pieces, opened), taken};
-    find_letters(w, find_equations(w));
+    const std::vector<std::string> written_unknowns = find_equations(w);
+    find_letters(w, written_unknowns);
+    find_set_letters(w, written_unknowns);
     read_equations(w);
     read_conditions(w);
     read_asked(w);
