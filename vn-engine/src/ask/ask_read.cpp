@@ -27,6 +27,7 @@
 #include "base/json.h"
 #include "base/utf8.h"
 #include "search/ask_forms.h"
+#include "search/ask_tex.h"
 #include "search/ask_words.h"
 
 namespace ask {
@@ -655,7 +656,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         return error_result(
             engine::Outcome::InvalidInput,
             "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
-    const std::vector<Token> written = tokenize(question);
+    const std::vector<Token> written = tokenize(plain_from_tex(question));
     std::shared_ptr<const SearchIndex> shared = index(engine);
     std::vector<Token> tokens = read_notation(shared->declared, written);
     if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
