@@ -1008,11 +1008,11 @@ TEST(BuiltInModel, AnsweredReadingsCarryTheirNotes) {
         q.notes,
         (std::vector<std::string>{"the question does not name a result this capability gives"}));
     reply = search::ask_question(
-        "Coffee at T0 = 95 °C cools in a room at Ta = 20 with k = 0.1. What is its temperature at "
-        "t = 5?");
+        "Coffee at T0 = 95 °C cools in a room at Ta = 20 m with k = 0.1. What is its temperature "
+        "at t = 5?");
     EXPECT_TRUE(reading(reply).answered);
     EXPECT_EQ(reading(reply).notes,
-              (std::vector<std::string>{"the unit °C is not used: this capability takes plain "
+              (std::vector<std::string>{"the unit m is not used: this capability takes plain "
                                         "numbers in consistent units"}));
 }
 

@@ -266,7 +266,7 @@ ROLES = {
                        "cues": ["initial", "initially", "start", "starts", "starting", "started", "begin",
                                 "begins", "at first", "originally", "original", "had", "has", "contains",
                                 "sample", "dose", "invest", "invested", "deposit", "deposited",
-                                "principal", "balance", "culture", "of", "amount", "from {}",
+                                "principal", "balance", "account", "culture", "of", "amount", "from {}",
                                 "grow from {}"]},
     "initial_population": {"quantity": "count",
                            "cues": ["initial", "initially", "start", "starts", "starting", "started", "stocked",
@@ -525,6 +525,9 @@ ASKING = [
     {"phrase": "how deep", "asks": ["height"]},
     {"phrase": "how far off", "asks": ["error"]},
     {"phrase": "what kind of", "asks": ["kind"]},
+    # The value a quantity settles at ("what level does it level off at").
+    {"phrase": "level off", "asks": ["equilibrium"]},
+    {"phrase": "levels off", "asks": ["equilibrium"]},
     {"phrase": "the most", "asks": ["threshold"]},
     {"phrase": "the largest", "asks": ["threshold"]},
     {"phrase": "what type of", "asks": ["kind"]},

@@ -410,9 +410,9 @@ TEST(AskPlace, UnitsOnPlainNumbersAreNoted) {
     EXPECT_EQ(inputs_of(r), "T0=95.0 Ta=20.0 T1=60.0 t1=5.0");
     EXPECT_EQ(r.unread, 0u);
     // The minutes are the question's one time unit: the values are counted in
-    // them, so that unit is used.
-    EXPECT_EQ(joined(r.notes),
-              "the unit °C is not used: this capability takes plain numbers in consistent units");
+    // them, so that unit is used; so is a temperature's unit for a
+    // temperature.
+    EXPECT_EQ(joined(r.notes), "");
     EXPECT_FALSE(has_doubt(r, "T0 is a pure number, but a unit is written after it"));
     r = fixture().read("circuit", "x: 5 m");
     EXPECT_EQ(joined(r.notes),

@@ -14,6 +14,7 @@
 //   scaled number   1.2 × 10⁻⁴, 3 million, 30-term   0.00012, 3000000, 30 term
 //   clock times     at 8am ... at 3pm                at the start ... at 7 hours
 //   map arrow       x -> 3.1x(1 - x)                 x_{n+1} = 3.1x_n(1 - x_n)
+//                   95 °C -> 70 °C                   from 95 °C to 70 °C
 //   step condition  sin(t - 1.5) for t >= 1.5 ...    sin(t - 1.5)u(t - 1.5)
 //                   cos(t - 2) on at t = 2, 0 before cos(t - 2)u(t - 2) on
 //   indexed letter  x_1, x₁                           x1
@@ -470,14 +471,39 @@ std::size_t arrow_at(std::span<const Token> t, std::size_t k) {
     return 0;
 }
 
+// The number an arrow at k goes from: written before it, with its unit
+// ("95 °C ->"); none when a number does not stand there.
+std::optional<std::size_t> arrow_from(std::span<const Token> t, std::size_t k) {
+    for (std::size_t back = 1; back <= 3 && back <= k; ++back) {
+        const Token& b = t[k - back];
+        if (b.kind == TokenKind::Number) return k - back;
+        if (b.kind != TokenKind::Word && b.text != "\u00b0" && b.text != "/") return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // The image of a map arrow runs to a clause mark outside brackets or to a
 // word of the sentence; the first arrow whose image uses its letter is read.
+// A letter that is a unit after a number ("95 °C -> 70 °C") maps nothing: an
+// arrow from one value to another reads as "from ... to".
 Tokens map_arrow(const Declarations&, Tokens tokens) {
     for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
+        if (const std::size_t arrow = arrow_at(tokens, k); arrow > 0) {
+            const std::optional<std::size_t> from = arrow_from(tokens, k);
+            if (from && k + arrow < tokens.size() && tokens[k + arrow].kind == TokenKind::Number) {
+                tokens = spliced(std::move(tokens), k, k + arrow, {word("to", true)});
+                if (*from == 0 || tokens[*from - 1].lower != "from")
+                    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(*from),
+                                  word("from", tokens[*from].space_before));
+                continue;
+            }
+        }
         const Token& x = tokens[k];
         const std::size_t arrow = arrow_at(tokens, k + 1);
+        const bool unit =
+            k > 0 && (tokens[k - 1].kind == TokenKind::Number || tokens[k - 1].text == "\u00b0");
         if (x.kind != TokenKind::Word || x.text.size() != 1 ||
-            !std::isalpha(static_cast<unsigned char>(x.text[0])) || arrow == 0)
+            !std::isalpha(static_cast<unsigned char>(x.text[0])) || arrow == 0 || unit)
             continue;
         std::size_t end = k + 1 + arrow;
         int depth = 0;

@@ -382,8 +382,12 @@ std::optional<engine::InputValue> symbol_number(PlaceState& s, const pack::Input
             unit_tokens = q.tokens;
             // A time or a rate per a time unit is counted in the question's
             // one time unit, as the values placed by their words are ("k =
-            // 0.1 per minute" beside "t = 2 hours": t is 120).
-            if (q.time_factor > 0.0 && !q.compound)
+            // 0.1 per minute" beside "t = 2 hours": t is 120); so is a value
+            // in a unit of the input's kind ("dx = 5 mm" beside "m^2/s").
+            const InputDecl* decl = s.decl->input(in.symbol);
+            if ((q.time_factor > 0.0 && !q.compound) ||
+                (decl != nullptr && q.quantity &&
+                 role_has_quantity(s.index.declared, s.index.declared.role_of(*decl), *q.quantity)))
                 return engine::InputValue::real(role_value(s, q, v.value, false));
             if (!is_pure(unit)) s.reading.notes.push_back(unit_not_used(unit->text));
             return engine::InputValue::real(v.value);

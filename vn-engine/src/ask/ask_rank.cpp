@@ -226,7 +226,10 @@ bool complete_first(const ReadingRecord& x, const ReadingRecord& leader) {
     const bool names_less = leader.no_result_named || leader.asked_roles < x.asked_roles;
     const bool needs_more = leader.needs > 0 && names_less && x.complete && x.unplaced == 0;
     if (!whole || (x.pieces == 0 && !placed_more && !needs_more)) return false;
-    const bool behind = x.pieces > 0 ? compare_structure(leader, x) > 0 : reads_more(leader, x) > 0;
+    // A leader that needs more stays ahead only by reading more of the
+    // written mathematics, not by its cue words.
+    const bool behind =
+        x.pieces > 0 && !needs_more ? compare_structure(leader, x) > 0 : reads_more(leader, x) > 0;
     // A leader that names no result, or none the complete reading does not
     // name too ("how many after 6 months": a count of both), may stand
     // further ahead.
@@ -288,6 +291,11 @@ bool better_structure(const ReadingRecord& x, const ReadingRecord& leader) {
            near(x, leader, kSameQuantityMargin);
 }
 
+bool gives_asked_kinds(const ReadingRecord& x, const ReadingRecord& leader) {
+    return x.complete && leader.complete && x.asked_roles > leader.asked_roles &&
+           reads_more(leader, x) <= 0 && near(x, leader, kSameQuantityMargin);
+}
+
 // "0.8N(1 - N/250)": the logistic equation (r = 0.8, K = 250), which takes
 // the numbers as written, not the Bernoulli equation that works them out; a
 // leader with a value unplaced, a need or a doubt not about words only from
@@ -297,6 +305,8 @@ bool better_name_fit(const ReadingRecord& x, const ReadingRecord& leader) {
     if (!x.fit || !x.placed_everything || !near(x, leader, kSameQuantityMargin)) return false;
     if (!leader.placed_everything) return x.score * kCompleteOverBetterMargin > leader.score;
     if (!leader.fit) return true;
+    if (x.asked_roles != leader.asked_roles && reads_more(x, leader) == 0)
+        return x.asked_roles > leader.asked_roles;
     if (int m = compare_structure(x, leader); m != 0) return m > 0;
     const NameFit& a = *x.fit;
     const NameFit& b = *leader.fit;
@@ -318,6 +328,7 @@ constexpr TierRule kTiers[] = {{"score", nullptr},
                                {"whole equation", whole_equation},
                                {"places more", places_more},
                                {"method named", method_named},
+                               {"asked kinds", gives_asked_kinds},
                                {"structure", better_structure},
                                {"name fit", better_name_fit}};
 

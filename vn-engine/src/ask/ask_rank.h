@@ -145,6 +145,11 @@ enum class RankTier : std::uint8_t {
     // reads no more of them ("use RK4 ... dv/dt = 9.8 - 0.2v^2": RK4, not the
     // falling body's closed form).
     MethodNamed,
+    // Of two complete readings near in score, the one that gives more of the
+    // kinds of result the asking phrases ask and reads no less of the
+    // written mathematics ("what kind of equilibrium is this? ... x' = 0.5x
+    // + 2y, y' = 1.5x - y": the portrait's type, not the stability count).
+    AskedKinds,
     // Of two complete readings near in score, the one that reads more of the
     // written mathematics (then says more cue phrases, then reads fewer
     // equations into expression inputs).

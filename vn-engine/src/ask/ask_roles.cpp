@@ -298,6 +298,12 @@ bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase) {
     return false;
 }
 
+bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t quantity) {
+    return std::any_of(role.quantities.begin(), role.quantities.end(), [&](std::size_t k) {
+        return d.quantities[k].dim == d.quantities[quantity].dim;
+    });
+}
+
 namespace {
 
 // ---- [numbers by role] -----------------------------------------------------------------------
@@ -305,12 +311,6 @@ namespace {
 bool is_expression_role(const Declarations& d, const RoleDecl& role) {
     return std::any_of(role.quantities.begin(), role.quantities.end(),
                        [&](std::size_t k) { return d.quantities[k].name == "expression"; });
-}
-
-bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t quantity) {
-    return std::any_of(role.quantities.begin(), role.quantities.end(), [&](std::size_t k) {
-        return d.quantities[k].dim == d.quantities[quantity].dim;
-    });
 }
 
 // The quantities a role takes.
@@ -477,7 +477,13 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != TokenKind::Number) continue;
         NumberQuantity q = number_quantity(d, t, k);
-        if (!q.quantity || (q.time_factor > 0.0 && !q.compound)) continue;
+        if (!q.quantity) continue;
+        // A time in another unit than the second ("after 2 hours") keeps a
+        // value per that unit ("0.04 m^2/h") as written.
+        if (q.time_factor > 0.0 && !q.compound) {
+            if (dim.e[2].num != 0 && std::fabs(q.time_factor - 1.0) > 1e-12) return false;
+            continue;
+        }
         // The base units the written unit names, also those its quotient
         // cancels ("N/m" names metres though a stiffness holds none).
         bool shares = share_base(d.quantities[*q.quantity].dim, dim);
@@ -1858,7 +1864,12 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
             if (text.size() > tail.size() && text.ends_with(tail))
                 text.erase(text.size() - tail.size());
         }
-        if (math_names(text, true).empty()) continue;
+        // A term has a name in it; the unknown written alone ("the
+        // inflection point of P(t)") is no term of its equation.
+        const std::vector<std::string> names = math_names(text, true);
+        if (names.empty() ||
+            (!p.equals && names.size() == 1 && text == names[0] && has(unknowns.letters, text)))
+            continue;
         out.push_back({p.start, p.end, text, k});
     }
     for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {

@@ -56,6 +56,9 @@ struct NumberQuantity {
 NumberQuantity number_quantity(const Declarations& declared, std::span<const Token> tokens,
                                std::size_t position);
 
+// The role takes values of the quantity's dimension.
+bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t quantity);
+
 // The value a stated number gives an input: a percentage its hundredth, a
 // time or a rate counted in the question's time unit (the unit a time is
 // asked in, else the first written), a unit of another size in SI where the
