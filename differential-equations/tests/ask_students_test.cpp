@@ -15,9 +15,10 @@
 //     with exam_halves.txt, a fourth one (exam_values.py), quiz.jsonl with
 //     quiz_halves.txt, a fifth one (quiz_values.py), tutor.jsonl with
 //     tutor_halves.txt, a sixth one (tutor_values.py), textbook.jsonl with
-//     textbook_halves.txt, a seventh one (textbook_values.py), and
+//     textbook_halves.txt, a seventh one (textbook_values.py),
 //     practice.jsonl with practice_halves.txt, an eighth one
-//     (practice_values.py);
+//     (practice_values.py), and forum.jsonl with forum_halves.txt, a ninth
+//     one (forum_values.py);
 //   - outside.jsonl, questions about something the model does not do.
 // A question is read whole when the reader names the expected capability,
 // places every stated value right (and nothing else), and answers with the
@@ -526,6 +527,20 @@ constexpr std::size_t kPracticeMostWrong = 0;
 
 TEST(StudentQuestions, Practice) {
     expect_written_apart("practice", "practice", 154, kPracticeHeldPercent, kPracticeMostWrong);
+}
+
+// A ninth table written apart, as questions are posted on a help forum (a
+// title line, what was tried, inline TeX and unicode mathematics, a wrong
+// answer of the poster's own beside the question), two for every capability
+// in the same five styles (forum_values.py computes its expected results);
+// its held half is counted, never read (its opened questions count with the
+// tune half). The level at the last measurement; no question is answered
+// wrongly.
+constexpr double kForumHeldPercent = 0.0;
+constexpr std::size_t kForumMostWrong = 0;
+
+TEST(StudentQuestions, Forum) {
+    expect_written_apart("forum", "forum", 154, kForumHeldPercent, kForumMostWrong);
 }
 
 // Questions the reader once read wrongly: each is read right, or not

@@ -695,7 +695,7 @@ row("word", "wave_equation_string_series",
     "A string of length 1.2 m is fixed at both ends, pulled into the shape 0.05x(1.2 - x) "
     "and released from rest. The wave speed is 3 m/s. Using 30 terms, find the displacement "
     "at x = 0.4 m when t = 0.25 s.",
-    {"f": "0.05*x*(1.2 - x)", "L": 1.2, "c": 3, "N": 30, "x": 0.4, "t": 0.25}, ["u"])
+    {"f": "0.05*x*(1.2 - x)", "g": "0", "L": 1.2, "c": 3, "N": 30, "x": 0.4, "t": 0.25}, ["u"])
 row("equation", "wave_equation_string_series",
     "$u_{tt} = 4u_{xx}$, $0 < x < 2$, $u(0,t) = u(2,t) = 0$, $u(x,0) = 0$, "
     "$u_t(x,0) = x(2 - x)$. With 20 terms: $u(0.5, 0.6)$?",
