@@ -59,7 +59,7 @@ bool names_a_count(const PlaceState& s, std::span<const Token> t, std::size_t af
         ++content;
         for (const RoleDecl& role : d.roles)
             for (const CuePhrase& cue : role.cues)
-                if (any_role ? std::find(cue.words.begin(), cue.words.end(), n) != cue.words.end()
+                if (any_role ? has(cue.words, n)
                              : d.counts(role) && cue.words.size() == 1 && cue.words[0] == n)
                     return true;
     }
@@ -73,7 +73,7 @@ namespace {
 bool is_digit_group(std::string_view text, bool later) {
     if (text.empty() || text.size() > 3 || (later && text.size() != 3)) return false;
     if (!later && text[0] == '0') return false;
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return std::all_of(text.begin(), text.end(), text::is_digit);
 }
 
 // The question's tokens as folding writes them again, each with its marks.

@@ -54,8 +54,7 @@ std::vector<std::string> capabilities_with_same_inputs(const SearchIndex& index,
     for (const InputSignature& sig : {all, input_signature(inputs, true)}) {
         auto it = index.signatures.find(sig);
         if (it == index.signatures.end()) continue;
-        for (const std::string& key : it->second)
-            if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
+        for (const std::string& key : it->second) add_once(out, key);
     }
     return out;
 }

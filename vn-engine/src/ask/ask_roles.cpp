@@ -929,7 +929,7 @@ void place_asked_index(PlaceState& s) {
             }
             if (!rest.empty() && rest[0] == '_') rest = rest.substr(1);
             if (rest.empty() || rest.size() > 3 ||
-                !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                !std::all_of(rest.begin(), rest.end(), text::is_digit))
                 continue;
             put_number(s, *in, std::stod(rest));
             use_tokens(s, k, end);
