@@ -813,5 +813,80 @@ TEST(AskWholeQuestion, ADoseEliminatedAtARateDecaysExponentially) {
     check_solved(kCases);
 }
 
+// Letters of a written equation that the words set to numbers, and a
+// function the question defines, read into the equation: the charge of an
+// RLC circuit, a mass-spring-damper in m, b, k, a forcing f(t) given apart.
+// Values computed apart: 110 / sqrt((1/0.004 - 0.25 * 30^2)^2 + (15 * 30)^2),
+// 3 / sqrt((8 - 2 * 2^2)^2 + (0.5 * 2)^2), cos 1 - cos 2.
+TEST(AskWholeQuestion, LettersSetInWordsAndDefinedFunctionsAreRead) {
+    const WholeCase kCases[] = {
+        {"the charge satisfies Lq'' + Rq' + q/C = E(t) where E(t) = 110 cos(30t) V, L = 0.25 H, "
+         "R = 15 and C = 0.004 F. Find the amplitude of the steady-state charge.",
+         "steady_state_amplitude", "amplitude", 0.2440680863391008},
+        {"m x'' + b x' + k x = 3cos(2t) with m = 2, b = 0.5, k = 8. steady state amplitude?",
+         "steady_state_amplitude", "amplitude", 3.0},
+        {"y'' + 4y = f(t), f(t) = 3cos(t), y(0) = 0, y'(0) = 0. find y(1)", "forced_oscillator_ivp",
+         "y", 0.9564491424152821},
+    };
+    check_read_whole(kCases);
+}
+
+// Mathematics pasted in TeX: 6 e^(-1); t = ln((5000 - 320)/320) / 0.14, where
+// "P(t)" names the unknown and is no term of its equation.
+TEST(AskWholeQuestion, MathematicsInTexIsRead) {
+    const WholeCase kCases[] = {
+        {"$y' = -\\frac{y}{2}$, $y(0) = 6$. Find $y(2)$.", "exponential_growth_value", "y",
+         2.207276647028654},
+        {"$P' = 0.14P\\left(1 - \\frac{P}{5000}\\right)$, $P(0) = 320$. When is the inflection "
+         "point of $P(t)$?",
+         "logistic_inflection", "t_inflection", 19.16237423655657},
+    };
+    check_read_whole(kCases);
+}
+
+// Units of an input's kind given to its letter count as the words' values
+// do; a rate per hour beside a time in hours stays per hour; an arrow from
+// one temperature to another; money in dollars. Values computed apart:
+// 9.7e-5 * 0.1 / 0.005^2; the sine series of 20x(1.5 - x) with 30 terms at
+// x = 0.5, t = 2, alpha = 0.04; ln(73/48)/4; ln(4000/2500)/0.042.
+TEST(AskWholeQuestion, UnitsArrowsAndMoneyAreReadConsistently) {
+    const WholeCase kCases[] = {
+        {"Newton cooling: 95 °C -> 70 °C in 4 min, room at 22 °C. k = ?", "newton_cooling_constant",
+         "k", 0.1048146075601251},
+        {"$2,500 in an account earning 4.2% a year compounded continuously. How long until it's "
+         "$4,000?",
+         "exponential_time_to_reach", "t", 11.19056260108894},
+    };
+    check_read_whole(kCases);
+    // The millimetres are read in metres, as a note says.
+    const WholeCase kSolved[] = {
+        {"An aluminium rod has thermal diffusivity 9.7e-5 m^2/s. An explicit FTCS scheme uses "
+         "dx = 5 mm and dt = 0.1 s. What is the mesh ratio?",
+         "explicit_heat_stability", "r", 0.388},
+        {"A rod 1.5 m long has both ends held at 0 °C. Its initial temperature is u(x,0) = "
+         "20x(1.5 - x) and the diffusivity is 0.04 m^2/h. Using 30 terms of the series, find the "
+         "temperature at x = 0.5 m after 2 hours.",
+         "heat_equation_series", "u", 7.079139144386116},
+    };
+    check_solved(kSolved);
+}
+
+// What an asker says about their own work: a result they got is no value
+// given, a doubt about it no negation of the question. Values computed
+// apart: five Euler steps of y(1 - y) from 0.2 with h = 0.1; 20 - 8 e^(-0.72).
+TEST(AskWholeQuestion, TheAskersOwnResultsAndDoubtsAreAsides) {
+    const WholeCase kCases[] = {
+        {"y' = y(1 - y), y(0) = 0.2, h = 0.1, 5 steps of Euler's method. What is y_5? My program "
+         "prints 0.2889 and I don't trust it.",
+         "euler_method", "y_n", 0.2892832488661879},
+        {"A 500 L tank initially contains 12 kg of salt. Brine with 0.04 kg of salt per litre "
+         "flows "
+         "in at 8 L/min and the mixture flows out at the same rate. My answer doesn't match the "
+         "book. How much salt is in the tank after 45 minutes?",
+         "mixing_tank", "A", 16.10598195232023},
+    };
+    check_solved(kCases);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -556,7 +556,12 @@ ASKING = [
 # two equilibria"), or before the noun of a partitive ("0.1% of the
 # population"); "percent", words that after a number are the percent sign;
 # "negation", words that negate what a question says, a doubt of every
-# reading unless a class above tells that they negate no reading.
+# reading unless a class above tells that they negate no reading; "aside",
+# phrases with a negation that say how the asker stands, not what the
+# question states ("I have no idea how", "not sure", "doesn't match the
+# book"); "reported", phrases after which the numbers of the clause are the
+# asker's own results, no values given ("I get around 55", "my program prints
+# 0.2889").
 WORDS = {
     "alternative": ["or not", "or no"],
     "purpose": ["so", "such that"],
@@ -577,6 +582,13 @@ WORDS = {
                  "except", "ignore", "rather", "cannot", "doesnt", "without", "neither", "instead",
                  "neglect", "ignoring", "shouldnt", "omitting", "excluding", "clockwise",
                  "neglecting", "anticlockwise", "counterclockwise"],
+    "aside": ["no idea", "not sure", "im not sure", "dont know", "dont understand", "dont get",
+              "doesnt match", "dont match", "doesnt agree", "dont agree", "dont trust",
+              "doesnt look right", "cant figure", "cant see", "no clue", "not getting",
+              "cant get"],
+    "reported": ["i get", "i got", "im getting", "i am getting", "i keep getting", "my answer",
+                 "my answer is", "my program prints", "my program gives", "my code prints",
+                 "my code gives", "my result", "prints", "the book says", "the book gives"],
 }
 
 # Words that give a position as a part of a length: an input whose "point"

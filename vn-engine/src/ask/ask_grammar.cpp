@@ -12,6 +12,7 @@
 //   superscript     (s + 1)², L⁻¹; √h, √(x + 1)      (s + 1) ^ 2, L ^ - 1; sqrt(h), sqrt(x + 1)
 //   pi value        t = pi/2, x = 2pi, s = π         t = 1.5707963267948966 ... ("= pi x" kept)
 //   scaled number   1.2 × 10⁻⁴, 3 million, 30-term   0.00012, 3000000, 30 term
+//   reported        I get around 55 m/s for it        I get around for it
 //   clock times     at 8am ... at 3pm                at the start ... at 7 hours
 //   map arrow       x -> 3.1x(1 - x)                 x_{n+1} = 3.1x_n(1 - x_n)
 //                   95 °C -> 70 °C                   from 95 °C to 70 °C
@@ -40,6 +41,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ask/ask_roles.h"
 #include "base/text.h"
 #include "base/utf8.h"
 #include "search/ask_numbers.h"
@@ -686,17 +688,46 @@ Tokens chained_conditions(const Declarations&, Tokens tokens) {
     return tokens;
 }
 
+// The numbers of a clause after a phrase that reports the asker's own
+// result ("I get around 55 m/s for terminal", "my program prints 0.2889")
+// are no values given: they are left out with their units. After a clause
+// verb the phrase asks ("what do I get after 4 steps", "how do i get y(2)").
+Tokens reported_values(const Declarations& d, Tokens tokens) {
+    Tokens out;
+    std::vector<std::string> words;
+    bool reported = false;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (is_mark(t, ".?!;,")) reported = false;
+        if (reported && t.kind == TokenKind::Number) {
+            k += number_quantity(d, tokens, k).tokens;
+            continue;
+        }
+        out.push_back(t);
+        if (t.kind != TokenKind::Word) continue;
+        words.push_back(without_apostrophes(t.lower));
+        const std::size_t n = words.size();
+        const bool asks = (n >= 3 && d.is(WordClass::ClauseVerb, words[n - 3])) ||
+                          (n >= 4 && d.is(WordClass::ClauseVerb, words[n - 4]));
+        reported = reported || (!asks && d.ends_phrase(WordClass::Reported, words, n - 1));
+    }
+    return out;
+}
+
 struct Rule {
     Tokens (*read)(const Declarations&, Tokens);
     bool number;  // one of the rules of numbers written in pieces
 };
 
 constexpr Rule kRules[] = {
-    {spellings, false},    {abbreviations, true},   {repetition, true},
-    {hyphens, true},       {letter_power, true},    {superscript, true},
-    {pi_value, true},      {scaled_number, true},   {clock_times, false},
-    {map_arrow, false},    {step_condition, false}, {indexed_letters, false},
-    {curve_points, false}, {interval_words, false}, {chained_conditions, false},
+    {spellings, false},       {abbreviations, true},
+    {repetition, true},       {hyphens, true},
+    {letter_power, true},     {superscript, true},
+    {pi_value, true},         {scaled_number, true},
+    {reported_values, false}, {clock_times, false},
+    {map_arrow, false},       {step_condition, false},
+    {indexed_letters, false}, {curve_points, false},
+    {interval_words, false},  {chained_conditions, false},
 };
 
 }  // namespace

@@ -323,6 +323,9 @@ std::pair<std::size_t, std::size_t> negated_words(const Declarations& d,
 bool negation_negates_nothing(const Declarations& d, std::span<const std::string> words,
                               const std::vector<bool>& starts, std::size_t i) {
     if (d.ends_phrase(WordClass::Alternative, words, i)) return true;
+    // An aside about the asker ("no idea how", "doesn't match the book").
+    for (std::size_t ahead = 0; ahead < 3 && i + ahead < words.size(); ++ahead)
+        if (d.ends_phrase(WordClass::Aside, words, i + ahead)) return true;
     for (std::size_t back = 1; back <= 3 && back <= i; ++back)
         if (d.ends_phrase(WordClass::Purpose, words, i - back)) return true;
     if (i > 0 && d.is(WordClass::Relative, words[i - 1])) return true;

@@ -158,8 +158,10 @@ enum class WordClass : std::uint8_t {
     Determiner,   // "the", "its": before a count said in words ("the two equilibria")
     Percent,      // "percent", "per cent" after a number: the percent sign
     Negation,     // "not", "without": a negation the reader does not read
+    Aside,        // "no idea", "not sure": a negation about the asker, not the question
+    Reported,     // "i get", "my program prints": the numbers after it are the asker's own
 };
-inline constexpr std::size_t kWordClasses = 18;
+inline constexpr std::size_t kWordClasses = 20;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
