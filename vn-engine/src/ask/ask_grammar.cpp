@@ -688,28 +688,28 @@ Tokens chained_conditions(const Declarations&, Tokens tokens) {
     return tokens;
 }
 
-// The numbers of a clause after a phrase that reports the asker's own
-// result ("I get around 55 m/s for terminal", "my program prints 0.2889")
-// are no values given: they are left out with their units. After a clause
-// verb the phrase asks ("what do I get after 4 steps", "how do i get y(2)").
+// A number said right after a phrase that reports the asker's own result
+// ("I get around 55 m/s for terminal", "my program prints 0.2889") is no
+// value given: it is left out with its unit. After a clause verb the phrase
+// asks ("what do I get after 4 steps", "how do i get y(2)").
 Tokens reported_values(const Declarations& d, Tokens tokens) {
     Tokens out;
     std::vector<std::string> words;
-    bool reported = false;
+    std::size_t reported = 0;  // tokens after the phrase a reported number may start at
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
-        if (is_mark(t, ".?!;,")) reported = false;
-        if (reported && t.kind == TokenKind::Number) {
+        if (reported > 0 && t.kind == TokenKind::Number) {
             k += number_quantity(d, tokens, k).tokens;
             continue;
         }
+        reported = reported > 0 && !is_mark(t, ".?!;,") ? reported - 1 : 0;
         out.push_back(t);
         if (t.kind != TokenKind::Word) continue;
         words.push_back(without_apostrophes(t.lower));
         const std::size_t n = words.size();
         const bool asks = (n >= 3 && d.is(WordClass::ClauseVerb, words[n - 3])) ||
                           (n >= 4 && d.is(WordClass::ClauseVerb, words[n - 4]));
-        reported = reported || (!asks && d.ends_phrase(WordClass::Reported, words, n - 1));
+        if (!asks && d.ends_phrase(WordClass::Reported, words, n - 1)) reported = 3;
     }
     return out;
 }
