@@ -614,6 +614,9 @@ CHOICE_NAMES = {
     "dirichlet-neumann": ["right end insulated", "insulated right end"],
     "neumann-dirichlet": ["left end insulated", "insulated left end"],
     "neumann-neumann": ["both ends insulated", "insulated at both ends"],
+    "dirichlet-dirichlet": ["fixed at both ends", "both ends fixed", "fixed ends",
+                            "both ends held at zero", "held at zero at both ends",
+                            "both ends at zero", "zero at both ends"],
 }
 
 SPELLINGS = {
