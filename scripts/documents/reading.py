@@ -262,7 +262,7 @@ ROLES = {
                                       "has cooled", "went down to", "was at", "it is at", "it's at",
                                       "it was at"]},
     # ---- amounts
-    "initial_amount": {"quantity": ["number", "mass", "count"],
+    "initial_amount": {"quantity": ["number", "mass", "count", "concentration"],
                        "cues": ["initial", "initially", "start", "starts", "starting", "started", "begin",
                                 "begins", "at first", "originally", "original", "had", "has", "contains",
                                 "sample", "dose", "invest", "invested", "deposit", "deposited",
@@ -282,11 +282,12 @@ ROLES = {
     # a starting value that is a fraction between 0 and 1 (a logistic map's x0)
     "initial_fraction": {"quantity": "fraction", "cues": ["initial", "initially", "start", "starts", "starting",
                                                           "y0", "at first"]},
-    "target_value": {"quantity": ["number", "count", "mass"], "links": ["part_of_start"],
+    "target_value": {"quantity": ["number", "count", "mass", "concentration"], "links": ["part_of_start"],
                      "cues": ["reach", "reaches", "until", "till", "to {}", "become", "becomes", "grow to",
                               "get to", "hit", "target", "worth", "double to", "grows to", "down to",
                               "when is"]},
-    "measured_value": {"quantity": ["number", "count", "mass"], "cues": ["at", "value", "then", "and"]},
+    "measured_value": {"quantity": ["number", "count", "mass", "concentration"],
+                       "cues": ["at", "value", "then", "and"]},
     "carrying_capacity": {"sign": "positive", "quantity": ["count", "mass"],
                           "cues": ["carrying capacity", "capacity", "support", "supports", "can support",
                                    "maximum", "max", "at most", "hold", "holds", "limit", "limiting", "village", "town",
