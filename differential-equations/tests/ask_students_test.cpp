@@ -506,7 +506,7 @@ TEST(StudentQuestions, Tutor) {
 // styles (textbook_values.py computes its expected results); its held half is
 // counted, never read (its opened questions count with the tune half). The
 // level at the last measurement; no question is answered wrongly.
-constexpr double kTextbookHeldPercent = 83.0;
+constexpr double kTextbookHeldPercent = 84.3;
 constexpr std::size_t kTextbookMostWrong = 0;
 
 TEST(StudentQuestions, Textbook) {
@@ -536,7 +536,7 @@ TEST(StudentQuestions, Practice) {
 // its held half is counted, never read (its opened questions count with the
 // tune half). The level at the last measurement; no question is answered
 // wrongly.
-constexpr double kForumHeldPercent = 0.0;
+constexpr double kForumHeldPercent = 63.4;
 constexpr std::size_t kForumMostWrong = 0;
 
 TEST(StudentQuestions, Forum) {
