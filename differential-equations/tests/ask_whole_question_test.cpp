@@ -871,9 +871,10 @@ TEST(AskWholeQuestion, UnitsArrowsAndMoneyAreReadConsistently) {
     check_solved(kSolved);
 }
 
-// What an asker says about their own work: a result they got is no value
-// given, a doubt about it no negation of the question. Values computed
-// apart: five Euler steps of y(1 - y) from 0.2 with h = 0.1; 20 - 8 e^(-0.72).
+// What an asker says about their own work: a result they got, or the
+// precision they want, is no value given, a doubt about it no negation of
+// the question. Values computed apart: five Euler steps of y(1 - y) from 0.2
+// with h = 0.1; 20 - 8 e^(-0.72); four RK4 steps of 2t - 0.5y from 1.
 TEST(AskWholeQuestion, TheAskersOwnResultsAndDoubtsAreAsides) {
     const WholeCase kCases[] = {
         {"y' = y(1 - y), y(0) = 0.2, h = 0.1, 5 steps of Euler's method. What is y_5? My program "
@@ -884,6 +885,8 @@ TEST(AskWholeQuestion, TheAskersOwnResultsAndDoubtsAreAsides) {
          "in at 8 L/min and the mixture flows out at the same rate. My answer doesn't match the "
          "book. How much salt is in the tank after 45 minutes?",
          "mixing_tank", "A", 16.10598195232023},
+        {"RK4, y' = 2t - 0.5y, y(0) = 1, h = 0.25, 4 steps: y(1) to 6 decimals?", "runge_kutta_4",
+         "y_n", 1.4587821009523805},
     };
     check_solved(kCases);
 }

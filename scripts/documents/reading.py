@@ -560,9 +560,10 @@ ASKING = [
 # reading unless a class above tells that they negate no reading; "aside",
 # phrases with a negation that say how the asker stands, not what the
 # question states ("I have no idea how", "not sure", "doesn't match the
-# book"); "reported", phrases after which the numbers of the clause are the
-# asker's own results, no values given ("I get around 55", "my program prints
-# 0.2889").
+# book"); "reported", phrases after which a number is the asker's own
+# result, no value given ("I get around 55", "my program prints 0.2889");
+# "precision", words after a number that say how precisely the answer is
+# asked ("to 6 decimals", "4 significant figures"), no value given either.
 WORDS = {
     "alternative": ["or not", "or no"],
     "purpose": ["so", "such that"],
@@ -590,6 +591,8 @@ WORDS = {
     "reported": ["i get", "i got", "im getting", "i am getting", "i keep getting", "my answer",
                  "my answer is", "my program prints", "my program gives", "my code prints",
                  "my code gives", "my result", "prints", "the book says", "the book gives"],
+    "precision": ["decimals", "decimal places", "places", "dp", "d.p.", "significant figures",
+                  "significant digits", "sig figs", "sig fig", "sf", "s.f."],
 }
 
 # Words that give a position as a part of a length: an input whose "point"

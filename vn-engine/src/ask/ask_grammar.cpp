@@ -13,6 +13,7 @@
 //   pi value        t = pi/2, x = 2pi, s = π         t = 1.5707963267948966 ... ("= pi x" kept)
 //   scaled number   1.2 × 10⁻⁴, 3 million, 30-term   0.00012, 3000000, 30 term
 //   reported        I get around 55 m/s for it        I get around for it
+//                   y(1) to 6 decimals               y(1) to decimals
 //   clock times     at 8am ... at 3pm                at the start ... at 7 hours
 //   map arrow       x -> 3.1x(1 - x)                 x_{n+1} = 3.1x_n(1 - x_n)
 //                   95 °C -> 70 °C                   from 95 °C to 70 °C
@@ -688,16 +689,29 @@ Tokens chained_conditions(const Declarations&, Tokens tokens) {
     return tokens;
 }
 
+// The precision asked after the number at k ("to 6 decimals", "4
+// significant figures").
+bool precision_after(const Declarations& d, std::span<const Token> t, std::size_t k) {
+    std::vector<std::string> next;
+    for (std::size_t j = k + 1; j < t.size() && j <= k + 3 && t[j].kind == TokenKind::Word; ++j) {
+        next.push_back(t[j].lower);
+        if (d.ends_phrase(WordClass::Precision, next, next.size() - 1)) return true;
+    }
+    return false;
+}
+
 // A number said right after a phrase that reports the asker's own result
-// ("I get around 55 m/s for terminal", "my program prints 0.2889") is no
-// value given: it is left out with its unit. After a clause verb the phrase
-// asks ("what do I get after 4 steps", "how do i get y(2)").
+// ("I get around 55 m/s for terminal", "my program prints 0.2889"), or
+// before the precision the answer is asked to, is no value given: it is left
+// out with its unit. After a clause verb the phrase asks ("what do I get
+// after 4 steps", "how do i get y(2)").
 Tokens reported_values(const Declarations& d, Tokens tokens) {
     Tokens out;
     std::vector<std::string> words;
     std::size_t reported = 0;  // tokens after the phrase a reported number may start at
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
+        if (t.kind == TokenKind::Number && precision_after(d, tokens, k)) continue;
         if (reported > 0 && t.kind == TokenKind::Number) {
             k += number_quantity(d, tokens, k).tokens;
             continue;

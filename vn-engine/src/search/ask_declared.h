@@ -160,8 +160,9 @@ enum class WordClass : std::uint8_t {
     Negation,     // "not", "without": a negation the reader does not read
     Aside,        // "no idea", "not sure": a negation about the asker, not the question
     Reported,     // "i get", "my program prints": the numbers after it are the asker's own
+    Precision,    // "decimals", "significant figures": after a number, the precision asked
 };
-inline constexpr std::size_t kWordClasses = 20;
+inline constexpr std::size_t kWordClasses = 21;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
