@@ -1890,10 +1890,23 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
 }
 
 void place_declared_terms(PlaceState& s) {
+    const UnknownLetters unknowns = unknown_letters(*s.decl);
+    // A letter of its own in a term or right before it ("the usual guess A
+    // e^(-0.7t)") makes it a form, not a value.
+    auto free_letter = [&](const std::string& n) {
+        return n.size() == 1 && n != "e" && !has(unknowns.letters, n) &&
+               !has(unknowns.variables, n) && input_named(s.procedure, n) == nullptr;
+    };
     for (const WrittenTerm& term :
          written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
         if (!tokens_free(s, term.start, term.end)) continue;
+        const std::vector<std::string> names = math_names(term.text);
+        const Token* before = term.start > 0 ? &s.tokens()[term.start - 1] : nullptr;
+        const bool lettered = before != nullptr && before->kind == TokenKind::Word &&
+                              before->text.size() == 1 && is_upper(before->text[0]) &&
+                              free_letter(before->text);
+        if (lettered || std::any_of(names.begin(), names.end(), free_letter)) continue;
         auto values = match_term(*s.decl, s.procedure, term.text);
         if (!values) continue;
         for (const MatchedValue& v : *values) {
