@@ -588,7 +588,10 @@ WORDS = {
 # "leading filler", words passed over before a noun phrase's first head word
 # ("the exact value of ..."); "linking", words after which a noun phrase's
 # qualifier words follow ("the period of the wave"); "qualifier filler",
-# words passed over among the qualifier words ("of the wave").
+# words passed over among the qualifier words ("of the wave"); "when verb",
+# words after which "when" asks for a time ("when will it reach 100", "when
+# does it stop"); "zero before", words after which "zero" says a function is
+# zero before the time it starts at ("sin(t - 2) at t = 2 and zero before").
 WORDS.update({
     "asking verb": ["how", "what", "what's", "whats", "find", "give", "which", "state", "obtain",
                     "compute", "express", "predict", "estimate", "evaluate", "calculate",
@@ -612,6 +615,8 @@ WORDS.update({
                        "did"],
     "linking": ["of", "in", "for", "about", "around"],
     "qualifier filler": ["a", "an", "of", "the", "its", "for", "this", "each", "these", "their"],
+    "when verb": ["will", "does", "do", "is", "would"],
+    "zero before": ["before", "otherwise", "earlier"],
 })
 
 # Words that give a position as a part of a length: an input whose "point"

@@ -1,5 +1,6 @@
-// The word classes by which the question reader finds the asked clause and
-// reads a noun phrase, as the built-in model's reading table declares them
+// The word classes by which the question reader finds the asked clause, reads
+// a noun phrase, a "when" that asks a time and the words that follow a step's
+// "zero", as the built-in model's reading table declares them
 // (scripts/documents/reading.py): the test tables declare them too, so that
 // their questions are read as the model's are.
 #pragma once
@@ -23,4 +24,6 @@
     R"J("needed","required","expected","resulting","numerical","approximate","corresponding",)J"  \
     R"J("do","does","did"],)J"                                                                    \
     R"J("linking":["of","in","for","about","around"],)J"                                          \
-    R"J("qualifier filler":["a","an","of","the","its","for","this","each","these","their"])J"
+    R"J("qualifier filler":["a","an","of","the","its","for","this","each","these","their"],)J"    \
+    R"J("when verb":["will","does","do","is","would"],)J"                                         \
+    R"J("zero before":["before","otherwise","earlier"])J"

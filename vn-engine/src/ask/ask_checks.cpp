@@ -225,8 +225,7 @@ std::string asks_for_a_time(const PlaceState& s) {
         }
         const std::string& a = t[k].lower;
         const std::string& b = t[k + 1].lower;
-        if (a == "when" && (b == "will" || b == "does" || b == "do" || b == "is" || b == "would"))
-            return a + " " + b;
+        if (a == "when" && s.index.declared.is(WordClass::WhenVerb, b)) return a + " " + b;
         if (a == "what" && b == "time" && k > 0 && t[k - 1].lower == "at") return "at what time";
     }
     return "";

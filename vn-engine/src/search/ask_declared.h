@@ -164,8 +164,10 @@ enum class WordClass : std::uint8_t {
     LeadFiller,   // "the", "value": passed over before a noun phrase's first head word
     Linking,      // "of", "for": the qualifier words of a noun phrase follow it
     QualFiller,   // "a", "the": passed over among a noun phrase's qualifier words
+    WhenVerb,     // "will", "does": after "when", a time is asked ("when will it ...")
+    ZeroBefore,   // "before", "otherwise": after "zero", a step's own words ("zero before")
 };
-inline constexpr std::size_t kWordClasses = 24;
+inline constexpr std::size_t kWordClasses = 26;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
