@@ -372,9 +372,24 @@ def unknown_names(text, allowed):
     return out
 
 
+def reader_word_classes():
+    """The word class names the reader knows: the names of read_word_classes
+    in vn-engine/src/search/ask_declared.cpp."""
+    with open(os.path.join(ROOT, "vn-engine", "src", "search", "ask_declared.cpp"), encoding="utf-8") as f:
+        m = re.search(r"kNames\[\] = \{(.*?)\};", f.read(), re.S)
+    return set(re.findall(r'"([^"]+)"', m.group(1))) if m else set()
+
+
 def check_reading(caps, table):
     problems = []
     quantities, roles, links = table["quantities"], table["roles"], table["links"]
+    # The reader reads a word class by its name: a class it does not know is
+    # read by none of its code, and a class it knows that is missing reads no word.
+    known = reader_word_classes()
+    for name in set(table["words"]) - known:
+        problems.append(f"reading: word class {name!r} is none the reader knows")
+    for name in known - set(table["words"]):
+        problems.append(f"reading: word class {name!r} declares no words")
     for name, quantity in quantities.items():
         # Unit words are the engine's unit table's, whose rows name their quantity.
         if "units" in quantity:

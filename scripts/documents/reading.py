@@ -595,6 +595,46 @@ WORDS = {
                   "significant digits", "sig figs", "sig fig", "sf", "s.f."],
 }
 
+# The words by which the reader finds the asked clause and reads a noun phrase
+# (appended to WORDS): "asking verb", words from the last of which the asked
+# clause runs ("find the period", "what's the rate"); "opener", words that,
+# opening a clause with no asking verb, name no asked noun ("Check that ...",
+# "Given x = 2, ..."); "boundary", words that end the head words of a noun
+# phrase or its qualifiers ("the speed of the car", "the time when ...");
+# "leading filler", words passed over before a noun phrase's first head word
+# ("the exact value of ..."); "linking", words after which a noun phrase's
+# qualifier words follow ("the period of the wave"); "qualifier filler",
+# words passed over among the qualifier words ("of the wave"); "when verb",
+# words after which "when" asks for a time ("when will it reach 100", "when
+# does it stop"); "zero before", words after which "zero" says a function is
+# zero before the time it starts at ("sin(t - 2) at t = 2 and zero before").
+WORDS.update({
+    "asking verb": ["how", "what", "what's", "whats", "find", "give", "which", "state", "obtain",
+                    "compute", "express", "predict", "estimate", "evaluate", "calculate",
+                    "determine"],
+    "opener": ["verify", "check", "show", "prove", "decide", "test", "confirm", "is", "are",
+               "does", "do", "can", "will", "would", "should", "could", "if", "given",
+               "suppose", "assume", "consider", "let", "use", "using", "with", "for", "in", "a",
+               "an", "there", "we", "i", "you", "they", "it", "here", "this", "that", "these",
+               "those", "imagine", "assess", "tell", "say", "on", "at", "after", "when", "two",
+               "three"],
+    "boundary": ["given", "with", "when", "if", "where", "using", "that", "which", "whose",
+                 "assuming", "for", "from", "of", "in", "at", "to", "by", "on", "after", "before",
+                 "under", "between", "while", "as", "than", "and", "or", "is", "are", "was",
+                 "were", "be", "will", "does", "do", "would", "should", "can", "could", "must",
+                 "has", "have", "had", "about", "around", "over", "across", "among", "within",
+                 "per", "versus", "vs", "into", "onto", "through"],
+    "leading filler": ["a", "is", "an", "be", "are", "was", "the", "its", "new", "were", "this",
+                       "that", "will", "much", "many", "their", "these", "would", "value",
+                       "exact", "total", "values", "needed", "required", "expected",
+                       "resulting", "numerical", "approximate", "corresponding", "do", "does",
+                       "did"],
+    "linking": ["of", "in", "for", "about", "around"],
+    "qualifier filler": ["a", "an", "of", "the", "its", "for", "this", "each", "these", "their"],
+    "when verb": ["will", "does", "do", "is", "would"],
+    "zero before": ["before", "otherwise", "earlier"],
+})
+
 # Words that give a position as a part of a length: an input whose "point"
 # names one of these takes that part of the length input it names.
 POINTS = {
@@ -618,9 +658,7 @@ CHOICE_NAMES = {
     "dirichlet-neumann": ["right end insulated", "insulated right end"],
     "neumann-dirichlet": ["left end insulated", "insulated left end"],
     "neumann-neumann": ["both ends insulated", "insulated at both ends"],
-    "dirichlet-dirichlet": ["fixed at both ends", "both ends fixed", "fixed ends",
-                            "both ends held at zero", "held at zero at both ends",
-                            "both ends at zero", "zero at both ends"],
+    "dirichlet-dirichlet": ["fixed at both ends", "both ends fixed", "fixed ends"],
 }
 
 SPELLINGS = {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ask_phrase_words.h"
 #include "capability/engine.h"
 #include "capability/pack.h"
 #include "search/ask_index.h"
@@ -84,6 +85,14 @@ inline pack::Procedure amplification_factor() {
     return p;
 }
 
+// Declarations of the phrase word classes alone, as the model's reading table
+// declares them.
+inline const ask::Declarations& phrase_declarations() {
+    static const ask::Declarations* d = new ask::Declarations(
+        ask::read_declarations(json::parse("{\"words\": {" VN_PHRASE_WORD_CLASSES "}}").value()));
+    return *d;
+}
+
 // An engine over the procedures (and relations) with the fixture kinds; every
 // procedure answers {primary: 2.5} with a zero residual.
 inline engine::Engine make_engine(std::vector<pack::Procedure> procedures,
@@ -93,9 +102,12 @@ inline engine::Engine make_engine(std::vector<pack::Procedure> procedures,
     add_kinds(e.pack);
     e.pack.procedures = std::move(procedures);
     e.pack.relations = std::move(relations);
-    // The words of negation are English the model's reading table declares.
-    e.reading =
-        json::parse(R"({"words": {"negation": ["no", "not", "without", "clockwise"]}})").value();
+    // The words of negation and of phrases are English the model's reading
+    // table declares.
+    constexpr const char* kReading =
+        R"({"words": {"negation": ["no", "not", "without", "clockwise"],)" VN_PHRASE_WORD_CLASSES
+        "}}";
+    e.reading = json::parse(kReading).value();
     e.native_solve = [procs = e.pack.procedures](std::string_view key, const engine::InputTable&) {
         engine::NativeSolveResult r;
         r.kind = engine::NativeSolveResult::Kind::Outputs;
@@ -169,6 +181,8 @@ inline engine::Engine formula_engine() {
     auto p = pack::read_pack(kFormulaPack);
     engine::Engine e;
     if (p.ok()) e.pack = std::move(p).value();
+    // The words of phrases are English the model's reading table declares.
+    e.reading = json::parse("{\"words\": {" VN_PHRASE_WORD_CLASSES "}}").value();
     return e;
 }
 

@@ -19,6 +19,13 @@ const engine::Engine& formulas() {
     return *e;
 }
 
+// The declarations of the formula engine's reading table.
+const ask::Declarations& declared() {
+    static const ask::Declarations* d =
+        new ask::Declarations(ask::read_declarations(formulas().reading));
+    return *d;
+}
+
 std::string joined(const std::vector<std::string>& texts);
 std::string joined(const std::vector<ask::Doubt>& doubts) {
     return joined(ask::doubt_texts(doubts));
@@ -171,7 +178,8 @@ TEST(AskFormula, ChosenLabel) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.question);
-        ask::AskedQuantity q = ask::read_asked_quantity(formulas().pack, ask::tokenize(c.question));
+        ask::AskedQuantity q =
+            ask::read_asked_quantity(declared(), formulas().pack, ask::tokenize(c.question));
         EXPECT_EQ(q.label ? q.label->phrase : "", c.label);
         EXPECT_EQ(joined(q.rest), c.rest);
     }
@@ -180,7 +188,8 @@ TEST(AskFormula, ChosenLabel) {
 TEST(AskFormula, AskedSymbolAndItsWords) {
     const pack::Relation& launch = formulas().pack.relations[1];
     auto symbol = [&](std::string_view question) {
-        ask::AskedQuantity q = ask::read_asked_quantity(formulas().pack, ask::tokenize(question));
+        ask::AskedQuantity q =
+            ask::read_asked_quantity(declared(), formulas().pack, ask::tokenize(question));
         auto k = ask::asked_symbol(launch, q);
         return k ? launch.symbols[*k].name : std::string("(none)");
     };
@@ -195,7 +204,8 @@ TEST(AskFormula, AskedSymbolAndItsWords) {
     spin.role = "plain";
     spin.desc = "rate of turning";
     auto doubt = [&](std::string_view question) {
-        ask::AskedQuantity q = ask::read_asked_quantity(formulas().pack, ask::tokenize(question));
+        ask::AskedQuantity q =
+            ask::read_asked_quantity(declared(), formulas().pack, ask::tokenize(question));
         std::optional<ask::Doubt> d = ask::asked_word_doubt(spin, q);
         return d ? d->text() : std::string();
     };

@@ -19,13 +19,15 @@ namespace VN_FILE_ID {
 
 // A reading table with what the rules read from declarations: spellings, a
 // quantity with unit words (time: hour, year ...), a role counted in "{}
-// times" and one whose cue word is "terms".
+// times", one whose cue word is "terms", and the words after which "zero"
+// is a step's own ("zero before").
 const ask::Declarations& declared() {
     static const ask::Declarations* d = [] {
         auto table = json::parse(R"({
             "quantities": {"time": {"dim": [0, 0, 1, 0, 0, 0, 0, 0]}},
             "roles": {"iterations": {"cues": ["{} times"]}, "terms": {"cues": ["terms"]}},
-            "spellings": {"halflife": "half-life", "eigen value": "eigenvalue"}})");
+            "spellings": {"halflife": "half-life", "eigen value": "eigenvalue"},
+            "words": {"zero before": ["before", "otherwise", "earlier"]}})");
         EXPECT_TRUE(table.ok());
         return new ask::Declarations(ask::read_declarations(table.value()));
     }();

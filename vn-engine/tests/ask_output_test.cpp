@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ask_fixtures.h"
+#include "ask_phrase_words.h"
 #include "base/json.h"
 #include "search/ask_declared.h"
 
@@ -14,7 +15,8 @@ using ask_fixtures::output;
 using ask_fixtures::procedure;
 
 std::string asked(const pack::Procedure& p, std::string_view question) {
-    return ask::asked_output(ask::Declarations{}, p, ask::tokenize(question)).value_or("(none)");
+    return ask::asked_output(ask_fixtures::phrase_declarations(), p, ask::tokenize(question))
+        .value_or("(none)");
 }
 
 TEST(AskOutput, WorkedExample) {
@@ -88,7 +90,7 @@ TEST(AskOutput, HowQuestions) {
          ask_fixtures::output("T", "temperature")});
     // The roles of the results and the asking phrases are declared; the
     // meanings of the results decide nothing.
-    auto table = json::parse(R"({
+    auto table = json::parse("{\"words\":{" VN_PHRASE_WORD_CLASSES R"(},
         "asking": [{"phrase": "how long", "asks": ["time"]},
                    {"phrase": "when", "asks": ["time"], "followed": true},
                    {"phrase": "how old", "asks": ["age", "time"]},
@@ -122,7 +124,8 @@ TEST(AskOutput, HowQuestions) {
                   c.target);
     }
     // Without declared roles no asking phrase finds a result.
-    EXPECT_EQ(ask::asked_output(ask::Declarations{}, tank, ask::tokenize("How long does it take?"))
+    EXPECT_EQ(ask::asked_output(ask_fixtures::phrase_declarations(), tank,
+                                ask::tokenize("How long does it take?"))
                   .value_or(""),
               "");
 }

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "ask_fixtures.h"
 #include "search/ask_tokens.h"
 
 namespace {
 namespace VN_FILE_ID {
 
 using ask::tokenize;
+
+const ask::Declarations& declared() { return ask_fixtures::phrase_declarations(); }
 
 std::string joined(const std::vector<std::string>& words) {
     std::string out;
@@ -33,7 +36,7 @@ TEST(AskPhrase, AskedSpan) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.question);
         auto tokens = tokenize(c.question);
-        auto [start, end] = ask::asked_span(tokens);
+        auto [start, end] = ask::asked_span(declared(), tokens);
         EXPECT_EQ(start, c.start);
         EXPECT_EQ(end, c.end);
     }
@@ -41,26 +44,26 @@ TEST(AskPhrase, AskedSpan) {
 
 TEST(AskPhrase, PhraseWords) {
     auto tokens = tokenize("the amplification factor of the rk4 method for lam = -10");
-    ask::PhraseWords p = ask::phrase_words(tokens, 0, tokens.size());
+    ask::PhraseWords p = ask::phrase_words(declared(), tokens, 0, tokens.size());
     EXPECT_EQ(joined(p.head), "amplification factor");
     EXPECT_EQ(joined(p.qualifiers), "rk4 method lam");
 
     // "%" and a number are passed over before the first head word; a list ends it.
     tokens = tokenize("% 3 the time's value");
-    EXPECT_EQ(joined(ask::phrase_words(tokens, 0, tokens.size()).head), "times value");
+    EXPECT_EQ(joined(ask::phrase_words(declared(), tokens, 0, tokens.size()).head), "times value");
     tokens = tokenize("[1, 2] time");
-    EXPECT_TRUE(ask::phrase_words(tokens, 0, tokens.size()).head.empty());
+    EXPECT_TRUE(ask::phrase_words(declared(), tokens, 0, tokens.size()).head.empty());
 
     // At most 8 head words and 6 qualifier words; `to` clips the phrase.
     tokens = tokenize("a b c d e f g h i j of k l m n o p q r");
-    p = ask::phrase_words(tokens, 0, tokens.size());
+    p = ask::phrase_words(declared(), tokens, 0, tokens.size());
     EXPECT_EQ(joined(p.head), "b c d e f g h i");
     EXPECT_TRUE(p.qualifiers.empty());  // "j" is no linking word
     tokens = tokenize("speed of k l m n o p q r");
-    p = ask::phrase_words(tokens, 0, tokens.size());
+    p = ask::phrase_words(declared(), tokens, 0, tokens.size());
     EXPECT_EQ(joined(p.qualifiers), "k l m n o p");
-    EXPECT_EQ(joined(ask::phrase_words(tokens, 0, 1).head), "speed");
-    EXPECT_TRUE(ask::phrase_words(tokens, 0, 1).qualifiers.empty());
+    EXPECT_EQ(joined(ask::phrase_words(declared(), tokens, 0, 1).head), "speed");
+    EXPECT_TRUE(ask::phrase_words(declared(), tokens, 0, 1).qualifiers.empty());
 }
 
 TEST(AskPhrase, AskedWords) {
@@ -80,10 +83,11 @@ TEST(AskPhrase, AskedWords) {
         {"Find R", "r"},
         {"Speed of the car?", "speed"},
         {"What is the rate and find the period of the wave", "period"},
+        {"What's the period of the wave?", "period"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.question);
-        EXPECT_EQ(joined(ask::asked_words(tokenize(c.question))), c.words);
+        EXPECT_EQ(joined(ask::asked_words(declared(), tokenize(c.question))), c.words);
     }
 }
 

@@ -3,6 +3,8 @@
 // reader, shaped as a differential-equations model declares them.
 #pragma once
 
+#include "ask_phrase_words.h"
+
 namespace ask_place_tables {
 
 // Plain-number capabilities: an age from a fraction left, a cooling constant,
@@ -41,7 +43,8 @@ namespace ask_place_tables {
     R"J("decrease":["decay","decays","decaying","decayed","decrease","decreases","decreasing","decli)J" \
     R"J(ne","declines","declining","lose","loses","losing","shrink","shrinks","shrinking","depreciat)J" \
     R"J(e","depreciates","depreciating","eliminated","elimination","dies","dying","falls","drops"],)J"  \
-    R"J("words":{"per":["per","each","every"],"article":["a","an"],"determiner":["the","its",)J"        \
+    R"J("words":{)J" VN_PHRASE_WORD_CLASSES                                                             \
+    R"J(,"per":["per","each","every"],"article":["a","an"],"determiner":["the","its",)J"                \
     R"J("their","these","those","all"],"percent":["percent","per cent"]},)J"                            \
     R"J("links":{)J"                                                                                    \
     R"J("doubling":{"phrases":["doubles every {}","doubles in {}","double every {}","doubling every )J" \

@@ -63,7 +63,7 @@ std::vector<pack::Procedure> fixture_procedures() {
 
 struct Fixture {
     engine::Engine engine = ask_fixtures::make_engine(fixture_procedures());
-    ask::SearchIndex index = ask::build_index(engine.pack);
+    ask::SearchIndex index = *ask::index(engine);  // with the engine's reading table
 
     ask::Reading read(std::string_view key, std::string_view question) const {
         std::vector<ask::Token> tokens = ask::tokenize(question);

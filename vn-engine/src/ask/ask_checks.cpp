@@ -50,27 +50,28 @@ bool asking_word(const Declarations& d, std::span<const Token> t, std::size_t at
 
 // The asked phrase: the noun phrase after the asking verb of the asked
 // clause (from its start without one); empty when there are no asked words.
-PhraseWords asked_phrase(std::span<const Token> tokens) {
-    auto [start, end] = asked_span(tokens);
+PhraseWords asked_phrase(const Declarations& declared, std::span<const Token> tokens) {
+    auto [start, end] = asked_span(declared, tokens);
     // "Where is it at t = 2?" asks for a position: the last sentence that
     // begins with "where" is the asked one.
     for (std::size_t k = tokens.size(); k-- > 0;) {
         if (tokens[k].lower != "where" || (k > 0 && !is_sentence_end(tokens[k - 1]))) continue;
         std::size_t stop = k + 1;
         while (stop < tokens.size() && !is_sentence_end(tokens[stop])) ++stop;
-        PhraseWords p = phrase_words(tokens, k + 1, stop);
+        PhraseWords p = phrase_words(declared, tokens, k + 1, stop);
         if (p.head.empty()) p.head.push_back("position");
         return p;
     }
-    if (asked_words(tokens).empty()) return {};
-    const bool verb = tokens[start].kind == TokenKind::Word && is_asking_verb(tokens[start].lower);
-    return phrase_words(tokens, verb ? start + 1 : start, end);
+    if (asked_words(declared, tokens).empty()) return {};
+    const bool verb =
+        tokens[start].kind == TokenKind::Word && is_asking_verb(declared, tokens[start].lower);
+    return phrase_words(declared, tokens, verb ? start + 1 : start, end);
 }
 
 // The word as the question types it: the first word token of the asked
 // clause whose lower-case text is `lower`.
 std::string typed_word(const PlaceState& s, std::string_view lower) {
-    auto [start, end] = asked_span(s.tokens());
+    auto [start, end] = asked_span(s.index.declared, s.tokens());
     for (std::size_t i = start; i < end && i < s.tokens().size(); ++i)
         if (s.tokens()[i].kind == TokenKind::Word && s.tokens()[i].lower == lower)
             return s.tokens()[i].text;
@@ -160,7 +161,7 @@ WordSet declared_words(const PlaceState& s) {
         bool asks = false;
         for (; i > 0 && (word(i - 1) || is_mark(t[i - 1], ")")); --i) {
             if (word(i - 1)) {
-                asks = asks || is_asking_verb(t[i - 1].lower);
+                asks = asks || is_asking_verb(s.index.declared, t[i - 1].lower);
                 add_content_word(naming, without_apostrophes(t[i - 1].lower));
                 continue;
             }
@@ -224,8 +225,7 @@ std::string asks_for_a_time(const PlaceState& s) {
         }
         const std::string& a = t[k].lower;
         const std::string& b = t[k + 1].lower;
-        if (a == "when" && (b == "will" || b == "does" || b == "do" || b == "is" || b == "would"))
-            return a + " " + b;
+        if (a == "when" && s.index.declared.is(WordClass::WhenVerb, b)) return a + " " + b;
         if (a == "what" && b == "time" && k > 0 && t[k - 1].lower == "at") return "at what time";
     }
     return "";
@@ -276,7 +276,7 @@ bool shares_a_role(const PlaceState& s, const std::string& key) {
 
 void check_target_qualifiers(PlaceState& s) {
     if (s.decl != nullptr && read_math_asked(s)) return;
-    s.reading.target = words_asked_output(s.procedure, s.tokens());
+    s.reading.target = words_asked_output(s.index.declared, s.procedure, s.tokens());
     if (!s.reading.target) {
         // "how long", "when", "how old": the kind of quantity names the result,
         // and its qualifiers ("doubling time") are not asked for in words.
@@ -286,10 +286,11 @@ void check_target_qualifiers(PlaceState& s) {
     }
     const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target);
     if (out == nullptr) return;
-    s.asked = asked_phrase(s.tokens());  // the asked-quantity check reads it again
+    s.asked =
+        asked_phrase(s.index.declared, s.tokens());  // the asked-quantity check reads it again
     if (asks_by_symbol(s)) return;
     std::vector<Token> meaning = tokenize(out->meaning);
-    std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
+    std::vector<std::string> head = phrase_words(s.index.declared, meaning, 0, meaning.size()).head;
     if (head.size() < 2) return;
     // The head noun asked in the plural ("the roots") asks every one of them:
     // the chosen one's qualifier ("first root") is not left unsaid.
@@ -331,7 +332,7 @@ void check_foreign_words(PlaceState& s) {
         std::string w = normalize_word(t.lower);
         if (s.index.idf.count(w) != 0 && !mentions(w)) return foreign(w);
     }
-    auto [start, end] = asked_span(tokens);
+    auto [start, end] = asked_span(s.index.declared, tokens);
     const float threshold = distinctive_threshold(s.index);
     const WordSet chosen = placed_choice_words(s);
     for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
@@ -431,7 +432,7 @@ void check_asked_quantity(PlaceState& s) {
         if (!time_asked && asked_roles_given(s.index.declared, *s.decl, s.tokens()) == 0)
             s.reading.doubts.push_back({DoubtKind::AskedNotGiven, asked});
     }
-    s.asked = asked_phrase(s.tokens());
+    s.asked = asked_phrase(s.index.declared, s.tokens());
     // "When will there be a thousand?" names no quantity but asks a time,
     // which this capability gives.
     if (s.asked.head.empty() && time_asked) s.asked.head.push_back("time");
@@ -447,11 +448,11 @@ void check_asked_quantity(PlaceState& s) {
     // symbol no value (`read_as_value`); symbols spelled as words ("method")
     // are read by their words below.
     const std::span<const Token> t = s.tokens();
-    const auto [ask_from, ask_to] = asked_span(t);
+    const auto [ask_from, ask_to] = asked_span(s.index.declared, t);
     const bool outright =
-        ask_from < t.size() &&
-        ((t[ask_from].kind == TokenKind::Word && is_asking_verb(t[ask_from].lower)) ||
-         (ask_to < t.size() && t[ask_to].text == "?"));
+        ask_from < t.size() && ((t[ask_from].kind == TokenKind::Word &&
+                                 is_asking_verb(s.index.declared, t[ask_from].lower)) ||
+                                (ask_to < t.size() && t[ask_to].text == "?"));
     for (const std::string& h : s.asked.head) {
         if (!outright || read_as_value(s, h) || char_count(h) > 2) continue;
         const std::string typed = typed_word(s, h);
@@ -509,7 +510,7 @@ void check_asked_words(PlaceState& s) {
         for (std::string& p : symbol_pieces(*s.reading.target)) v.insert(std::move(p));
         v.insert(normalize_word(lower_text(*s.reading.target)));
     }
-    auto [start, end] = asked_span(s.tokens());
+    auto [start, end] = asked_span(s.index.declared, s.tokens());
     auto known = [&](const WordSet& words, const std::string& h, const std::string& n) {
         if (words.count(n) != 0) return true;
         if (h.find('-') == std::string::npos) return false;
@@ -544,10 +545,10 @@ void check_asked_words(PlaceState& s) {
     for (const pack::OutputSpec& out : s.procedure.outputs) v.merge(output_words(out, false));
     for (std::size_t i = start; i > 0 && !is_sentence_end(s.tokens()[i - 1]); --i) {
         const Token& k = s.tokens()[i - 1];
-        if (k.kind != TokenKind::Word || !is_asking_verb(k.lower) || k.lower == "how" ||
-            k.lower == "which" || k.lower.starts_with("what"))
+        if (k.kind != TokenKind::Word || !is_asking_verb(s.index.declared, k.lower) ||
+            k.lower == "how" || k.lower == "which" || k.lower.starts_with("what"))
             continue;
-        for (const std::string& h : phrase_words(s.tokens(), i, start).head) {
+        for (const std::string& h : phrase_words(s.index.declared, s.tokens(), i, start).head) {
             std::string n = normalize_word(h);
             if (excluded_word(n) || char_count(n) < 3 ||
                 s.index.declared.is(WordClass::Command, h) || read_as_value(s, h))

@@ -107,11 +107,12 @@ Wording read_wording_phase(const pack::Pack& pack, const WordingTables& tables,
     return w;
 }
 
-AskedQuantity read_asked_quantity(const pack::Pack& pack, std::span<const Token> tokens) {
+AskedQuantity read_asked_quantity(const Declarations& declared, const pack::Pack& pack,
+                                  std::span<const Token> tokens) {
     AskedQuantity q;
-    auto [start, end] = asked_span(tokens);
+    auto [start, end] = asked_span(declared, tokens);
     if (start < tokens.size() && tokens[start].lower == "how") q.asked.push_back("how");
-    for (const std::string& w : asked_words(tokens))
+    for (const std::string& w : asked_words(declared, tokens))
         for (std::string_view piece : hyphen_pieces(w))
             if (!piece.empty()) q.asked.emplace_back(piece);
     for (const std::string& w : q.asked) {
@@ -270,7 +271,7 @@ WordingReadings read_wording(const engine::Engine& engine, const SearchIndex& in
     const pack::Pack& pack = engine.pack;
     WordingTables tables = read_wording_tables(pack.terms);
     Wording wording = read_wording_phase(pack, tables, tokens);
-    AskedQuantity asked = read_asked_quantity(pack, tokens);
+    AskedQuantity asked = read_asked_quantity(index.declared, pack, tokens);
 
     WordingReadings out;
     for (std::size_t k = 0; k < candidates.size() && k < kMaxFormulaCandidates; ++k) {

@@ -94,7 +94,8 @@ struct AskedQuantity {
 
 // The asked words, the chosen label (the longest label phrase among the asked
 // words; equal lengths of different kind or role conflict) and the rest words.
-AskedQuantity read_asked_quantity(const pack::Pack& pack, std::span<const Token> tokens);
+AskedQuantity read_asked_quantity(const Declarations& declared, const pack::Pack& pack,
+                                  std::span<const Token> tokens);
 
 // The position of the relation's asked symbol: the only symbol of the label's
 // kind (and role, unless "plain"), else the one whose description holds the

@@ -579,7 +579,7 @@ Tokens step_condition(const Declarations& declared, Tokens tokens) {
         if (after + 1 < tokens.size() &&
             (tokens[after].lower == "zero" ||
              (tokens[after].kind == TokenKind::Number && tokens[after].value == 0.0)) &&
-            word_at(after + 1, {"before", "otherwise", "earlier"}))
+            declared.is(WordClass::ZeroBefore, tokens[after + 1].lower))
             end = after + 2 + (bracket && word_at(after + 2, {")"}));
         else if (at_time)
             continue;

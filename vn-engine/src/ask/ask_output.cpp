@@ -26,9 +26,10 @@ WordSet output_words(const pack::OutputSpec& out, bool pieces) {
 namespace {
 
 // Falls back on the words of the whole asked clause.
-std::optional<std::string> clause_fallback(const pack::Procedure& procedure,
+std::optional<std::string> clause_fallback(const Declarations& declared,
+                                           const pack::Procedure& procedure,
                                            std::span<const Token> tokens) {
-    auto [start, end] = asked_span(tokens);
+    auto [start, end] = asked_span(declared, tokens);
     WordSet clause;
     for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
@@ -50,8 +51,9 @@ std::optional<std::string> clause_fallback(const pack::Procedure& procedure,
 }
 
 // Falls back on the capability's name: its head noun is the head word.
-std::optional<std::string> name_fallback(const pack::Procedure& procedure, std::string_view head) {
-    std::optional<std::string> noun = head_noun(procedure.name);
+std::optional<std::string> name_fallback(const Declarations& declared,
+                                         const pack::Procedure& procedure, std::string_view head) {
+    std::optional<std::string> noun = head_noun(declared, procedure.name);
     if (!noun || *noun != head || procedure.outputs.empty()) return std::nullopt;
     if (output_of(procedure, procedure.primary) != nullptr) return procedure.primary;
     if (procedure.outputs.size() == 1) return procedure.outputs[0].symbol;
@@ -115,17 +117,18 @@ std::uint64_t extra_words(const pack::OutputSpec& out, const WordSet& asked) {
 std::optional<std::string> asked_output(const Declarations& declared,
                                         const pack::Procedure& procedure,
                                         std::span<const Token> tokens) {
-    std::optional<std::string> found = words_asked_output(procedure, tokens);
+    std::optional<std::string> found = words_asked_output(declared, procedure, tokens);
     if (!found) found = how_question_output(declared, procedure, tokens);
     return found;
 }
 
-std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
+std::optional<std::string> words_asked_output(const Declarations& declared,
+                                              const pack::Procedure& procedure,
                                               std::span<const Token> tokens) {
     // Asked words: each head word normalised, then its hyphen pieces.
     std::vector<std::string> asked;
     WordSet plurals;  // asked words written in the plural ("roots")
-    for (const std::string& w : asked_words(tokens)) {
+    for (const std::string& w : asked_words(declared, tokens)) {
         asked.push_back(normalize_word(w));
         if (asked.back() != w) plurals.insert(asked.back());
         if (w.find('-') == std::string::npos) continue;
@@ -139,7 +142,7 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
     auto last = std::find_if(asked.rbegin(), asked.rend(), [&](const std::string& w) {
         return asked.size() == 1 || char_count(w) > 1;
     });
-    if (last == asked.rend()) return clause_fallback(procedure, tokens);
+    if (last == asked.rend()) return clause_fallback(declared, procedure, tokens);
     const std::string head = *last;
 
     // Candidates: outputs whose meaning's head words or symbol pieces hold the
@@ -148,7 +151,7 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
     std::vector<std::pair<const pack::OutputSpec*, bool>> candidates;  // and its head noun named
     for (const pack::OutputSpec& out : procedure.outputs) {
         std::vector<Token> meaning = tokenize(out.meaning);
-        std::vector<std::string> words = phrase_words(meaning, 0, meaning.size()).head;
+        std::vector<std::string> words = phrase_words(declared, meaning, 0, meaning.size()).head;
         for (std::string& w : words) w = normalize_word(w);
         if (has(words, head) || has(symbol_pieces(out.symbol), head))
             candidates.emplace_back(&out, !words.empty() && words.back() == head);
@@ -169,7 +172,7 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
         s.meant = content_word_set(out->meaning).count(head) != 0;
         scores.push_back(s);
     }
-    if (scores.empty()) return name_fallback(procedure, head);
+    if (scores.empty()) return name_fallback(declared, procedure, head);
 
     // The single best score; else the single best that adds no unasked word;
     // else the single best whose symbol is the head word ("find y" between y

@@ -33,7 +33,8 @@ std::optional<std::string> asked_output(const Declarations& declared,
                                         std::span<const Token> tokens);
 
 // asked_output by the asked words alone.
-std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
+std::optional<std::string> words_asked_output(const Declarations& declared,
+                                              const pack::Procedure& procedure,
                                               std::span<const Token> tokens);
 
 // How many of the asking phrases said ("when ... and how many ...") ask for

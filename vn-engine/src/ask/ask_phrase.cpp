@@ -15,40 +15,6 @@ constexpr std::string_view kCollectionWords[] = {
     "above", "below", "entry", "group", "sample", "number", "series", "result", "figure",
     "record", "dataset", "reading", "following", "collection", "observation", "measurement",
 };
-
-constexpr std::string_view kAskingVerbs[] = {
-    "how", "what", "find", "give", "which", "state", "obtain", "compute", "express", "predict",
-    "estimate", "evaluate", "calculate", "determine",
-};
-
-constexpr std::string_view kQuestionOpeners[] = {
-    "verify", "check", "show", "prove", "decide", "test", "confirm", "is", "are", "does", "do",
-    "can", "will", "would", "should", "could", "if", "given", "suppose", "assume", "consider",
-    "let", "use", "using", "with", "for", "in", "a", "an", "there", "we", "i", "you", "they",
-    "it", "here", "this", "that", "these", "those", "imagine", "assess", "tell", "say", "on",
-    "at", "after", "when", "two", "three",
-};
-
-constexpr std::string_view kPhraseBoundaryWords[] = {
-    "given", "with", "when", "if", "where", "using", "that", "which", "whose", "assuming", "for",
-    "from", "of", "in", "at", "to", "by", "on", "after", "before", "under", "between", "while",
-    "as", "than", "and", "or", "is", "are", "was", "were", "be", "will", "does", "do", "would",
-    "should", "can", "could", "must", "has", "have", "had", "about", "around", "over", "across",
-    "among", "within", "per", "versus", "vs", "into", "onto", "through",
-};
-
-constexpr std::string_view kLeadingFillers[] = {
-    "a", "is", "an", "be", "are", "was", "the", "its", "new", "were", "this", "that", "will",
-    "much", "many", "their", "these", "would", "value", "exact", "total", "values", "needed",
-    "required", "expected", "resulting", "numerical", "approximate", "corresponding", "do",
-    "does", "did",
-};
-
-constexpr std::string_view kLinkingWords[] = {"of", "in", "for", "about", "around"};
-
-constexpr std::string_view kQualifierFillers[] = {
-    "a", "an", "of", "the", "its", "for", "this", "each", "these", "their",
-};
 // clang-format on
 
 bool is_word(const Token& t) { return t.kind == TokenKind::Word; }
@@ -56,21 +22,21 @@ bool is_word(const Token& t) { return t.kind == TokenKind::Word; }
 }  // namespace
 
 bool is_collection_word(std::string_view word) { return has(kCollectionWords, word); }
-// "what's" and "whats" ask as "what" does.
-bool is_asking_verb(std::string_view word) {
-    return has(kAskingVerbs, word) || word == "what's" || word == "whats";
+bool is_asking_verb(const Declarations& declared, std::string_view word) {
+    return declared.is(WordClass::AskingVerb, word);
 }
 
 bool is_sentence_end(const Token& token) { return is_mark(token, ".?!;"); }
 
 std::size_t char_count(std::string_view text) { return utf8::count(text); }
 
-std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {
+std::pair<std::size_t, std::size_t> asked_span(const Declarations& declared,
+                                               std::span<const Token> tokens) {
     if (tokens.empty()) return {0, 0};
     std::size_t start = 0;
     bool verb = false;
     for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (is_word(tokens[i]) && is_asking_verb(tokens[i].lower)) start = i, verb = true;
+        if (is_word(tokens[i]) && is_asking_verb(declared, tokens[i].lower)) start = i, verb = true;
     // Without an asking verb, a sentence that ends in "?" is the asked one
     // ("... pulled 0.1 m from equilibrium and released. Where is it after
     // 2 s?").
@@ -91,7 +57,8 @@ std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {
     return {start, end};
 }
 
-PhraseWords phrase_words(std::span<const Token> tokens, std::size_t from, std::size_t to) {
+PhraseWords phrase_words(const Declarations& declared, std::span<const Token> tokens,
+                         std::size_t from, std::size_t to) {
     PhraseWords out;
     std::size_t end = std::min(to, tokens.size());
     std::size_t i = from;
@@ -103,34 +70,34 @@ PhraseWords phrase_words(std::span<const Token> tokens, std::size_t from, std::s
             continue;
         }
         std::string w = without_apostrophes(t.lower);
-        if (out.head.empty() && has(kLeadingFillers, w)) continue;
-        if (!out.head.empty() && has(kPhraseBoundaryWords, w)) break;
+        if (out.head.empty() && declared.is(WordClass::LeadFiller, w)) continue;
+        if (!out.head.empty() && declared.is(WordClass::Boundary, w)) break;
         out.head.push_back(std::move(w));
     }
-    if (i < end && is_word(tokens[i]) && has(kLinkingWords, tokens[i].lower))
+    if (i < end && is_word(tokens[i]) && declared.is(WordClass::Linking, tokens[i].lower))
         for (++i; i < end && out.qualifiers.size() < kMaxQualifierWords && is_word(tokens[i]);
              ++i) {
             std::string w = without_apostrophes(tokens[i].lower);
-            if (has(kQualifierFillers, w)) continue;
-            if (has(kPhraseBoundaryWords, w)) break;
+            if (declared.is(WordClass::QualFiller, w)) continue;
+            if (declared.is(WordClass::Boundary, w)) break;
             out.qualifiers.push_back(std::move(w));
         }
     return out;
 }
 
-std::vector<std::string> asked_words(std::span<const Token> tokens) {
+std::vector<std::string> asked_words(const Declarations& declared, std::span<const Token> tokens) {
     if (tokens.empty()) return {};
-    auto [start, end] = asked_span(tokens);
+    auto [start, end] = asked_span(declared, tokens);
     const Token& first = tokens[start];
-    if (is_word(first) && is_asking_verb(first.lower))
-        return phrase_words(tokens, start + 1, end).head;
-    if (!is_word(first) || has(kQuestionOpeners, first.lower)) return {};
-    return phrase_words(tokens, start, end).head;
+    if (is_word(first) && is_asking_verb(declared, first.lower))
+        return phrase_words(declared, tokens, start + 1, end).head;
+    if (!is_word(first) || declared.is(WordClass::Opener, first.lower)) return {};
+    return phrase_words(declared, tokens, start, end).head;
 }
 
-std::optional<std::string> head_noun(std::string_view text) {
+std::optional<std::string> head_noun(const Declarations& declared, std::string_view text) {
     std::vector<Token> tokens = tokenize(text);
-    PhraseWords p = phrase_words(tokens, 0, tokens.size());
+    PhraseWords p = phrase_words(declared, tokens, 0, tokens.size());
     return p.head.empty() ? std::nullopt : std::optional(normalize_word(p.head.back()));
 }
 

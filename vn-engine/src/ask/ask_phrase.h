@@ -1,9 +1,10 @@
-// The question reader's word classes and phrase reading: the fixed word lists
-// (collection words, asking verbs, question openers, phrase boundaries,
-// fillers), the asked clause of a question, the noun phrase at a position with
-// its head and qualifier words, and the content-word tests that matching
-// against inputs and outputs relies on, and the look-ups of a capability's
-// entry and a choice's declared names. Pure functions over constant tables.
+// The question reader's word classes and phrase reading: the fixed list of
+// collection words, the asked clause of a question, the noun phrase at a
+// position with its head and qualifier words (by the word classes the reading
+// table declares: asking verbs, openers, boundaries, fillers), and the
+// content-word tests that matching against inputs and outputs relies on, and
+// the look-ups of a capability's entry and a choice's declared names. Pure
+// functions over constant tables and the declarations.
 #pragma once
 
 #include <algorithm>
@@ -33,10 +34,10 @@ bool has(const List& list, const T& item) {
     return std::find(std::begin(list), std::end(list), item) != std::end(list);
 }
 
-// Exact membership in the lists of collection words ("data", "value") and
-// asking verbs ("find", "what").
+// Exact membership in the list of collection words ("data", "value") and in
+// the declared asking verbs ("find", "what").
 bool is_collection_word(std::string_view word);
-bool is_asking_verb(std::string_view word);
+bool is_asking_verb(const Declarations& declared, std::string_view word);
 
 // A punctuation token ".", "?", "!" or ";".
 bool is_sentence_end(const Token& token);
@@ -63,19 +64,21 @@ inline constexpr std::size_t kMaxQualifierWords = 6;
 // The asked clause [start, end): from the last asking verb (position 0 when
 // there is none) to the first sentence end after it, else the token count.
 // (0, 0) for no tokens.
-std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens);
+std::pair<std::size_t, std::size_t> asked_span(const Declarations& declared,
+                                               std::span<const Token> tokens);
 
 // The noun phrase that starts at `from`, read no further than `to` (clipped
 // to the token count).
-PhraseWords phrase_words(std::span<const Token> tokens, std::size_t from, std::size_t to);
+PhraseWords phrase_words(const Declarations& declared, std::span<const Token> tokens,
+                         std::size_t from, std::size_t to);
 
 // The head words of the asked clause: after the asking verb; without one,
 // from the first token unless it is no word or a question opener (then none).
-std::vector<std::string> asked_words(std::span<const Token> tokens);
+std::vector<std::string> asked_words(const Declarations& declared, std::span<const Token> tokens);
 
 // The head noun of a text: the last head word of the phrase over all its
 // tokens, normalised; none when the phrase has no head words.
-std::optional<std::string> head_noun(std::string_view text);
+std::optional<std::string> head_noun(const Declarations& declared, std::string_view text);
 
 // --- Content-word tests ----------------------------------------------------------------
 

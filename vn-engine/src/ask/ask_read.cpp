@@ -252,12 +252,13 @@ bool implies_absence(const SearchIndex& index, std::string_view key, std::string
 
 // The normalised head words of the meaning of the reading's target, an
 // output of its procedure; none when it has no such output, or no words.
-std::optional<std::vector<std::string>> target_meaning_words(const pack::Procedure& p,
+std::optional<std::vector<std::string>> target_meaning_words(const Declarations& declared,
+                                                             const pack::Procedure& p,
                                                              const Reading& reading) {
     const pack::OutputSpec* out = reading.target ? output_of(p, *reading.target) : nullptr;
     if (out == nullptr) return std::nullopt;
     std::vector<Token> tokens = tokenize(out->meaning);
-    std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
+    std::vector<std::string> head = phrase_words(declared, tokens, 0, tokens.size()).head;
     if (head.empty()) return std::nullopt;
     for (std::string& w : head) w = normalize_word(w);
     return head;
@@ -273,9 +274,9 @@ struct WordPlaces {
     std::vector<bool> plain;  // per sentence
 };
 
-WordPlaces word_places(std::span<const Token> tokens) {
+WordPlaces word_places(const Declarations& declared, std::span<const Token> tokens) {
     WordPlaces out{.plain = {true}};
-    const std::size_t asked = asked_span(tokens).first;
+    const std::size_t asked = asked_span(declared, tokens).first;
     bool start = true;
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
@@ -344,7 +345,7 @@ bool negation_negates_nothing(const Declarations& d, std::span<const std::string
 void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
                          std::vector<Reading>& readings) {
     const std::vector<std::string> words = token_words(tokens);
-    const WordPlaces at = word_places(tokens);
+    const WordPlaces at = word_places(ix.declared, tokens);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         if (!ix.declared.is(WordClass::Negation, w) ||
@@ -385,11 +386,12 @@ bool writes_mathematics(std::span<const Token> tokens) {
 // The head word of the asked phrase when no capability knows it by any word,
 // nor by a prefix or a typo of one.
 bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tokens) {
-    const std::vector<std::string> asked = asked_words(tokens);
+    const std::vector<std::string> asked = asked_words(index.declared, tokens);
     std::string head;
     for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it) {
         std::string n = normalize_word(*it);
-        if (!excluded_word(n) && !is_asking_verb(n) && char_count(n) >= 3) head = std::move(n);
+        if (!excluded_word(n) && !is_asking_verb(index.declared, n) && char_count(n) >= 3)
+            head = std::move(n);
     }
     // "what kind of damping": a kind of something is asked, no unknown thing.
     if (head.empty() || index.declared.is(WordClass::KindOf, head)) return false;
@@ -476,7 +478,7 @@ void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
     // long") for a kind of result the reading does not give is never
     // answered from it.
     if (best.has_doubt(DoubtKind::NoResultNamed))
-        for (auto [k, end] = asked_span(tokens); k < end; ++k)
+        for (auto [k, end] = asked_span(ix.declared, tokens); k < end; ++k)
             for (const AskingDecl& asking : ix.declared.asking)
                 if (asking_said_at(asking, tokens, k)) return;
     const bool alone = std::none_of(readings.begin(), readings.end(),
@@ -564,7 +566,8 @@ bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<co
             for (std::string_view piece : hyphen_pieces(w))
                 if (!piece.empty()) pieces.push_back(normalize_word(piece));
         for (const std::string& p : pieces) {
-            if (is_stop_word(p) || is_collection_word(p) || is_asking_verb(p)) continue;
+            if (is_stop_word(p) || is_collection_word(p) || is_asking_verb(index.declared, p))
+                continue;
             ++words;
             if (!word_in_entry_groups(index.entries, *entry, p) && !declares_word(index, key, p))
                 ++foreign;
@@ -619,7 +622,7 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
     for (const Reading& r : readings) {
         ReadingRecord x = record_of(r);
         if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key)) {
-            x.asked_words = target_meaning_words(*p, r);
+            x.asked_words = target_meaning_words(index.declared, *p, r);
             x.same_inputs = capabilities_with_same_inputs(index, p->inputs);
         }
         records.push_back(std::move(x));

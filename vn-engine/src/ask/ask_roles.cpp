@@ -1401,7 +1401,7 @@ void place_assumed_values(PlaceState& s) {
             return p.point == "0" && p.letter == names.letters[0];
         }))
         return;
-    const auto [asked, asked_end] = asked_span(t);
+    const auto [asked, asked_end] = asked_span(s.index.declared, t);
     for (std::size_t k = 0; k + 2 < t.size(); ++k) {
         if (!has(names.variables, t[k].text) || t[k + 1].text != "=" ||
             t[k + 2].kind != TokenKind::Number || t[k + 2].value != 0.0 ||
@@ -1471,11 +1471,11 @@ std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl
 // The asked phrase holds a cue phrase of several words of the input ("what
 // is the growth rate?"): the question asks for it, so a lone number left
 // over is no value of it.
-bool asks_for_input(std::span<const Token> t, const InputDecl& in) {
-    auto [start, end] = asked_span(t);
-    if (start < t.size() && t[start].kind == TokenKind::Word && is_asking_verb(t[start].lower))
+bool asks_for_input(const Declarations& d, std::span<const Token> t, const InputDecl& in) {
+    auto [start, end] = asked_span(d, t);
+    if (start < t.size() && t[start].kind == TokenKind::Word && is_asking_verb(d, t[start].lower))
         ++start;
-    const PhraseWords asked = phrase_words(t, start, end);
+    const PhraseWords asked = phrase_words(d, t, start, end);
     WordSet words;
     for (const auto* part : {&asked.head, &asked.qualifiers})
         for (const std::string& w : *part) words.insert(normalize_word(w));
@@ -1545,7 +1545,7 @@ std::string start_noun(const PlaceState& s, std::span<const PointCondition> cond
         for (std::size_t k = 1; k < t.size(); ++k) {
             const Token& noun = t[k - 1];
             if (t[k].text != at.letter || !t[k].space_before || noun.kind != TokenKind::Word ||
-                is_stop_word(noun.lower) || is_asking_verb(noun.lower) ||
+                is_stop_word(noun.lower) || is_asking_verb(s.index.declared, noun.lower) ||
                 (k < s.math_token.size() && s.math_token[k]) ||
                 (k + 1 < t.size() && t[k + 1].kind != TokenKind::Word && !is_mark(t[k + 1], ",.;")))
                 continue;
@@ -1718,7 +1718,7 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
         in.implied.begin(), in.implied.end(),
         [&](const ImpliedDecl& i) { return said_phrase(table.stream, i.phrases) != nullptr; });
     if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
-        !named_elsewhere && !implied_said && !asks_for_input(t, in) &&
+        !named_elsewhere && !implied_said && !asks_for_input(d, t, in) &&
         role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
         a.pairs.emplace_back(hard_left[0], required_left[0]);
         std::erase(a.rows_left, hard_left[0]);

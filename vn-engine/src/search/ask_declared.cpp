@@ -319,10 +319,16 @@ namespace {
 // The word classes by the names the reading table gives them, in WordClass order.
 void read_word_classes(const json::Value& table, Declarations& d) {
     static constexpr std::string_view kNames[] = {
-        "alternative", "purpose",  "relative", "asked noun", "clause verb", "condition",
-        "absence",     "kind of",  "extreme",  "asked in",   "operation",   "command",
-        "governs",     "per",      "article",  "determiner", "percent",     "negation",
-        "aside",       "reported", "precision"};
+        "alternative",    "purpose",     "relative",
+        "asked noun",     "clause verb", "condition",
+        "absence",        "kind of",     "extreme",
+        "asked in",       "operation",   "command",
+        "governs",        "per",         "article",
+        "determiner",     "percent",     "negation",
+        "asking verb",    "opener",      "boundary",
+        "leading filler", "linking",     "qualifier filler",
+        "when verb",      "zero before", "aside",
+        "reported",       "precision"};
     static_assert(std::size(kNames) == kWordClasses);
     for (const json::Member& m : members_of(table.get("words")))
         for (std::size_t c = 0; c < kWordClasses; ++c)

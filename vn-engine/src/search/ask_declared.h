@@ -158,11 +158,19 @@ enum class WordClass : std::uint8_t {
     Determiner,   // "the", "its": before a count said in words ("the two equilibria")
     Percent,      // "percent", "per cent" after a number: the percent sign
     Negation,     // "not", "without": a negation the reader does not read
+    AskingVerb,   // "find", "what": the asked clause starts at the last of them
+    Opener,       // "check", "given": opening a clause, it names no asked noun
+    Boundary,     // "with", "of": the words of a noun phrase end at it
+    LeadFiller,   // "the", "value": passed over before a noun phrase's first head word
+    Linking,      // "of", "for": the qualifier words of a noun phrase follow it
+    QualFiller,   // "a", "the": passed over among a noun phrase's qualifier words
+    WhenVerb,     // "will", "does": after "when", a time is asked ("when will it ...")
+    ZeroBefore,   // "before", "otherwise": after "zero", a step's own words ("zero before")
     Aside,        // "no idea", "not sure": a negation about the asker, not the question
     Reported,     // "i get", "my program prints": the numbers after it are the asker's own
     Precision,    // "decimals", "significant figures": after a number, the precision asked
 };
-inline constexpr std::size_t kWordClasses = 21;
+inline constexpr std::size_t kWordClasses = 29;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
