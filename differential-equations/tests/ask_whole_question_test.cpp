@@ -871,6 +871,22 @@ TEST(AskWholeQuestion, UnitsArrowsAndMoneyAreReadConsistently) {
     check_solved(kSolved);
 }
 
+// A start given to the letter the question writes its equation's unknown in,
+// after a start cue ("initially V = 2.3", "starts at x = 0.02"). Values
+// computed apart: 45 exp(ln(2.3/45) e^(-0.12 * 20)); x'' + 6x' + 9x = 0 has
+// x = (0.02 + 0.56t) e^(-3t).
+TEST(AskWholeQuestion, AStartGivenToTheWrittenUnknownsLetter) {
+    const WholeCase kCases[] = {
+        {"A tumour follows the Gompertz model dV/dt = 0.12V ln(45/V), and initially V = 2.3. "
+         "What is V after 20 days?",
+         "gompertz_growth", "y", 34.3598822700417},
+        {"Our seismometer obeys 1.2 x'' + 7.2 x' + 10.8 x = 0. It starts at x = 0.02 with velocity "
+         "0.5. Where is it at t = 0.75?",
+         "second_order_homogeneous_ivp", "y", 0.0463756588072203},
+    };
+    check_solved(kCases);
+}
+
 // What an asker says about their own work: a result they got, or the
 // precision they want, is no value given, a doubt about it no negation of
 // the question. Values computed apart: five Euler steps of y(1 - y) from 0.2

@@ -316,18 +316,24 @@ std::vector<const InputDecl*> unknown_value_inputs(const CapabilityDecl& d,
 }
 
 // "starts at x = 2", "when is T = 30": a value given to the letter of the
-// capability's unknown right after a cue phrase of one of its
-// unknown_value_inputs is that input's, unless a time follows it ("x = 2
-// when t = 1").
+// capability's unknown, or of the one unknown the question's equation is
+// written in ("1.2x'' + ... = 0. It starts at x = 0.02"), right after a cue
+// phrase of one of its unknown_value_inputs is that input's, unless a time
+// follows it ("x = 2 when t = 1").
 const pack::InputSpec* start_input(const PlaceState& s, std::size_t at, std::size_t vi) {
     if (s.decl == nullptr) return nullptr;
     const UnknownLetters letters = unknown_letters(*s.decl);
     const std::span<const Token> t = s.tokens();
-    if (!has(letters.letters, t[at].text)) return nullptr;
+    std::string letter = t[at].text;
+    const bool written = letters.letters.size() == 1 &&
+                         std::any_of(s.question.math.begin(), s.question.math.end(),
+                                     [&](const MathPiece& p) { return has(p.unknowns, letter); });
+    if (written) letter = letters.letters[0];
+    if (!has(letters.letters, letter)) return nullptr;
     for (std::size_t k = vi + 1; k < vi + 4 && k < t.size(); ++k)
         if (has(letters.variables, t[k].text)) return nullptr;
     const std::vector<StreamWord> stream = word_stream(t);
-    for (const InputDecl* in : unknown_value_inputs(*s.decl, t[at].text))
+    for (const InputDecl* in : unknown_value_inputs(*s.decl, letter))
         for (const CuePhrase& cue : in->cues)
             if (phrase_before(stream, at, cue.words))
                 if (const pack::InputSpec* spec = input_named(s.procedure, in->symbol)) return spec;
