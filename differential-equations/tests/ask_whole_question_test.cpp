@@ -815,9 +815,11 @@ TEST(AskWholeQuestion, ADoseEliminatedAtARateDecaysExponentially) {
 
 // Letters of a written equation that the words set to numbers, and a
 // function the question defines, read into the equation: the charge of an
-// RLC circuit, a mass-spring-damper in m, b, k, a forcing f(t) given apart.
-// Values computed apart: 110 / sqrt((1/0.004 - 0.25 * 30^2)^2 + (15 * 30)^2),
-// 3 / sqrt((8 - 2 * 2^2)^2 + (0.5 * 2)^2), cos 1 - cos 2.
+// RLC circuit, a mass-spring-damper in m, b, k, a forcing f(t) given apart,
+// the natural frequency in a letter of the question's own ("w0"). Values
+// computed apart: 110 / sqrt((1/0.004 - 0.25 * 30^2)^2 + (15 * 30)^2),
+// 3 / sqrt((8 - 2 * 2^2)^2 + (0.5 * 2)^2), cos 1 - cos 2, 3.6 / (2 * 0.8 * 6)
+// * 5 sin(6 * 5).
 TEST(AskWholeQuestion, LettersSetInWordsAndDefinedFunctionsAreRead) {
     const WholeCase kCases[] = {
         {"the charge satisfies Lq'' + Rq' + q/C = E(t) where E(t) = 110 cos(30t) V, L = 0.25 H, "
@@ -827,6 +829,10 @@ TEST(AskWholeQuestion, LettersSetInWordsAndDefinedFunctionsAreRead) {
          "steady_state_amplitude", "amplitude", 3.0},
         {"y'' + 4y = f(t), f(t) = 3cos(t), y(0) = 0, y'(0) = 0. find y(1)", "forced_oscillator_ivp",
          "y", 0.9564491424152821},
+        {"An undamped mass-spring system with m = 0.8 kg and k = 28.8 N/m starts from rest and is "
+         "driven by a force 3.6cos(w0 t) N, where w0 is its natural frequency. Find the "
+         "displacement at t = 5 s.",
+         "undamped_resonance", "y", -1.8525592951741157},
     };
     check_read_whole(kCases);
 }

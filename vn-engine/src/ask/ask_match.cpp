@@ -1696,6 +1696,16 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
     Renames called;
     for (const std::string& n : symbols_of(*w))
         if (auto to = input_called(decl, params, n)) called.letters.emplace_back(n, *to);
+    // The capability's one free symbol written in a letter of the question's
+    // own ("3.6cos(w0 t)" for F0*cos(w*t), w the natural frequency).
+    const std::vector<std::string> names = symbols_of(*w);
+    auto unknown = [&](const std::string& n) {
+        return !vars.names(n) && params.count(n) == 0 && called.name(n) == n;
+    };
+    if (decl.free.size() == 1 && std::count_if(names.begin(), names.end(), unknown) == 1 &&
+        !has(names, expression_letter(decl.free[0])))
+        called.letters.emplace_back(*std::find_if(names.begin(), names.end(), unknown),
+                                    expression_letter(decl.free[0]));
     w = called.apply(*w);
     // Every written letter is an unknown, a variable or an input named by
     // itself ("w" in "2cos(wt)": it stays a letter on both sides).
