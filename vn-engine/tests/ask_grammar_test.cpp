@@ -27,7 +27,9 @@ const ask::Declarations& declared() {
             "quantities": {"time": {"dim": [0, 0, 1, 0, 0, 0, 0, 0]}},
             "roles": {"iterations": {"cues": ["{} times"]}, "terms": {"cues": ["terms"]}},
             "spellings": {"halflife": "half-life", "eigen value": "eigenvalue"},
-            "words": {"zero before": ["before", "otherwise", "earlier"]}})");
+            "words": {"zero before": ["before", "otherwise", "earlier"],
+                      "clause verb": ["do", "does"], "reported": ["i get", "prints"],
+                      "precision": ["decimals", "decimal places"]}})");
         EXPECT_TRUE(table.ok());
         return new ask::Declarations(ask::read_declarations(table.value()));
     }();
@@ -85,6 +87,14 @@ TEST(AskGrammar, WrittenFormsReadAsPlainTokens) {
         {"y(0)=y'(0)=0. y(0.5)?", "y ( 0 ) = 0 , y ' ( 0 ) = 0 . y ( 0.5 ) ?"},
         {"x(1) = x'(1) = -2", "x ( 1 ) = -2 , x ' ( 1 ) = -2"},
         {"y(0) = y + 2 = 3", "y ( 0 ) = y + 2 = 3"},
+        // Numbers that are no values: the asker's own result, the precision
+        // asked, a matrix's size (not a product in mathematics); an arrow
+        // between two values.
+        {"I get 0.2889 but what do I get after 4 steps", "I get but what do I get after 4 steps"},
+        {"y(1) to 6 decimals, 4 decimal places", "y ( 1 ) to decimals , decimal places"},
+        {"this 3x3 system, a 2 x 2 one; x1' = -x1 + 2x2",
+         "this system , a one ; x1 ' = - x1 + 2 x2"},
+        {"cools 95 °C -> 70 °C", "cools from 95 ° C to 70 ° C"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.written);

@@ -14,6 +14,7 @@
 //   scaled number   1.2 × 10⁻⁴, 3 million, 30-term   0.00012, 3000000, 30 term
 //   reported        I get around 55 m/s for it        I get around for it
 //                   y(1) to 6 decimals               y(1) to decimals
+//                   this 3x3 system                  this system
 //   clock times     at 8am ... at 3pm                at the start ... at 7 hours
 //   map arrow       x -> 3.1x(1 - x)                 x_{n+1} = 3.1x_n(1 - x_n)
 //                   95 °C -> 70 °C                   from 95 °C to 70 °C
@@ -700,10 +701,26 @@ bool precision_after(const Declarations& d, std::span<const Token> t, std::size_
     return false;
 }
 
+// The tokens of a square matrix's size written at k after a word ("this
+// 3x3", "a 2 x 2 system", "3 by 3"), not in mathematics ("x1' = -x1 +
+// 2x2"); 0 when none stands there.
+std::size_t matrix_size_at(std::span<const Token> t, std::size_t k) {
+    const double n = t[k].value;
+    if (t[k].kind != TokenKind::Number || n < 1.0 || n > 10.0 || n != std::trunc(n) || k == 0 ||
+        t[k - 1].kind != TokenKind::Word || k + 1 >= t.size() || t[k + 1].kind != TokenKind::Word)
+        return 0;
+    const std::string& by = t[k + 1].lower;
+    if (by == "x" + t[k].text && !t[k + 1].space_before) return 2;
+    const bool times = by == "x" || by == "by" || by == "\u00d7";
+    return times && k + 2 < t.size() && t[k + 2].kind == TokenKind::Number && t[k + 2].value == n
+               ? 3
+               : 0;
+}
+
 // A number said right after a phrase that reports the asker's own result
 // ("I get around 55 m/s for terminal", "my program prints 0.2889"), or
 // before the precision the answer is asked to, is no value given: it is left
-// out with its unit. After a clause verb the phrase asks ("what do I get
+// out with its unit; so is a matrix's size. After a clause verb the phrase asks ("what do I get
 // after 4 steps", "how do i get y(2)").
 Tokens reported_values(const Declarations& d, Tokens tokens) {
     Tokens out;
@@ -712,6 +729,10 @@ Tokens reported_values(const Declarations& d, Tokens tokens) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
         if (t.kind == TokenKind::Number && precision_after(d, tokens, k)) continue;
+        if (const std::size_t size = matrix_size_at(tokens, k); size > 0) {
+            k += size - 1;
+            continue;
+        }
         if (reported > 0 && t.kind == TokenKind::Number) {
             k += number_quantity(d, tokens, k).tokens;
             continue;
