@@ -393,7 +393,7 @@ TEST(StudentQuestions, Probe) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr double kOwnHeldPercent = 93.8;
+constexpr double kOwnHeldPercent = 94.8;
 
 TEST(StudentQuestions, OwnTable) {
     const engine::Engine& e = model_lib::bundled_model();
