@@ -893,17 +893,6 @@ TEST(AskWholeQuestion, AStartGivenToTheWrittenUnknownsLetter) {
     check_solved(kCases);
 }
 
-// A unit impulse given to a system whose homogeneous equation is written is
-// its impulse response: y'' + 3y' + 2y = delta(t) from rest is e^(-t) - e^(-2t).
-TEST(AskWholeQuestion, AnImpulseGivenToAHomogeneousEquation) {
-    const WholeCase kCases[] = {
-        {"A mass-spring system obeys y'' + 3y' + 2y = 0 and is at rest when it gets a unit impulse "
-         "at t = 0. What is y at t = 1?",
-         "ode_impulse_response", "h", 0.23254415793482963},
-    };
-    check_solved(kCases);
-}
-
 // What an asker says about their own work: a result they got, or the
 // precision they want, is no value given, a doubt about it no negation of
 // the question. Values computed apart: five Euler steps of y(1 - y) from 0.2

@@ -331,7 +331,7 @@ READS = {
                    "t": "elapsed_time"},
     },
     K.ode_impulse_response: {
-        "vars": "y(t)", "equations": [[ABC + " = delta(t)"], [ABC + " = 0"]], "given": ["y(0) = 0", "y'(0) = 0"],
+        "vars": "y(t)", "equations": [ABC + " = delta(t)"], "given": ["y(0) = 0", "y'(0) = 0"],
         "asks": ["y(t)"],
         "cues": ["impulse response", "impulse", "delta", "dirac", "hammer", "tap", "taps", "kick", "struck",
                  "mass", "spring", "hit", "initial conditions", "at rest", "displacement"],
