@@ -56,18 +56,19 @@ std::optional<Reading> read_relation(const engine::Engine& engine, const SearchI
     }
     if (std::any_of(relation.excludes.begin(), relation.excludes.end(), said)) return std::nullopt;
 
+    // The symbols given values: their words (description and labels) and kinds.
     std::vector<const pack::SymbolSpec*> given;
-    for (const pack::SymbolSpec& s : relation.symbols)
-        if (s.name != target_symbol.name) given.push_back(&s);
     std::vector<WordSet> words;
     std::vector<const pack::KindSpec*> kinds;
-    for (const pack::SymbolSpec* s : given) {
-        WordSet set = content_word_set(s->desc);
+    for (const pack::SymbolSpec& s : relation.symbols) {
+        if (s.name == target_symbol.name) continue;
+        given.push_back(&s);
+        WordSet set = content_word_set(s.desc);
         for (const auto& [phrase, kr] : pack.labels)
-            if (kr.first == s->kind && kr.second == s->role)
+            if (kr.first == s.kind && kr.second == s.role)
                 for (std::string& w : content_words(phrase)) set.insert(std::move(w));
         words.push_back(std::move(set));
-        auto it = pack.kinds.find(s->kind);
+        auto it = pack.kinds.find(s.kind);
         kinds.push_back(it == pack.kinds.end() ? nullptr : &it->second);
     }
 

@@ -1442,8 +1442,7 @@ namespace {
 // a time: a stated time of that result is the asked point.
 std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl& out) {
     const Declarations& d = s.index.declared;
-    const RoleDecl& role = d.role_of(out);
-    if (!d.time || !has(role.quantities, *d.time)) return std::nullopt;
+    if (!d.time || !has(d.role_of(out).quantities, *d.time)) return std::nullopt;
     for (const std::string& ask : s.decl->asks) {
         const std::size_t open = ask.find('('), close = ask.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close < open) continue;
@@ -2138,11 +2137,10 @@ void place_pending_points(PlaceState& s) {
                     ? std::optional(whole)
                     : std::nullopt;
         }
-        if (!v || !(*v > 0.0)) {
+        if (v && *v > 0.0)
+            put_number(s, *spec, *v);
+        else
             ++s.reading.unread;
-            continue;
-        }
-        put_number(s, *spec, *v);
     }
 }
 
