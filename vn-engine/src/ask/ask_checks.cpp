@@ -233,10 +233,10 @@ std::string asks_for_a_time(const PlaceState& s) {
 
 // The capability's declared results hold a time.
 bool gives_time(const Declarations& d, const CapabilityDecl* c) {
-    if (c == nullptr || !d.time) return false;
-    for (const InputDecl& out : c->computes)
-        if (has(d.role_of(out).quantities, *d.time)) return true;
-    return false;
+    return c != nullptr && d.time &&
+           std::any_of(c->computes.begin(), c->computes.end(), [&](const InputDecl& out) {
+               return has(d.role_of(out).quantities, *d.time);
+           });
 }
 
 // A value stated with a unit that the other capability's input of the same

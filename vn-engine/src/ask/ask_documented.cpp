@@ -30,10 +30,9 @@ bool all_agree(const std::vector<const FormMatch*>& matches, bool outcome) {
 // asked output of the procedure (the form's target when no procedure has the key).
 AskResult form_result(const engine::Engine& engine, const FormMatch& match,
                       std::span<const Token> tokens) {
-    Reading r;
-    r.key = match.form->key;
-    r.inputs = engine::clone_inputs(match.inputs);
-    r.target = match.form->target;
+    Reading r{.key = match.form->key,
+              .inputs = engine::clone_inputs(match.inputs),
+              .target = match.form->target};
     if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key))
         r.target = asked_output(index(engine)->declared, *p, tokens);
     return build_ask_result(engine, std::move(r), "form", {});

@@ -36,6 +36,87 @@ bool written_as_beginning(std::string_view entry, std::span<const std::string> w
                        [&](const std::string& q) { return q.starts_with(w[0]); });
 }
 
+// Reads one relation; none when it is passed over.
+std::optional<Reading> read_relation(const engine::Engine& engine, const SearchIndex& index,
+                                     const pack::Relation& relation, float score,
+                                     const Wording& wording, const WordingTables& tables,
+                                     const AskedQuantity& asked) {
+    const pack::Pack& pack = engine.pack;
+    std::optional<std::size_t> target = asked_symbol(relation, asked);
+    if (!target) return std::nullopt;
+    const pack::SymbolSpec& target_symbol = relation.symbols[*target];
+
+    Reading r{.key = relation.key, .target = target_symbol.name, .score = score};
+    auto said = [&](const std::string& tag) { return wording.tags.count(tag) != 0; };
+    for (const std::string& tag : relation.requires_) {
+        if (said(tag)) continue;
+        std::string shown = tag;
+        std::replace(shown.begin(), shown.end(), '_', ' ');
+        r.doubts.push_back({DoubtKind::SituationUnstated, shown});
+    }
+    if (std::any_of(relation.excludes.begin(), relation.excludes.end(), said)) return std::nullopt;
+
+    // The symbols given values: their words (description and labels) and kinds.
+    std::vector<const pack::SymbolSpec*> given;
+    std::vector<WordSet> words;
+    std::vector<const pack::KindSpec*> kinds;
+    for (const pack::SymbolSpec& s : relation.symbols) {
+        if (s.name == target_symbol.name) continue;
+        given.push_back(&s);
+        WordSet set = content_word_set(s.desc);
+        for (const auto& [phrase, kr] : pack.labels)
+            if (kr.first == s.kind && kr.second == s.role)
+                for (std::string& w : content_words(phrase)) set.insert(std::move(w));
+        words.push_back(std::move(set));
+        auto it = pack.kinds.find(s.kind);
+        kinds.push_back(it == pack.kinds.end() ? nullptr : &it->second);
+    }
+
+    const std::size_t rows = wording.quantities.size();
+    ScoreRows scores(rows, std::vector<float>(given.size(), 0.0f));
+    for (std::size_t q = 0; q < rows; ++q) {
+        const StatedQuantity& quantity = wording.quantities[q];
+        std::size_t same = 0;
+        for (const pack::KindSpec* k : kinds)
+            if (k != nullptr && same_dimension(k->dim, quantity.dimension)) ++same;
+        for (std::size_t c = 0; c < given.size(); ++c) {
+            if (kinds[c] == nullptr || !same_dimension(kinds[c]->dim, quantity.dimension)) continue;
+            scores[q][c] = context_score(quantity.context, words[c], index.idf);
+            if (same == 1) scores[q][c] += 1.0f;
+        }
+    }
+    Assignment a = assign_by_margin(scores, kFormulaMargin);
+    if (!a.rows_left.empty()) return std::nullopt;  // every stated number must be placed
+
+    std::map<std::string, engine::InputValue> placed;
+    for (const auto& [q, c] : a.pairs)
+        placed.insert_or_assign(given[c]->name,
+                                engine::InputValue::str(wording.quantities[q].text));
+    // A phrase that implies a value gives it to the first open symbol of its kind and role.
+    for (const ImpliedTerm& term : tables.implied) {
+        if (!occurs_in(text_words(term.phrase), wording.words)) continue;
+        for (const pack::SymbolSpec* s : given) {
+            if (s->kind != term.kind || s->role != term.role || placed.count(s->name) != 0)
+                continue;
+            placed.insert_or_assign(
+                s->name, engine::InputValue::str(num::float_repr(term.value) + " " + term.unit));
+            break;
+        }
+    }
+    // A symbol left open is needed unless its default holds in this situation.
+    for (const pack::SymbolSpec* s : given)
+        if (placed.count(s->name) == 0 &&
+            (!s->default_value ||
+             std::any_of(s->default_value->unless.begin(), s->default_value->unless.end(), said)))
+            r.needs.push_back(s->name);
+    for (const pack::SymbolSpec& s : relation.symbols)
+        if (auto it = placed.find(s.name); it != placed.end())
+            r.inputs.push_back({s.name, std::move(it->second)});
+    r.doubts.insert(r.doubts.end(), wording.notes.begin(), wording.notes.end());
+    if (auto doubt = asked_word_doubt(target_symbol, asked)) r.doubts.push_back(std::move(*doubt));
+    return r;
+}
+
 }  // namespace
 
 WordingTables read_wording_tables(const json::Value& terms) {
@@ -177,93 +258,6 @@ std::optional<Doubt> asked_word_doubt(const pack::SymbolSpec& symbol, const Aske
             return Doubt{DoubtKind::AskedNotPart, w, symbol.desc};
     return std::nullopt;
 }
-
-namespace {
-
-// Reads one relation; none when it is passed over.
-std::optional<Reading> read_relation(const engine::Engine& engine, const SearchIndex& index,
-                                     const pack::Relation& relation, float score,
-                                     const Wording& wording, const WordingTables& tables,
-                                     const AskedQuantity& asked) {
-    const pack::Pack& pack = engine.pack;
-    std::optional<std::size_t> target = asked_symbol(relation, asked);
-    if (!target) return std::nullopt;
-    const pack::SymbolSpec& target_symbol = relation.symbols[*target];
-
-    Reading r;
-    r.key = relation.key;
-    r.target = target_symbol.name;
-    r.score = score;
-    auto said = [&](const std::string& tag) { return wording.tags.count(tag) != 0; };
-    for (const std::string& tag : relation.requires_) {
-        if (said(tag)) continue;
-        std::string shown = tag;
-        std::replace(shown.begin(), shown.end(), '_', ' ');
-        r.doubts.push_back({DoubtKind::SituationUnstated, shown});
-    }
-    if (std::any_of(relation.excludes.begin(), relation.excludes.end(), said)) return std::nullopt;
-
-    std::vector<const pack::SymbolSpec*> given;
-    for (const pack::SymbolSpec& s : relation.symbols)
-        if (s.name != target_symbol.name) given.push_back(&s);
-    std::vector<WordSet> words;
-    std::vector<const pack::KindSpec*> kinds;
-    for (const pack::SymbolSpec* s : given) {
-        WordSet set = content_word_set(s->desc);
-        for (const auto& [phrase, kr] : pack.labels)
-            if (kr.first == s->kind && kr.second == s->role)
-                for (std::string& w : content_words(phrase)) set.insert(std::move(w));
-        words.push_back(std::move(set));
-        auto it = pack.kinds.find(s->kind);
-        kinds.push_back(it == pack.kinds.end() ? nullptr : &it->second);
-    }
-
-    const std::size_t rows = wording.quantities.size();
-    ScoreRows scores(rows, std::vector<float>(given.size(), 0.0f));
-    for (std::size_t q = 0; q < rows; ++q) {
-        const StatedQuantity& quantity = wording.quantities[q];
-        std::size_t same = 0;
-        for (const pack::KindSpec* k : kinds)
-            if (k != nullptr && same_dimension(k->dim, quantity.dimension)) ++same;
-        for (std::size_t c = 0; c < given.size(); ++c) {
-            if (kinds[c] == nullptr || !same_dimension(kinds[c]->dim, quantity.dimension)) continue;
-            scores[q][c] = context_score(quantity.context, words[c], index.idf);
-            if (same == 1) scores[q][c] += 1.0f;
-        }
-    }
-    Assignment a = assign_by_margin(scores, kFormulaMargin);
-    if (!a.rows_left.empty()) return std::nullopt;  // every stated number must be placed
-
-    std::map<std::string, engine::InputValue> placed;
-    for (const auto& [q, c] : a.pairs)
-        placed.insert_or_assign(given[c]->name,
-                                engine::InputValue::str(wording.quantities[q].text));
-    // A phrase that implies a value gives it to the first open symbol of its kind and role.
-    for (const ImpliedTerm& term : tables.implied) {
-        if (!occurs_in(text_words(term.phrase), wording.words)) continue;
-        for (const pack::SymbolSpec* s : given) {
-            if (s->kind != term.kind || s->role != term.role || placed.count(s->name) != 0)
-                continue;
-            placed.insert_or_assign(
-                s->name, engine::InputValue::str(num::float_repr(term.value) + " " + term.unit));
-            break;
-        }
-    }
-    // A symbol left open is needed unless its default holds in this situation.
-    for (const pack::SymbolSpec* s : given)
-        if (placed.count(s->name) == 0 &&
-            (!s->default_value ||
-             std::any_of(s->default_value->unless.begin(), s->default_value->unless.end(), said)))
-            r.needs.push_back(s->name);
-    for (const pack::SymbolSpec& s : relation.symbols)
-        if (auto it = placed.find(s.name); it != placed.end())
-            r.inputs.push_back({s.name, std::move(it->second)});
-    r.doubts.insert(r.doubts.end(), wording.notes.begin(), wording.notes.end());
-    if (auto doubt = asked_word_doubt(target_symbol, asked)) r.doubts.push_back(std::move(*doubt));
-    return r;
-}
-
-}  // namespace
 
 WordingReadings read_wording(const engine::Engine& engine, const SearchIndex& index,
                              std::span<const Token> tokens,

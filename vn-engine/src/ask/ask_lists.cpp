@@ -185,10 +185,7 @@ void place_choices(PlaceState& s) {
         auto named = [&](const std::string& choice, std::size_t least) {
             if (const std::vector<Phrase>* names = choice_names_of(s.index.declared, choice))
                 for (const Phrase& name : *names)
-                    if (name.size() >= least &&
-                        std::search(words.begin(), words.end(), name.begin(), name.end()) !=
-                            words.end())
-                        return true;
+                    if (name.size() >= least && occurs_in(name, words)) return true;
             return false;
         };
         // The choices the first way that finds any finds, in declaration order.

@@ -45,29 +45,6 @@ bool is_declared_unit(const PlaceState& s, std::string_view lower) {
            (n.size() > 1 && d.declares_unit_word(n));
 }
 
-}  // namespace
-
-bool names_a_count(const PlaceState& s, std::span<const Token> t, std::size_t after,
-                   std::size_t words, bool any_role) {
-    const Declarations& d = s.index.declared;
-    std::size_t content = 0;
-    for (std::size_t j = after; j < t.size() && content < words; ++j) {
-        if (t[j].kind != TokenKind::Word) break;
-        if (any_role && is_declared_unit(s, t[j].lower)) return true;
-        const std::string n = normalize_word(t[j].lower);
-        if (is_stop_word(n)) continue;
-        ++content;
-        for (const RoleDecl& role : d.roles)
-            for (const CuePhrase& cue : role.cues)
-                if (any_role ? has(cue.words, n)
-                             : d.counts(role) && cue.words.size() == 1 && cue.words[0] == n)
-                    return true;
-    }
-    return false;
-}
-
-namespace {
-
 // One to three digits without a leading zero (the first group of "12,500"),
 // or exactly three digits (a later group).
 bool is_digit_group(std::string_view text, bool later) {
@@ -293,6 +270,25 @@ void fold_written_numbers(PlaceState& s) {
     s.used = std::move(f.used);
     s.soft = std::move(f.soft);
     s.worded = std::move(f.worded);
+}
+
+bool names_a_count(const PlaceState& s, std::span<const Token> t, std::size_t after,
+                   std::size_t words, bool any_role) {
+    const Declarations& d = s.index.declared;
+    std::size_t content = 0;
+    for (std::size_t j = after; j < t.size() && content < words; ++j) {
+        if (t[j].kind != TokenKind::Word) break;
+        if (any_role && is_declared_unit(s, t[j].lower)) return true;
+        const std::string n = normalize_word(t[j].lower);
+        if (is_stop_word(n)) continue;
+        ++content;
+        for (const RoleDecl& role : d.roles)
+            for (const CuePhrase& cue : role.cues)
+                if (any_role ? has(cue.words, n)
+                             : d.counts(role) && cue.words.size() == 1 && cue.words[0] == n)
+                    return true;
+    }
+    return false;
 }
 
 }  // namespace ask

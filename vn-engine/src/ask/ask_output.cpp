@@ -117,9 +117,8 @@ std::uint64_t extra_words(const pack::OutputSpec& out, const WordSet& asked) {
 std::optional<std::string> asked_output(const Declarations& declared,
                                         const pack::Procedure& procedure,
                                         std::span<const Token> tokens) {
-    std::optional<std::string> found = words_asked_output(declared, procedure, tokens);
-    if (!found) found = how_question_output(declared, procedure, tokens);
-    return found;
+    if (auto found = words_asked_output(declared, procedure, tokens)) return found;
+    return how_question_output(declared, procedure, tokens);
 }
 
 std::optional<std::string> words_asked_output(const Declarations& declared,

@@ -47,6 +47,22 @@ constexpr std::string_view kDoubtTexts[] = {
 };
 static_assert(std::size(kDoubtTexts) == static_cast<std::size_t>(DoubtKind::AskedNotPart) + 1);
 
+json::Value texts_json(std::span<const std::string> texts) {
+    json::Value out = json::Value::array();
+    for (const std::string& t : texts) out.push_back(json::Value::string(t));
+    return out;
+}
+
+json::Value inputs_json(std::span<const engine::NamedInput> inputs) {
+    json::Value out = json::Value::object();
+    for (const engine::NamedInput& in : inputs) out.set(in.name, input_value_to_json(in.value));
+    return out;
+}
+
+json::Value optional_text(const std::optional<std::string>& text) {
+    return text ? json::Value::string(*text) : json::Value::null();
+}
+
 }  // namespace
 
 std::string Doubt::text() const {
@@ -162,26 +178,6 @@ json::Value alternatives_json(std::span<const Alternative> alternatives) {
     }
     return out;
 }
-
-namespace {
-
-json::Value texts_json(std::span<const std::string> texts) {
-    json::Value out = json::Value::array();
-    for (const std::string& t : texts) out.push_back(json::Value::string(t));
-    return out;
-}
-
-json::Value inputs_json(std::span<const engine::NamedInput> inputs) {
-    json::Value out = json::Value::object();
-    for (const engine::NamedInput& in : inputs) out.set(in.name, input_value_to_json(in.value));
-    return out;
-}
-
-json::Value optional_text(const std::optional<std::string>& text) {
-    return text ? json::Value::string(*text) : json::Value::null();
-}
-
-}  // namespace
 
 json::Value result_to_json(const AskResult& result) {
     json::Value r = json::Value::object();

@@ -156,11 +156,10 @@ std::optional<PerUnit> unit_it_is_per(const Declarations& declared, std::span<co
         if (auto u = units::parse_unit(text); u.ok())
             by = PerUnit{i + 1, u.value().dim, u.value().factor};
     }
-    if (by) return by;
+    if (by || !(at + 2 < t.size() && declared.is(WordClass::Per, t[at + 1].lower))) return by;
     auto a = unit_dim(declared, t, at);
-    if (!a || !(at + 2 < t.size() && declared.is(WordClass::Per, t[at + 1].lower))) return by;
     auto b = unit_dim(declared, t, at + 2);
-    if (!b) return by;
+    if (!a || !b) return by;
     units::DimensionVector dim = a->first;
     for (std::size_t i = 0; i < dim.e.size(); ++i) dim.e[i].num -= b->first.e[i].num;
     return PerUnit{at + 3, dim, a->second / b->second};
@@ -313,15 +312,15 @@ bool is_expression_role(const Declarations& d, const RoleDecl& role) {
                        [&](std::size_t k) { return d.quantities[k].name == "expression"; });
 }
 
-// The quantities a role takes.
+// True when the role takes the number x read as q: a count only a whole
+// number, a role that is never zero or negative only a positive one, a
+// percentage only a role of a percent quantity; a plain number any role.
 bool role_takes(const Declarations& d, const RoleDecl& role, const NumberQuantity& q, double x) {
-    bool percent = false;
-    for (std::size_t k : role.quantities) percent = percent || d.quantities[k].percent;
     if (d.counts(role) && (!is_whole(x) || q.percent)) return false;
-    // A role that is never zero or negative takes no such number.
     if (role.positive && !(x > 0.0)) return false;
-    if (q.percent) return percent;
-    // A plain number fits any role.
+    if (q.percent)
+        return std::any_of(role.quantities.begin(), role.quantities.end(),
+                           [&](std::size_t k) { return d.quantities[k].percent; });
     return !q.quantity || role_has_quantity(d, role, *q.quantity);
 }
 
@@ -413,11 +412,22 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
     return total;
 }
 
-// The first of the phrases that stands anywhere in the stream, if any.
 const Phrase* said_phrase(std::span<const StreamWord> stream, const std::vector<Phrase>& phrases) {
     for (const Phrase& p : phrases)
         if (phrase_in(stream, p)) return &p;
     return nullptr;
+}
+
+// A value the reading cannot take: a number nothing placed, or a piece of
+// mathematics nothing read.
+void note_unread(PlaceState& s, DoubtKind kind, std::string word) {
+    ++s.reading.unread;
+    s.reading.doubts.push_back({kind, std::move(word)});
+}
+
+// Marks the number at token k used, with the tokens of its unit.
+void use_number(PlaceState& s, std::size_t k) {
+    use_tokens(s, k, k + 1 + number_quantity(s.index.declared, s.tokens(), k).tokens);
 }
 
 void put_number(PlaceState& s, const pack::InputSpec& in, double x) {
@@ -427,7 +437,6 @@ void put_number(PlaceState& s, const pack::InputSpec& in, double x) {
                     : engine::InputValue::real(x));
 }
 
-// The number placed for a name, if any.
 std::optional<double> placed_number_of(const PlaceState& s, const std::string& name) {
     auto it = s.placed.find(name);
     return it == s.placed.end() ? std::nullopt : placed_number(it->second);
@@ -491,11 +500,9 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
             if (auto u = units::parse_unit(piece); u.ok())
                 shares = shares || share_base(u.value().dim, dim);
         if (!shares) continue;
-        if (std::fabs(q.factor - 1.0) <= 1e-12) {
-            si = true;
-        } else if (q.unit != unit) {
-            return false;
-        }
+        const bool in_si = std::fabs(q.factor - 1.0) <= 1e-12;
+        if (!in_si && q.unit != unit) return false;
+        si = si || in_si;
     }
     return si;
 }
@@ -651,10 +658,7 @@ void read_written_math(PlaceState& s) {
             s.used[t] = true;
             if (s.words[t].kind == TokenKind::Word) s.formula_words.insert(s.words[t].lower);
         }
-        if (counted) {
-            ++s.reading.unread;
-            s.reading.doubts.push_back({DoubtKind::EquationUnread, p.written});
-        }
+        if (counted) note_unread(s, DoubtKind::EquationUnread, p.written);
     }
     const std::vector<std::string> broken = sign_breaks(m, *s.decl, s.index.declared);
     for (const auto& [kind, items] : {std::pair{DoubtKind::PartDropped, &m.dropped},
@@ -665,17 +669,15 @@ void read_written_math(PlaceState& s) {
     for (const MatchedValue& v : m.values) {
         const pack::InputSpec* in = input_named(s.procedure, v.input);
         if (in == nullptr) continue;
-        if (v.number) {
-            if (is_number_type(in->input_type())) {
-                put_number(s, *in, *v.number);
-            } else if (in->input_type() == pack::InputType::Text) {
-                s.placed.insert_or_assign(in->symbol,
-                                          engine::InputValue::str(shortest_text(*v.number)));
-            }
-        } else if (!v.list.is_null()) {
-            s.placed.insert_or_assign(in->symbol, engine::InputValue::json(v.list));
-        } else {
-            s.placed.insert_or_assign(in->symbol, engine::InputValue::str(v.text));
+        if (v.number && is_number_type(in->input_type())) {
+            put_number(s, *in, *v.number);
+        } else if (v.number && in->input_type() == pack::InputType::Text) {
+            s.placed.insert_or_assign(in->symbol,
+                                      engine::InputValue::str(shortest_text(*v.number)));
+        } else if (!v.number) {
+            s.placed.insert_or_assign(in->symbol, v.list.is_null()
+                                                      ? engine::InputValue::str(v.text)
+                                                      : engine::InputValue::json(v.list));
         }
     }
     s.equation_read = m.equations > 0 && m.dropped.empty();
@@ -754,9 +756,10 @@ std::optional<std::vector<double>> list_numbers(const Token& t, char open) {
 
 // Binds the declared names to the written numbers: a declared number must
 // be written as itself; a name of an input takes the number.
+using BoundValues = std::vector<std::pair<const pack::InputSpec*, double>>;
+
 bool bind_items(PlaceState& s, const std::vector<std::string>& names,
-                const std::vector<double>& values,
-                std::vector<std::pair<const pack::InputSpec*, double>>& out) {
+                const std::vector<double>& values, BoundValues& out) {
     if (names.size() != values.size()) return false;
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (const pack::InputSpec* in = input_named(s.procedure, names[k]))
@@ -766,8 +769,6 @@ bool bind_items(PlaceState& s, const std::vector<std::string>& names,
     }
     return true;
 }
-
-using BoundValues = std::vector<std::pair<const pack::InputSpec*, double>>;
 
 // An asked point "(t, y)", or the point of an asked value of several
 // variables ("u(x, y)"): a pair written in brackets ("at (1.5, 1)").
@@ -849,7 +850,7 @@ bool place_interval_ranges(PlaceState& s, const std::vector<std::vector<std::str
         spans.emplace_back(k, last);
         side_read[side] = true;
     }
-    if (!std::all_of(side_read.begin(), side_read.end(), [](bool b) { return b; })) return false;
+    if (has(side_read, false)) return false;
     for (const auto& [in, x] : bound) put_number(s, *in, x);
     for (const auto& [from, to] : spans) use_tokens(s, from, to + 1);
     return true;
@@ -1045,35 +1046,6 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
     return found;
 }
 
-}  // namespace
-
-void place_declared_shapes(PlaceState& s) {
-    if (s.decl == nullptr) return;
-    place_asked_pair(s);
-    if (!s.decl->interval.empty()) {
-        const std::vector<std::vector<std::string>> sides = interval_sides(s.decl->interval);
-        if (!place_interval_ranges(s, sides)) place_interval_brackets(s, sides);
-    }
-    place_asked_index(s);
-}
-
-std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<const Token> tokens,
-                                               const std::vector<bool>& used) {
-    std::vector<StatedCondition> out;
-    if (d.conditions.empty()) return out;
-    std::vector<StreamWord> stream = word_stream(tokens);
-    for (std::size_t at = 0; at < stream.size();) {
-        std::optional<StatedCondition> found;
-        for (const ConditionShape& shape : d.conditions)
-            if ((found = condition_at(d, tokens, used, stream, at, shape))) break;
-        at = found ? std::max(found->end, at + 1) : at + 1;
-        if (found) out.push_back(*found);
-    }
-    return out;
-}
-
-namespace {
-
 // The start said per numbered component ("10 kg in tank 1 and none in tank
 // 2"): every value in the components' order, each before a word and its
 // component's number; anything less says too little to tell which is whose.
@@ -1099,8 +1071,7 @@ bool numbered_start(PlaceState& s, std::size_t n, json::Value& values) {
         values = json::Value::array();
         return false;
     }
-    for (std::size_t k : taken)
-        use_tokens(s, k, k + 1 + number_quantity(s.index.declared, t, k).tokens);
+    for (std::size_t k : taken) use_number(s, k);
     // A component named again ("how much is in tank 1") is no value.
     for (std::size_t k = 1; k < t.size(); ++k)
         if (t[k].kind == TokenKind::Number && t[k].value >= 1.0 &&
@@ -1180,6 +1151,31 @@ bool lettered_start(PlaceState& s, std::size_t n, json::Value& values) {
 
 }  // namespace
 
+void place_declared_shapes(PlaceState& s) {
+    if (s.decl == nullptr) return;
+    place_asked_pair(s);
+    if (!s.decl->interval.empty()) {
+        const std::vector<std::vector<std::string>> sides = interval_sides(s.decl->interval);
+        if (!place_interval_ranges(s, sides)) place_interval_brackets(s, sides);
+    }
+    place_asked_index(s);
+}
+
+std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<const Token> tokens,
+                                               const std::vector<bool>& used) {
+    std::vector<StatedCondition> out;
+    if (d.conditions.empty()) return out;
+    std::vector<StreamWord> stream = word_stream(tokens);
+    for (std::size_t at = 0; at < stream.size();) {
+        std::optional<StatedCondition> found;
+        for (const ConditionShape& shape : d.conditions)
+            if ((found = condition_at(d, tokens, used, stream, at, shape))) break;
+        at = found ? std::max(found->end, at + 1) : at + 1;
+        if (found) out.push_back(*found);
+    }
+    return out;
+}
+
 void place_vector_start(PlaceState& s) {
     if (s.decl == nullptr || !s.equation_read) return;
     const std::vector<std::string> letters = unknown_letters(*s.decl).letters;
@@ -1217,15 +1213,12 @@ void place_stated_conditions(PlaceState& s) {
         return !c.filled && c.time != nullptr;
     });
     if (open_timed >= 2 && stated_list.size() == 1) return;
+    auto stated = [&](std::size_t k) {
+        return role_value(s, number_quantity(d, t, k), t[k].value, false);
+    };
     for (const StatedCondition& found : stated_list) {
-        NumberQuantity vq = number_quantity(d, t, found.value);
-        double value = role_value(s, vq, t[found.value].value, false);
-        double time = found.at;
-        NumberQuantity tq;
-        if (found.time) {
-            tq = number_quantity(d, t, *found.time);
-            time = role_value(s, tq, t[*found.time].value, false);
-        }
+        const double value = stated(found.value);
+        const double time = found.time ? stated(*found.time) : found.at;
         // A value at a fixed time goes to its condition; any other to the next
         // condition whose time is an input.
         ConditionSlot* slot = nullptr;
@@ -1241,8 +1234,8 @@ void place_stated_conditions(PlaceState& s) {
             put_number(s, *slot->time, time);
             s.timed_read = true;
         }
-        use_tokens(s, found.value, found.value + vq.tokens + 1);
-        if (found.time) use_tokens(s, *found.time, *found.time + tq.tokens + 1);
+        use_number(s, found.value);
+        if (found.time) use_number(s, *found.time);
     }
     // The asked value at a fixed time ("y(0)") said in words ("the count on
     // day 0"): a time of that value is its point, no value.
@@ -1365,8 +1358,7 @@ bool place_link_at(PlaceState& s, const pack::InputSpec& spec, const InputDecl& 
     if (!v) return false;
     put_number(s, spec, *v);
     use_link(s, *l);
-    for (std::size_t j : terms.stated_at)
-        use_tokens(s, j, j + 1 + number_quantity(s.index.declared, t, j).tokens);
+    for (std::size_t j : terms.stated_at) use_number(s, j);
     return true;
 }
 
@@ -1378,13 +1370,11 @@ void place_assumed_values(PlaceState& s) {
     std::vector<StreamWord> stream = word_stream(t);
     // A number inside the capability's own name as the question says it
     // ("period 2 cycle", "2-cycle") is no value.
-    for (const Phrase& cue : s.decl->cues) {
-        if (cue.size() < 2) continue;
-        for (std::size_t at = 0; at < stream.size(); ++at)
+    for (const Phrase& cue : s.decl->cues)
+        for (std::size_t at = 0; at < stream.size() && cue.size() >= 2; ++at)
             if (phrase_at(stream, at, cue))
                 for (std::size_t k = at; k < at + cue.size(); ++k)
                     if (stream[k].number) s.used[stream[k].token] = true;
-    }
     for (const AssumedDecl& assumed : s.decl->assumes)
         for (const LinkPhrase& phrase : assumed.phrases)
             for (std::size_t at = 0; at < stream.size(); ++at)
@@ -1452,8 +1442,7 @@ namespace {
 // a time: a stated time of that result is the asked point.
 std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl& out) {
     const Declarations& d = s.index.declared;
-    const RoleDecl& role = d.role_of(out);
-    if (!d.time || !has(role.quantities, *d.time)) return std::nullopt;
+    if (!d.time || !has(d.role_of(out).quantities, *d.time)) return std::nullopt;
     for (const std::string& ask : s.decl->asks) {
         const std::size_t open = ask.find('('), close = ask.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close < open) continue;
@@ -1688,9 +1677,9 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
     }
     // An ordinal alone ("the 2nd one") for the one count left open; a lone "one" is no value.
     if (hard_left.empty() && a.rows_left.size() == 1 && required_left.size() == 1 &&
-        !s.worded[table.rows[a.rows_left[0]].position]) {
-        if (d.counts(d.role_of(*open[required_left[0]]))) hard_left.push_back(a.rows_left[0]);
-    }
+        !s.worded[table.rows[a.rows_left[0]].position] &&
+        d.counts(d.role_of(*open[required_left[0]])))
+        hard_left.push_back(a.rows_left[0]);
     if (hard_left.size() != 1 || required_left.size() != 1) return;
     const RoleTable::Row& row = table.rows[hard_left[0]];
     const InputDecl& in = *open[required_left[0]];
@@ -1734,7 +1723,7 @@ void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a
         const RoleTable::Row& row = table.rows[r];
         const InputDecl& in = *table.open[c];
         if (table.computed(c)) {
-            use_tokens(s, row.position, row.position + row.q.tokens + 1);
+            use_number(s, row.position);
             // The time the capability reaches at its asked point ("after 5
             // years" for y(t0 + n*h)) states that point: the inputs it
             // depends on are solved for it.
@@ -1743,8 +1732,7 @@ void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a
                     {*point, role_value(s, row.q, t[row.position].value, false), 0});
                 continue;
             }
-            ++s.reading.unread;
-            s.reading.doubts.push_back({DoubtKind::ComputedGiven, in.symbol});
+            note_unread(s, DoubtKind::ComputedGiven, in.symbol);
             continue;
         }
         const pack::InputSpec* spec = input_named(s.procedure, in.symbol);
@@ -1758,7 +1746,7 @@ void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a
             put_number(s, *spec, role_value(s, row.q, t[row.position].value, decrease));
             if (row.q.quantity) s.unit_quantity[in.symbol] = *row.q.quantity;
         }
-        use_tokens(s, row.position, row.position + row.q.tokens + 1);
+        use_number(s, row.position);
     }
 }
 
@@ -1790,7 +1778,7 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
                 if (std::fabs(*x - said) <= 1e-9 * std::max(1.0, std::fabs(said))) again = true;
             }
         if (again)
-            use_tokens(s, row.position, row.position + row.q.tokens + 1);
+            use_number(s, row.position);
         else
             ++s.reading.unread;
     }
@@ -1943,11 +1931,9 @@ void note_unread_terms(PlaceState& s) {
                 unknown_letter = unknown_letter || has(unknowns.letters, n);
         if (!unknown_letter) continue;
         use_tokens(s, term.start, term.end);
-        ++s.reading.unread;
-        s.reading.doubts.push_back(
-            {DoubtKind::EquationUnread,
-             term.piece ? s.question.math[*term.piece].written
-                        : s.tokens()[term.start].text + s.tokens()[term.start + 1].text});
+        note_unread(s, DoubtKind::EquationUnread,
+                    term.piece ? s.question.math[*term.piece].written
+                               : s.tokens()[term.start].text + s.tokens()[term.start + 1].text);
     }
 }
 
@@ -1971,8 +1957,7 @@ void note_unread_expressions(PlaceState& s) {
             continue;
         if (!tokens_free(s, p.start, p.end)) continue;
         use_tokens(s, p.start, p.end);
-        ++s.reading.unread;
-        s.reading.doubts.push_back({DoubtKind::EquationUnread, p.written});
+        note_unread(s, DoubtKind::EquationUnread, p.written);
     }
 }
 
@@ -2152,11 +2137,10 @@ void place_pending_points(PlaceState& s) {
                     ? std::optional(whole)
                     : std::nullopt;
         }
-        if (!v || !(*v > 0.0)) {
+        if (v && *v > 0.0)
+            put_number(s, *spec, *v);
+        else
             ++s.reading.unread;
-            continue;
-        }
-        put_number(s, *spec, *v);
     }
 }
 
