@@ -17,8 +17,9 @@
 //     tutor_halves.txt, a sixth one (tutor_values.py), textbook.jsonl with
 //     textbook_halves.txt, a seventh one (textbook_values.py),
 //     practice.jsonl with practice_halves.txt, an eighth one
-//     (practice_values.py), and forum.jsonl with forum_halves.txt, a ninth
-//     one (forum_values.py);
+//     (practice_values.py), forum.jsonl with forum_halves.txt, a ninth
+//     one (forum_values.py), and review.jsonl with review_halves.txt, a
+//     tenth one (review_values.py);
 //   - outside.jsonl, questions about something the model does not do.
 // A question is read whole when the reader names the expected capability,
 // places every stated value right (and nothing else), and answers with the
@@ -541,6 +542,19 @@ constexpr std::size_t kForumMostWrong = 0;
 
 TEST(StudentQuestions, Forum) {
     expect_written_apart("forum", "forum", 154, kForumHeldPercent, kForumMostWrong);
+}
+
+// A tenth table written apart, as questions of a revision session (review
+// sheet items, worked examples from class, a student's what-if follow-ups,
+// office-hours and lab questions with measured data and units), two for
+// every capability in the same five styles (review_values.py computes its
+// expected results); its held half is counted, never read (its opened
+// questions count with the tune half). The level at the last measurement.
+constexpr double kReviewHeldPercent = 57.7;
+constexpr std::size_t kReviewMostWrong = 3;
+
+TEST(StudentQuestions, Review) {
+    expect_written_apart("review", "review", 154, kReviewHeldPercent, kReviewMostWrong);
 }
 
 // Questions the reader once read wrongly: each is read right, or not
