@@ -913,5 +913,31 @@ TEST(AskWholeQuestion, TheAskersOwnResultsAndDoubtsAreAsides) {
     check_solved(kCases);
 }
 
+// Notation of typed sheets: prime and dot characters, a question's label
+// ("Example 8.", "Sheet item 4 -", "Q7:") that is no value, the unknown's
+// own letter given the value a time is asked for ("at what t is T = 50"),
+// and an impulse response asked by its name h. Values computed apart:
+// e^(-t)(cos 2t + sin(2t)/2) at 0.5; sqrt(3 * 27); ln(70/30)/0.1; ln(50/30)/2;
+// 3e; e^(-1) - e^(-1.5).
+TEST(AskWholeQuestion, TypedSheetNotationAndLabels) {
+    const WholeCase kCases[] = {
+        {"y\u2033 + 2y\u2032 + 5y = 0, y(0) = 1, y\u2032(0) = 0. y(0.5) = ?",
+         "second_order_homogeneous_ivp", "y", 0.5828988897947462},
+        {"\u1e8b = 10(y \u2212 x), \u1e8f = 28x \u2212 y \u2212 xz, \u017c = xy \u2212 3z. "
+         "Equilibria? x of C\u207a?",
+         "lorenz_equilibria", "x_c", 9.0},
+        {"dT/dt = \u22120.1(T \u2212 20), T(0) = 90. At what t is T = 50?", "newton_cooling_time",
+         "t", 8.472978603872036},
+        {"Example 8. A thermometer reading 80\u00b0F is carried outside where the air is "
+         "30\u00b0F. Two minutes later it reads 60\u00b0F. Find the cooling constant k.",
+         "newton_cooling_constant", "k", 0.2554128118829953},
+        {"Sheet item 4 - dy/dt = 0.5y, y(0) = 3: y(2)?", "exponential_growth_value", "y",
+         8.154845485377136},
+        {"Q7: impulse response of y'' + 5y' + 6y, h(0.5)?", "ode_impulse_response", "h",
+         0.1447492810230125},
+    };
+    check_read_whole(kCases);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -255,7 +255,7 @@ ROLES = {
     "target_temperature": {"quantity": "temperature",
                            "cues": ["reach", "reaches", "until", "till", "cool to", "cools to", "drop to",
                                     "drops to", "down to", "target", "become", "becomes", "get to", "hit",
-                                    "when is"]},
+                                    "when is", "what t is", "what time is"]},
     "measured_temperature": {"quantity": "temperature",
                              "cues": ["to", "later", "after", "drops to", "dropped to", "cooled to",
                                       "cools to", "measured", "reads", "is now", "falls to", "fell to",
@@ -285,7 +285,7 @@ ROLES = {
     "target_value": {"quantity": ["number", "count", "mass", "concentration"], "links": ["part_of_start"],
                      "cues": ["reach", "reaches", "until", "till", "to {}", "become", "becomes", "grow to",
                               "get to", "hit", "target", "worth", "double to", "grows to", "down to",
-                              "when is"]},
+                              "when is", "what t is", "what time is"]},
     "measured_value": {"quantity": ["number", "count", "mass", "concentration"],
                        "cues": ["at", "value", "then", "and"]},
     "carrying_capacity": {"sign": "positive", "quantity": ["count", "mass"],
@@ -395,7 +395,8 @@ ROLES = {
     "width": {"sign": "positive", "quantity": "length", "cues": ["width", "wide", "a"], "links": ["side"]},
     "height": {"sign": "positive", "quantity": "length", "cues": ["height", "tall", "high", "b"]},
     "term_count": {"sign": "positive", "quantity": "count", "cues": ["terms", "term", "partial sum", "modes", "n"]},
-    "eigen_index": {"sign": "positive", "quantity": "count", "cues": ["eigenvalue", "eigenvalues", "mode", "index", "n"],
+    "eigen_index": {"sign": "positive", "quantity": "count", "cues": ["eigenvalue", "eigenvalues", "mode", "index", "n",
+                                                                  "root", "roots"],
                     "implied": [{"phrases": ["smallest eigenvalue", "lowest eigenvalue", "first eigenvalue",
                                              "smallest positive eigenvalue", "least eigenvalue",
                                              "fundamental mode"], "value": 1}]},
@@ -563,7 +564,9 @@ ASKING = [
 # book"); "reported", phrases after which a number is the asker's own
 # result, no value given ("I get around 55", "my program prints 0.2889");
 # "precision", words after a number that say how precisely the answer is
-# asked ("to 6 decimals", "4 significant figures"), no value given either.
+# asked ("to 6 decimals", "4 significant figures"), no value given either;
+# "label", words that with the number after them label a question on a sheet
+# or in a lecture ("Example 3.", "Sheet item 7 -", "Review Q14:"), no value.
 WORDS = {
     "alternative": ["or not", "or no"],
     "purpose": ["so", "such that"],
@@ -593,6 +596,8 @@ WORDS = {
                  "my code gives", "my result", "prints", "the book says", "the book gives"],
     "precision": ["decimals", "decimal places", "places", "dp", "d.p.", "significant figures",
                   "significant digits", "sig figs", "sig fig", "sf", "s.f."],
+    "label": ["example", "exercise", "problem", "question", "q", "item", "sheet", "review", "ex",
+              "task", "homework", "hw"],
 }
 
 # The words by which the reader finds the asked clause and reads a noun phrase
@@ -610,7 +615,7 @@ WORDS = {
 # zero before the time it starts at ("sin(t - 2) at t = 2 and zero before").
 WORDS.update({
     "asking verb": ["how", "what", "what's", "whats", "find", "give", "which", "state", "obtain",
-                    "compute", "express", "predict", "estimate", "evaluate", "calculate",
+                    "compute", "express", "predict", "estimate", "evaluate", "calculate", "need",
                     "determine"],
     "opener": ["verify", "check", "show", "prove", "decide", "test", "confirm", "is", "are",
                "does", "do", "can", "will", "would", "should", "could", "if", "given",

@@ -332,7 +332,7 @@ READS = {
     },
     K.ode_impulse_response: {
         "vars": "y(t)", "equations": [ABC + " = delta(t)"], "given": ["y(0) = 0", "y'(0) = 0"],
-        "asks": ["y(t)"],
+        "asks": ["y(t)", "h(t)"],
         "cues": ["impulse response", "impulse", "delta", "dirac", "hammer", "tap", "taps", "kick", "struck",
                  "mass", "spring", "hit", "initial conditions", "at rest", "displacement"],
         "assumes": [{"phrases": ["{} initial conditions", "initial conditions {}", "initial conditions are {}"],
@@ -400,7 +400,8 @@ READS = {
     },
     K.crank_nicolson_steps: {
         "vars": "u(x, t)", "equations": ["u_t = u_xx"],
-        "cues": ["crank-nicolson", "crank", "nicolson", "implicit scheme", "rod", "grid"],
+        "cues": ["crank-nicolson", "crank", "nicolson", "implicit scheme", "rod", "grid", "implicit",
+                 "trapezoidal", "explicit and implicit"],
         "assumes": [ENDS_AT_ZERO],
         "inputs": {"u": "grid_values", "r": "mesh_ratio", "n": "step_count"},
     },

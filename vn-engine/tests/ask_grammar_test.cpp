@@ -29,7 +29,8 @@ const ask::Declarations& declared() {
             "spellings": {"halflife": "half-life", "eigen value": "eigenvalue"},
             "words": {"zero before": ["before", "otherwise", "earlier"],
                       "clause verb": ["do", "does"], "reported": ["i get", "prints"],
-                      "precision": ["decimals", "decimal places"]}})");
+                      "precision": ["decimals", "decimal places"],
+                      "label": ["example", "q", "item", "sheet", "review", "problem"]}})");
         EXPECT_TRUE(table.ok());
         return new ask::Declarations(ask::read_declarations(table.value()));
     }();
@@ -92,6 +93,12 @@ TEST(AskGrammar, WrittenFormsReadAsPlainTokens) {
         // between two values.
         {"I get 0.2889 but what do I get after 4 steps", "I get but what do I get after 4 steps"},
         {"y(1) to 6 decimals, 4 decimal places", "y ( 1 ) to decimals , decimal places"},
+        // A question's label: its words, its number and a dash or colon after
+        // it, a part's letter glued to the number; a label word with no number
+        // is a word.
+        {"Sheet item 7 - dy/dt = 2y", "dy / dt = 2 y"},
+        {"Example 3. Review Q14: k = 2; review #21 - y", ". k = 2 ; y"},
+        {"the review sheet had y(0) = 2 (problem 3b)", "the review sheet had y ( 0 ) = 2 ( )"},
         {"this 3x3 system, a 2 x 2 one; x1' = -x1 + 2x2",
          "this system , a one ; x1 ' = - x1 + 2 x2"},
         {"cools 95 °C -> 70 °C", "cools from 95 ° C to 70 ° C"},

@@ -44,6 +44,11 @@ constexpr Case kCases[] = {
      "-infinity < x < infinity, t >= 0, a * b"},
     {"$\\Delta x = 0.1$, \\text{with } h", "\u0394x = 0.1, with  h"},
     {"for which $\\rho$ do they", "for which \u03c1 do they"},
+    // Derivative marks written as characters: primes and Newton's dots.
+    {"y\u2033 + 0.8y\u2032 = 0, y\u2032(0) = 1, y\u2034", "y'' + 0.8y' = 0, y'(0) = 1, y'''"},
+    {"\u1e8b = 10(y \u2212 x), \u1e8f = x, \u017c = xy, \u1e8d",
+     "x' = 10(y \u2212 x), y' = x, z' = xy, x''"},
+    {"\u03b8\u0307 = \u03c9, x\u0308 = -x, $\\dot x$", "\u03b8' = \u03c9, x'' = -x, x'"},
     // A matrix written as rows.
     {"$\\mathbf{x}' = \\begin{bmatrix} 0 & 1 \\\\ -5 & -2 \\end{bmatrix}\\mathbf{x}$",
      "x' = [[0, 1], [-5, -2]] x"},

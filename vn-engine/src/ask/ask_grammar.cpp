@@ -15,6 +15,7 @@
 //   reported        I get around 55 m/s for it        I get around for it
 //                   y(1) to 6 decimals               y(1) to decimals
 //                   this 3x3 system                  this system
+//                   Example 3. A tank ...            . A tank ...
 //   clock times     at 8am ... at 3pm                at the start ... at 7 hours
 //   map arrow       x -> 3.1x(1 - x)                 x_{n+1} = 3.1x_n(1 - x_n)
 //                   95 °C -> 70 °C                   from 95 °C to 70 °C
@@ -717,11 +718,37 @@ std::size_t matrix_size_at(std::span<const Token> t, std::size_t k) {
                : 0;
 }
 
+// The tokens of a question's label at k ("Example 3", "Sheet item 7",
+// "Review Q14", "review #21"): label words, then a number, a "#" and a
+// number, or a label word with its number glued on ("Q14"), and a dash or a
+// colon after it ("Sheet item 7 - dy/dt = ...": no minus sign); 0 when none
+// stands there.
+std::size_t label_at(const Declarations& d, std::span<const Token> t, std::size_t k) {
+    auto glued = [&](const Token& w) {
+        const std::size_t digits = w.lower.find_first_of("0123456789");
+        return digits != std::string::npos && digits > 0 &&
+               w.lower.find_first_not_of("0123456789", digits) == std::string::npos &&
+               d.is(WordClass::Label, w.lower.substr(0, digits));
+    };
+    std::size_t j = k;
+    while (j < t.size() && t[j].kind == TokenKind::Word && d.is(WordClass::Label, t[j].lower)) ++j;
+    if (j == k || j >= t.size()) return 0;
+    if (t[j].text == "#" && j + 1 < t.size() && t[j + 1].kind == TokenKind::Number) ++j;
+    if (t[j].kind != TokenKind::Number && !(t[j].kind == TokenKind::Word && glued(t[j]))) return 0;
+    ++j;
+    if (j < t.size() && t[j].kind == TokenKind::Word && !t[j].space_before && t[j].text.size() == 1)
+        ++j;  // a part's letter: "problem 3b"
+    if (j < t.size() && (is_mark(t[j], "-:") || t[j].text == "\u2013" || t[j].text == "\u2014"))
+        ++j;
+    return j - k;
+}
+
 // A number said right after a phrase that reports the asker's own result
 // ("I get around 55 m/s for terminal", "my program prints 0.2889"), or
 // before the precision the answer is asked to, is no value given: it is left
-// out with its unit; so is a matrix's size. After a clause verb the phrase asks ("what do I get
-// after 4 steps", "how do i get y(2)").
+// out with its unit; so are a matrix's size and a question's label. After a
+// clause verb the phrase asks ("what do I get after 4 steps", "how do i get
+// y(2)").
 Tokens reported_values(const Declarations& d, Tokens tokens) {
     Tokens out;
     std::vector<std::string> words;
@@ -729,7 +756,8 @@ Tokens reported_values(const Declarations& d, Tokens tokens) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
         if (t.kind == TokenKind::Number && precision_after(d, tokens, k)) continue;
-        if (const std::size_t size = matrix_size_at(tokens, k); size > 0) {
+        if (const std::size_t size = std::max(matrix_size_at(tokens, k), label_at(d, tokens, k));
+            size > 0) {
             k += size - 1;
             continue;
         }

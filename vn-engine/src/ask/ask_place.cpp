@@ -187,6 +187,11 @@ SymbolTarget symbol_target(const PlaceState& s, std::size_t at) {
     const pack::Procedure& p = s.procedure;
     if (const pack::InputSpec* in = input_named(p, name.text)) return {in, false};
     if (output_of(p, name.text) != nullptr) return {nullptr, true};
+    // The unknown of a written equation ("dT/dt = ..., at what t is T = 40")
+    // is never another input of its letter in the other case.
+    if (std::any_of(s.question.math.begin(), s.question.math.end(),
+                    [&](const MathPiece& m) { return has(m.unknowns, name.text); }))
+        return {};
     for (auto same : {+[](std::string_view a, std::string_view b) { return lower_text(a) == b; },
                       +[](std::string_view a, std::string_view b) {
                           return without_underscores(a) == without_underscores(b);
@@ -476,6 +481,12 @@ void place_by_symbol(PlaceState& s) {
         std::size_t unit_tokens = 0;
         std::optional<engine::InputValue> value = symbol_value(s, *named.input, vi, unit_tokens);
         if (!value) continue;
+        // A letter of the other case ("C = 0.01 F") beside the input's value
+        // read from a written equation ("... + 100q") names another quantity.
+        if (auto it = s.placed.find(named.input->symbol);
+            it != s.placed.end() && lower_text(name.text) == lower_text(named.input->symbol) &&
+            name.text != named.input->symbol && !same_value(it->second, *value))
+            continue;
         place_value(s, *named.input, std::move(*value));
         s.stated_symbols.insert(name.text);
         use_tokens(s, i, vi + unit_tokens + 1);

@@ -450,6 +450,7 @@ const pack::InputSpec* open_spec(const PlaceState& s, const InputDecl& in) {
 
 // The time unit of the question, as its factor to seconds: the unit it asks
 // a time in ("how many days until ..."), so that the answer comes in it;
+// else the unit it says its time variable is counted in ("t in seconds");
 // else the first time unit written (of a time or of a rate); 0 when none is
 // written. Read once per placement.
 double question_time_unit(const PlaceState& s) {
@@ -462,6 +463,9 @@ double question_time_unit(const PlaceState& s) {
             s.time_unit = time_unit(d, t, k);
         before.push_back(t[k].lower);
     }
+    for (std::size_t k = 0; k + 2 < t.size() && !s.time_unit; ++k)
+        if ((t[k].text == "t" || t[k].lower == "time") && t[k + 1].lower == "in")
+            s.time_unit = time_unit(d, t, k + 2);
     for (std::size_t k = 0; k < t.size() && !s.time_unit; ++k)
         if (t[k].kind == TokenKind::Number)
             if (const double f = number_quantity(d, t, k).time_factor; f > 0.0) s.time_unit = f;
@@ -485,6 +489,11 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
     bool si = false;
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != TokenKind::Number) continue;
+        // A letter glued to a number inside an expression ("cos(10t)", "2t +
+        // 1") is a product, not a unit (t for tonnes).
+        if (k + 2 < t.size() && t[k + 1].kind == TokenKind::Word && !t[k + 1].space_before &&
+            t[k + 1].text.size() == 1 && (is_mark(t[k + 2], ")+-") || t[k + 2].text == "\u2212"))
+            continue;
         NumberQuantity q = number_quantity(d, t, k);
         if (!q.quantity) continue;
         // A time in another unit than the second ("after 2 hours") keeps a
@@ -1608,7 +1617,8 @@ void role_scores(const PlaceState& s, RoleTable& table) {
 }
 
 // The assignment of the largest total. The same number with the same unit
-// said again ("in at 5 L/min ... out at 5 L/min") is one value: only its
+// said again ("in at 5 L/min ... out at 5 L/min", "after 8 s ... after 8
+// seconds") is one value: only its
 // first place competes, so that the repeat does not make the choice look
 // unclear. `repeated` keeps the scores of each repeat.
 Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& repeated) {
@@ -1618,9 +1628,12 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
         for (std::size_t e = 0; e < r; ++e) {
             const RoleTable::Row& a = rows[e];
             const RoleTable::Row& b = rows[r];
-            if (repeated[e].empty() && t[a.position].value == t[b.position].value &&
-                a.q.unit == b.q.unit && a.q.percent == b.q.percent && a.soft == b.soft &&
-                !b.q.unit.empty()) {
+            // The unit written alike, or another name of it ("8 s", "8 seconds").
+            const bool same_unit =
+                a.q.unit == b.q.unit ||
+                (a.q.quantity && a.q.quantity == b.q.quantity && a.q.factor == b.q.factor);
+            if (repeated[e].empty() && t[a.position].value == t[b.position].value && same_unit &&
+                a.q.percent == b.q.percent && a.soft == b.soft && !b.q.unit.empty()) {
                 repeated[r] = table.scores[r];
                 std::fill(table.scores[r].begin(), table.scores[r].end(), 0.0f);
                 break;
@@ -1806,7 +1819,7 @@ double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decreas
             if (noted)
                 s.reading.notes.push_back(
                     "times and rates are read in one time unit: the one a time is asked in, else "
-                    "the first one written");
+                    "the one the question counts t in, else the first one written");
         }
     }
     if (decrease && v > 0.0) v = -v;
@@ -1885,8 +1898,16 @@ void place_declared_terms(PlaceState& s) {
         return n.size() == 1 && n != "e" && !has(unknowns.letters, n) &&
                !has(unknowns.variables, n) && input_named(s.procedure, n) == nullptr;
     };
-    for (const WrittenTerm& term :
-         written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
+    // A term written with its size ("0.27v^2") comes before one that names
+    // only its form ("v^2 drag"), whose size of 1 fills no input given one.
+    auto sized = [](const WrittenTerm& term) {
+        const std::size_t lead = term.text.starts_with("-") ? 1 : 0;
+        return term.text.size() > lead && std::isdigit(static_cast<unsigned char>(term.text[lead]));
+    };
+    std::vector<WrittenTerm> terms =
+        written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math);
+    std::stable_partition(terms.begin(), terms.end(), sized);
+    for (const WrittenTerm& term : terms) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
         if (!tokens_free(s, term.start, term.end)) continue;
         const std::vector<std::string> names = math_names(term.text);
@@ -1900,6 +1921,7 @@ void place_declared_terms(PlaceState& s) {
         for (const MatchedValue& v : *values) {
             const pack::InputSpec* in = input_named(s.procedure, v.input);
             if (in == nullptr || !v.number || !is_number_type(in->input_type())) continue;
+            if (!sized(term) && s.placed.count(in->symbol) != 0) continue;
             put_number(s, *in, *v.number);
             s.term_read = true;
         }
@@ -1908,10 +1930,7 @@ void place_declared_terms(PlaceState& s) {
             s.math_read[*term.piece] = true;
             // A term written with its size ("2cos(wt)", not "x^2") reads the
             // piece as its equations would.
-            const std::size_t lead = term.text.starts_with("-") ? 1 : 0;
-            if (term.text.size() > lead &&
-                std::isdigit(static_cast<unsigned char>(term.text[lead])))
-                ++s.reading.pieces;
+            if (sized(term)) ++s.reading.pieces;
         }
     }
 }

@@ -169,8 +169,9 @@ enum class WordClass : std::uint8_t {
     Aside,        // "no idea", "not sure": a negation about the asker, not the question
     Reported,     // "i get", "my program prints": the numbers after it are the asker's own
     Precision,    // "decimals", "significant figures": after a number, the precision asked
+    Label,        // "example", "item": before a number, the label of a question on a sheet
 };
-inline constexpr std::size_t kWordClasses = 29;
+inline constexpr std::size_t kWordClasses = 30;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a

@@ -309,10 +309,29 @@ std::string without_math_marks(SV text) {
     return out + std::string(text.substr(at));
 }
 
+// Derivative marks written as characters of their own: the prime signs
+// ("y″ + 4y′"), and Newton's dots over a letter, precomposed ("ẋ", "ẍ") or
+// combining ("θ̇"), as the primes the tokenizer reads.
+constexpr Written kMarks[] = {
+    {"\u2032", "'"},  {"\u2033", "''"},  {"\u2034", "'''"}, {"\u0307", "'"},  {"\u0308", "''"},
+    {"\u1e8b", "x'"}, {"\u1e8d", "x''"}, {"\u1e8f", "y'"},  {"\u017c", "z'"},
+};
+
+std::string plain_marks(std::string_view text) {
+    std::string out(text);
+    for (const Written& m : kMarks)
+        for (std::size_t at = out.find(m.command); at != std::string::npos;
+             at = out.find(m.command, at + m.plain.size()))
+            out.replace(at, m.command.size(), m.plain);
+    return out;
+}
+
 }  // namespace
 
-std::string plain_from_tex(std::string_view text) {
-    if (text.find_first_of("\\${") == SV::npos) return std::string(text);
+std::string plain_from_tex(std::string_view written) {
+    const std::string marked = plain_marks(written);
+    const SV text = marked;
+    if (text.find_first_of("\\${") == SV::npos) return marked;
     const std::string plain = without_math_marks(text);
     const bool markup = plain.find('\\') != std::string::npos ||
                         plain.find("^{") != std::string::npos ||

@@ -12,7 +12,9 @@ namespace ask {
 // The text with its TeX markup read: "$" and "$$" around mathematics dropped
 // (a "$" of money, "$2,500 ... $4,000", is kept), commands replaced by what
 // they write, "^{...}" and "_{...}" groups by the plain exponent or
-// subscript. A text without a backslash or a "$" is returned as it is.
+// subscript; derivative marks written as characters ("y″", "ẋ", "θ̇") are
+// written as primes. A text without a backslash or a "$" is otherwise
+// returned as it is.
 // Markup this reader does not know keeps its command name without the
 // backslash.
 std::string plain_from_tex(std::string_view text);
