@@ -550,8 +550,8 @@ TEST(StudentQuestions, Forum) {
 // every capability in the same five styles (review_values.py computes its
 // expected results); its held half is counted, never read (its opened
 // questions count with the tune half). The level at the last measurement.
-constexpr double kReviewHeldPercent = 57.7;
-constexpr std::size_t kReviewMostWrong = 3;
+constexpr double kReviewHeldPercent = 70.0;
+constexpr std::size_t kReviewMostWrong = 2;
 
 TEST(StudentQuestions, Review) {
     expect_written_apart("review", "review", 154, kReviewHeldPercent, kReviewMostWrong);

@@ -939,5 +939,22 @@ TEST(AskWholeQuestion, TypedSheetNotationAndLabels) {
     check_read_whole(kCases);
 }
 
+// A follow-up to a worked example ("What if ... instead?"): the values it
+// gives replace the example's, which gives the rest. Values computed apart:
+// 4 e^(-1); 0.1 cos(2.5 * 1) for m = 4, k = 25; ln(70/50)/5.
+TEST(AskWholeQuestion, AFollowUpChangesTheExamplesValues) {
+    const WholeCase kCases[] = {
+        {"In class we did y' = -0.5y with y(0) = 10. What if y(0) = 4 instead? What is y at t = 2?",
+         "exponential_growth_value", "y", 1.4715177646857693},
+        {"The SHM example used m = 1 kg, k = 25 N/m, x0 = 0.1 m, released from rest. What if the "
+         "mass is 4 kg instead? Where is it at t = 1 s?",
+         "simple_harmonic_motion", "x", -0.08011436155469337},
+        {"The coffee example was 90\u00b0C in a 20\u00b0C room, down to 75\u00b0C after 5 min. "
+         "What if it read 70\u00b0C after the 5 minutes instead? What's k?",
+         "newton_cooling_constant", "k", 0.06729444732424259},
+    };
+    check_solved(kCases);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

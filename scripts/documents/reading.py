@@ -399,7 +399,9 @@ ROLES = {
                                                                   "root", "roots"],
                     "implied": [{"phrases": ["smallest eigenvalue", "lowest eigenvalue", "first eigenvalue",
                                              "smallest positive eigenvalue", "least eigenvalue",
-                                             "fundamental mode"], "value": 1}]},
+                                             "fundamental mode", "smallest lambda", "smallest \u03bb",
+                                             "lowest lambda", "lowest \u03bb", "first positive root",
+                                             "smallest positive root"], "value": 1}]},
     "series_index": {"sign": "positive", "quantity": "count", "cues": ["coefficient", "index", "n", "term"]},
     "position": {"quantity": "length", "cues": ["position", "at x", "point", "x"]},
     "wave_speed": {"sign": "positive", "quantity": "velocity", "cues": ["wave speed", "speed", "c", "velocity"]},
@@ -566,7 +568,10 @@ ASKING = [
 # "precision", words after a number that say how precisely the answer is
 # asked ("to 6 decimals", "4 significant figures"), no value given either;
 # "label", words that with the number after them label a question on a sheet
-# or in a lecture ("Example 3.", "Sheet item 7 -", "Review Q14:"), no value.
+# or in a lecture ("Example 3.", "Sheet item 7 -", "Review Q14:"), no value;
+# "follow-up", phrases that after a worked example change some of its values
+# ("... y(0) = 0. What if y(0) = 5 instead?"): the values after the phrase
+# replace the example's.
 WORDS = {
     "alternative": ["or not", "or no"],
     "purpose": ["so", "such that"],
@@ -598,6 +603,7 @@ WORDS = {
                   "significant digits", "sig figs", "sig fig", "sf", "s.f."],
     "label": ["example", "exercise", "problem", "question", "q", "item", "sheet", "review", "ex",
               "task", "homework", "hw"],
+    "follow-up": ["what if", "how about if", "what about if", "what happens if"],
 }
 
 # The words by which the reader finds the asked clause and reads a noun phrase

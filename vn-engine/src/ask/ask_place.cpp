@@ -59,8 +59,28 @@ std::vector<std::string> capabilities_with_same_inputs(const SearchIndex& index,
     return out;
 }
 
-Reading place_values(const engine::Engine& engine, const SearchIndex& index,
-                     const pack::Procedure& procedure, const QuestionWords& question) {
+namespace {
+
+// Everything stated was placed and every required input has a value, and the
+// only doubts are about which result is asked: the capability's primary
+// output answers, and the doubts stay as notes.
+void settle_result_doubts(Reading& r, const pack::Procedure& procedure) {
+    if (r.unread != 0 || !r.needs.empty() || r.inputs.empty() || r.doubts.empty() ||
+        !std::all_of(r.doubts.begin(), r.doubts.end(),
+                     [](const Doubt& d) { return is_result_doubt(d); }))
+        return;
+    if (!r.target) r.target = procedure.primary;
+    for (const Doubt& d : r.doubts) {
+        if (d.kind == DoubtKind::NoResultNamed) r.result_unnamed = true;
+        r.notes.push_back(d.text());
+    }
+    r.doubts.clear();
+}
+
+// The reading of the question's words; `settle` makes doubts only about
+// the asked result notes of a complete reading.
+Reading place_part(const engine::Engine& engine, const SearchIndex& index,
+                   const pack::Procedure& procedure, const QuestionWords& question, bool settle) {
     PlaceState state(engine, index, procedure, question);
     state.decl = index.declared.capability(procedure.key);
     // The mathematics the capability's declarations read comes first: its
@@ -98,21 +118,91 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     check_asked_quantity(state);
     check_asked_words(state);
     check_result_words(state);
-    // Everything stated was placed and every required input has a value, and
-    // the only doubts are about which result is asked: the capability's
-    // primary output answers, and the doubts stay as notes.
-    Reading& r = state.reading;
-    if (r.unread == 0 && r.needs.empty() && !r.inputs.empty() && !r.doubts.empty() &&
-        std::all_of(r.doubts.begin(), r.doubts.end(),
-                    [](const Doubt& d) { return is_result_doubt(d); })) {
-        if (!r.target) r.target = procedure.primary;
-        for (const Doubt& d : r.doubts) {
-            if (d.kind == DoubtKind::NoResultNamed) r.result_unnamed = true;
-            r.notes.push_back(d.text());
-        }
-        r.doubts.clear();
-    }
+    if (settle) settle_result_doubts(state.reading, procedure);
     return std::move(state.reading);
+}
+
+// The token a follow-up starts at ("... y(0) = 0. What if y(0) = 5 instead?"):
+// the first word of a declared follow-up phrase after a written number; none
+// when the question has no such phrase.
+std::optional<std::size_t> follow_up_at(const Declarations& d, std::span<const Token> t) {
+    bool number = false;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        number = number || t[k].kind == TokenKind::Number || t[k].kind == TokenKind::List;
+        if (!number) continue;
+        for (const Phrase& p : d.words[static_cast<std::size_t>(WordClass::FollowUp)])
+            if (k + p.size() <= t.size() &&
+                std::equal(p.begin(), p.end(), t.begin() + static_cast<std::ptrdiff_t>(k),
+                           [](const std::string& w, const Token& x) { return x.lower == w; }))
+                return k;
+    }
+    return std::nullopt;
+}
+
+// The words of the tokens [from, to) of a question, with its pieces of
+// mathematics that stand there.
+QuestionWords part_of(const SearchIndex& index, const QuestionWords& q, std::size_t from,
+                      std::size_t to) {
+    QuestionWords part = question_words(index, q.tokens.subspan(from, to - from));
+    part.cue_scores = q.cue_scores;
+    for (MathPiece piece : q.math)
+        if (piece.start >= from && piece.end <= to) {
+            piece.start -= from;
+            piece.end -= from;
+            part.math.push_back(std::move(piece));
+        }
+    return part;
+}
+
+// A follow-up's reading: its values replace the example's before it, which
+// gives the rest; what each part leaves unread or doubts stays, but for the
+// example's doubts about what it asks (the follow-up asks).
+Reading follow_up_reading(Reading now, Reading example, const pack::Procedure& procedure) {
+    auto placed = [&](const std::string& symbol) {
+        return std::any_of(now.inputs.begin(), now.inputs.end(),
+                           [&](const engine::NamedInput& in) { return in.name == symbol; });
+    };
+    for (engine::NamedInput& in : example.inputs)
+        if (!placed(in.name)) now.inputs.push_back(std::move(in));
+    auto order = [&](const engine::NamedInput& in) {
+        return std::find_if(procedure.inputs.begin(), procedure.inputs.end(),
+                            [&](const pack::InputSpec& spec) { return spec.symbol == in.name; }) -
+               procedure.inputs.begin();
+    };
+    std::stable_sort(now.inputs.begin(), now.inputs.end(),
+                     [&](const auto& a, const auto& b) { return order(a) < order(b); });
+    std::erase_if(now.needs, placed);
+    std::erase_if(now.doubts, [&](const Doubt& d) {
+        return d.kind == DoubtKind::OptionalMentioned && placed(d.other);
+    });
+    for (Doubt& d : example.doubts)
+        if (!is_word_doubt(d) && d.kind != DoubtKind::OptionalMentioned &&
+            std::find(now.doubts.begin(), now.doubts.end(), d) == now.doubts.end())
+            now.doubts.push_back(std::move(d));
+    for (std::string& note : example.notes) add_once(now.notes, note);
+    if (!now.target) now.target = example.target;
+    now.unread += example.unread;
+    now.equations += example.equations;
+    now.zero_terms += example.zero_terms;
+    now.pieces += example.pieces;
+    now.slots += example.slots;
+    now.scale_assumed += example.scale_assumed;
+    now.renamed += example.renamed;
+    now.derived += example.derived;
+    settle_result_doubts(now, procedure);
+    return now;
+}
+
+}  // namespace
+
+Reading place_values(const engine::Engine& engine, const SearchIndex& index,
+                     const pack::Procedure& procedure, const QuestionWords& question) {
+    const std::optional<std::size_t> at = follow_up_at(index.declared, question.tokens);
+    if (!at) return place_part(engine, index, procedure, question, true);
+    const std::size_t n = question.tokens.size();
+    return follow_up_reading(
+        place_part(engine, index, procedure, part_of(index, question, *at, n), false),
+        place_part(engine, index, procedure, part_of(index, question, 0, *at), false), procedure);
 }
 
 // ---- Values given to a symbol --------------------------------------------------------------

@@ -328,7 +328,8 @@ void read_word_classes(const json::Value& table, Declarations& d) {
         "asking verb",    "opener",      "boundary",
         "leading filler", "linking",     "qualifier filler",
         "when verb",      "zero before", "aside",
-        "reported",       "precision",   "label"};
+        "reported",       "precision",   "label",
+        "follow-up"};
     static_assert(std::size(kNames) == kWordClasses);
     for (const json::Member& m : members_of(table.get("words")))
         for (std::size_t c = 0; c < kWordClasses; ++c)

@@ -170,8 +170,9 @@ enum class WordClass : std::uint8_t {
     Reported,     // "i get", "my program prints": the numbers after it are the asker's own
     Precision,    // "decimals", "significant figures": after a number, the precision asked
     Label,        // "example", "item": before a number, the label of a question on a sheet
+    FollowUp,     // "what if": a follow-up that changes values of the example before it
 };
-inline constexpr std::size_t kWordClasses = 30;
+inline constexpr std::size_t kWordClasses = 31;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
