@@ -956,5 +956,22 @@ TEST(AskWholeQuestion, AFollowUpChangesTheExamplesValues) {
     check_solved(kCases);
 }
 
+// A count of things per a time unit ("100 deer per year", "300 trout a
+// year") is a rate, never a time: the harvest, with the equilibria asked by
+// the quantity that stays there. Values computed apart: K/2 (1 +- sqrt(1 -
+// 4H/(rK))) = 500 (1 + sqrt(0.2)), 250 (1 + sqrt(0.6)).
+TEST(AskWholeQuestion, ACountPerYearIsARate) {
+    const WholeCase kCases[] = {
+        {"A deer herd grows logistically with intrinsic rate 0.5 per year and carrying capacity "
+         "1000 deer, and hunters take 100 deer per year. Find the two equilibrium populations.",
+         "logistic_harvesting", "y_high", 723.6067977499790},
+        {"a lake's trout follow logistic growth with intrinsic rate 0.6 per year and carrying "
+         "capacity 500 trout, and fishermen catch 30 trout a year. find the equilibrium "
+         "populations",
+         "logistic_harvesting", "y_high", 443.6491673103708},
+    };
+    check_read_whole(kCases);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -532,6 +532,11 @@ ASKING = [
     # The value a quantity settles at ("what level does it level off at").
     {"phrase": "level off", "asks": ["equilibrium"]},
     {"phrase": "levels off", "asks": ["equilibrium"]},
+    # An equilibrium named by the quantity that stays there.
+    {"phrase": "equilibrium populations", "asks": ["equilibrium"]},
+    {"phrase": "equilibrium population", "asks": ["equilibrium"]},
+    {"phrase": "equilibrium levels", "asks": ["equilibrium"]},
+    {"phrase": "equilibrium values", "asks": ["equilibrium"]},
     {"phrase": "the most", "asks": ["threshold"]},
     {"phrase": "the largest", "asks": ["threshold"]},
     {"phrase": "what type of", "asks": ["kind"]},

@@ -241,6 +241,19 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
     read_per_unit(declared, t, position, k, q, true);
     read_per_unit(declared, t, position, k, q, false);
     read_per_time(declared, t, position, k, q);
+    // A count of things per a time unit ("900 fish per year", "2 doses a
+    // day") is a rate, never a time nor a count; a declared link reads its
+    // own ("1 cycle per second").
+    auto linked = [&](const std::string& w) {
+        return std::any_of(declared.links.begin(), declared.links.end(), [&](const LinkDecl& l) {
+            return std::any_of(l.phrases.begin(), l.phrases.end(), [&](const LinkPhrase& p) {
+                return !p.after.empty() && normalize_word(p.after[0]) == normalize_word(w);
+            });
+        });
+    };
+    if (!q.quantity && !q.percent && k + 2 < t.size() && t[k].kind == TokenKind::Word &&
+        t[k].lower.size() >= 3 && !declared.is(WordClass::Per, t[k].lower) && !linked(t[k].lower))
+        read_per_time(declared, t, position, k + 1, q);
     if (q.tokens > 0 || q.percent) q.tokens += skip;
     // A time counted by its unit word written first ("on day 7", "at hour
     // 3"), the word no other number's unit nor after "per" or "a".
