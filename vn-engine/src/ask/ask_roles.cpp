@@ -673,9 +673,16 @@ void read_written_math(PlaceState& s) {
         // equations is left to the terms read later.
         const bool term = !read && defines_function(p, unknowns) &&
                           match_term(*s.decl, s.procedure, p.rhs).has_value();
-        const bool counted = !read && !assignment && !named && !term &&
+        // The same equation or condition written again ("so y' + 2y = 6,
+        // y(0) = 5" after it) is said again.
+        const bool again = std::any_of(
+            pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(k),
+            [&](const MathPiece& q) {
+                return s.math_read[&q - pieces.data()] && q.lhs == p.lhs && q.rhs == p.rhs;
+            });
+        const bool counted = !read && !assignment && !named && !term && !again &&
                              (p.differential() || !p.calls.empty() || p.transform != 0);
-        if (!read && !counted) continue;
+        if (!read && !counted && !again) continue;
         for (std::size_t t = p.start; t < p.end && t < s.used.size(); ++t) {
             s.used[t] = true;
             if (s.words[t].kind == TokenKind::Word) s.formula_words.insert(s.words[t].lower);
