@@ -549,9 +549,10 @@ TEST(StudentQuestions, Forum) {
 // office-hours and lab questions with measured data and units), two for
 // every capability in the same five styles (review_values.py computes its
 // expected results); its held half is counted, never read (its opened
-// questions count with the tune half). The level at the last measurement.
+// questions count with the tune half). The level at the last measurement; no
+// question is answered wrongly.
 constexpr double kReviewHeldPercent = 70.0;
-constexpr std::size_t kReviewMostWrong = 2;
+constexpr std::size_t kReviewMostWrong = 0;
 
 TEST(StudentQuestions, Review) {
     expect_written_apart("review", "review", 154, kReviewHeldPercent, kReviewMostWrong);

@@ -973,5 +973,21 @@ TEST(AskWholeQuestion, ACountPerYearIsARate) {
     check_read_whole(kCases);
 }
 
+// A velocity said to move back toward equilibrium has the sign opposite to
+// the start position, whichever side that is. Values computed apart: x0
+// cos(wt) + v0/w sin(wt) with w = 8, v0 = -0.3 and w = 2, v0 = +0.1.
+TEST(AskWholeQuestion, PushedBackTowardEquilibriumIsAgainstTheStart) {
+    const WholeCase kCases[] = {
+        {"Physics lab: a 250 g glider on a frictionless air track is attached to a spring of 16 "
+         "N/m. We pull it 5 cm to the right of equilibrium and push it back toward equilibrium at "
+         "0.3 m/s. Where is it (in metres) at t = 0.75 s?",
+         "simple_harmonic_motion", "x", 0.05848659551497802},
+        {"A 1 kg mass on a spring with k = 4 N/m starts at x(0) = -0.02 m and is pushed back "
+         "toward equilibrium at 0.1 m/s. Where is it at t = 1 s?",
+         "simple_harmonic_motion", "x", 0.05378780807222694},
+    };
+    check_solved(kCases);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

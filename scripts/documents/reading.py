@@ -84,6 +84,14 @@ QUANTITIES = {
     "choice": {"dim": dim()},
 }
 
+# A velocity said with one of these phrases ("pushed back toward equilibrium
+# at 0.3 m/s") moves against the start position: a role with "toward" takes
+# its stated magnitude with the sign opposite to the placed input of a role in
+# "of".
+TOWARD_START = {"phrases": ["back toward", "back towards", "toward equilibrium", "towards equilibrium",
+                            "toward the equilibrium", "towards the equilibrium", "back to equilibrium"],
+                "of": ["initial_position", "initial_displacement"]}
+
 # Words that say a quantity goes down: a role whose sign is "decrease" takes a
 # stated magnitude as negative when one of them stands near it.
 DECREASE_WORDS = ["decay", "decays", "decaying", "decayed", "decrease", "decreases", "decreasing",
@@ -334,7 +342,8 @@ ROLES = {
                          "cues": ["initial velocity", "initially", "moving", "moving down", "thrown",
                                   "launched", "speed", "velocity", "at", "downward", "down at", "v0"],
                          "implied": [{"phrases": ["from rest", "at rest", "dropped", "released", "starts from rest",
-                                                  "let go", "no velocity", "no initial velocity"], "value": 0}]},
+                                                  "let go", "no velocity", "no initial velocity"], "value": 0}],
+                         "toward": TOWARD_START},
     "spring_constant": {"sign": "positive", "quantity": "stiffness", "cues": ["spring constant", "stiffness", "spring", "k"]},
     "damping": {"quantity": "linear_drag", "cues": ["damping", "damper", "dashpot", "friction", "resistance",
                                                     "damping coefficient", "damping constant", "c"],
@@ -349,7 +358,7 @@ ROLES = {
                                   "position", "released at", "starts at", "x0", "initially"],
                          "implied": [{"phrases": ["at equilibrium", "from equilibrium", "equilibrium position"],
                                       "value": 0}]},
-    "initial_slope": {"quantity": ["number", "velocity"],
+    "initial_slope": {"quantity": ["number", "velocity"], "toward": TOWARD_START,
                       "cues": ["slope", "derivative", "initial velocity", "initial slope", "v0", "velocity"],
                       "implied": [{"phrases": ["from rest", "at rest", "starts from rest", "initially at rest",
                                                "zero slope", "zero initial slope", "zero initial velocity",

@@ -104,6 +104,7 @@ Reading place_part(const engine::Engine& engine, const SearchIndex& index,
         place_numbers_by_role(state);
         place_linked_values(state);  // the links that waited for a value
         place_implied_values(state);
+        place_toward_start(state);
         place_pending_points(state);
         note_unread_terms(state);
         note_unread_expressions(state);

@@ -2183,4 +2183,24 @@ void place_pending_points(PlaceState& s) {
     }
 }
 
+// ---- [directions] -------------------------------------------------------------------------------
+
+void place_toward_start(PlaceState& s) {
+    const Declarations& d = s.index.declared;
+    const std::vector<StreamWord> stream = word_stream(s.tokens());
+    for (const InputDecl& in : s.decl->inputs) {
+        const RoleDecl& role = d.role_of(in);
+        const std::optional<double> v = placed_number_of(s, in.symbol);
+        if (!v || said_phrase(stream, role.toward) == nullptr) continue;
+        for (const InputDecl& start : s.decl->inputs) {
+            const std::optional<double> x = placed_number_of(s, start.symbol);
+            if (x && *x != 0.0 && has(role.toward_of, d.role_of(start).name)) {
+                s.placed.insert_or_assign(in.symbol,
+                                          engine::InputValue::real(-std::copysign(*v, *x)));
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace ask

@@ -114,8 +114,9 @@ void place_declared_terms(PlaceState& state);  // "air resistance 16v": terms of
 void place_expressions_by_role(PlaceState& state);  // bare expressions by their words
 void place_numbers_by_role(PlaceState& state);      // free numbers by role
 void place_implied_values(PlaceState& state);       // values stated without a number
-void place_pending_points(PlaceState& state);       // asked points that depend on inputs
-void note_unread_terms(PlaceState& state);          // terms in the unknown's letter nothing read
-void note_unread_expressions(PlaceState& state);    // expressions with a number nothing read
+void place_toward_start(PlaceState& state);  // "pushed back toward equilibrium": against the start
+void place_pending_points(PlaceState& state);     // asked points that depend on inputs
+void note_unread_terms(PlaceState& state);        // terms in the unknown's letter nothing read
+void note_unread_expressions(PlaceState& state);  // expressions with a number nothing read
 
 }  // namespace ask

@@ -149,6 +149,8 @@ RoleDecl role_of(const Declarations& d, const std::string& name, const json::Val
     for (const std::string& n : texts_of(v.get("links")))
         if (auto k = position_of(d.links, n)) r.links.push_back(*k);
     r.implied = implied_of(v.get("implied"));
+    r.toward = phrases_of(v.get("toward").get("phrases"));
+    r.toward_of = texts_of(v.get("toward").get("of"));
     return r;
 }
 

@@ -83,6 +83,11 @@ struct RoleDecl {
     bool positive = false;           // never zero or negative
     std::vector<std::size_t> links;  // positions in Declarations::links
     std::vector<ImpliedDecl> implied;
+    // Phrases by which a value moves back toward the start ("pushed back
+    // toward equilibrium at 0.3 m/s"): its sign is the opposite of the placed
+    // input of a role named in `toward_of`.
+    std::vector<Phrase> toward;
+    std::vector<std::string> toward_of;
 };
 
 struct InputDecl {
