@@ -952,6 +952,12 @@ TEST(AskWholeQuestion, AFollowUpChangesTheExamplesValues) {
         {"The coffee example was 90\u00b0C in a 20\u00b0C room, down to 75\u00b0C after 5 min. "
          "What if it read 70\u00b0C after the 5 minutes instead? What's k?",
          "newton_cooling_constant", "k", 0.06729444732424259},
+        // The changed number said before the polynomial that writes it again:
+        // s^3 + 2s^2 + s + 5 has two sign changes in its first column (1, 2,
+        // -1.5, 5).
+        {"review q: s^3 + 2s^2 + s + 2 was the marginal one. what if the constant term is 5 "
+         "instead, s^3 + 2s^2 + s + 5? how many roots in the right half plane?",
+         "routh_hurwitz", "rhp_roots", 2.0},
     };
     check_solved(kCases);
 }

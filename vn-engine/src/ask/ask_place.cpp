@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -155,6 +156,26 @@ QuestionWords part_of(const SearchIndex& index, const QuestionWords& q, std::siz
     return part;
 }
 
+// The numbers written in the question's pieces of mathematics and lists.
+std::vector<double> math_numbers(const QuestionWords& q) {
+    std::vector<double> out;
+    for (std::size_t k = 0; k < q.tokens.size(); ++k) {
+        const Token& t = q.tokens[k];
+        const bool in_math = std::any_of(q.math.begin(), q.math.end(), [&](const MathPiece& p) {
+            return p.start <= k && k < p.end;
+        });
+        if (t.kind == TokenKind::Number && in_math) out.push_back(t.value);
+        if (t.kind != TokenKind::List) continue;
+        for (const char* c = t.text.c_str(); *c != '\0';) {
+            char* end = nullptr;
+            const double x = std::strtod(c, &end);
+            if (end != c) out.push_back(x);
+            c = end != c ? end : c + 1;
+        }
+    }
+    return out;
+}
+
 // A follow-up's reading: its values replace the example's before it, which
 // gives the rest; what each part leaves unread or doubts stays, but for the
 // example's doubts about what it asks (the follow-up asks).
@@ -201,9 +222,11 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     const std::optional<std::size_t> at = follow_up_at(index.declared, question.tokens);
     if (!at) return place_part(engine, index, procedure, question, true);
     const std::size_t n = question.tokens.size();
-    return follow_up_reading(
-        place_part(engine, index, procedure, part_of(index, question, *at, n), false),
-        place_part(engine, index, procedure, part_of(index, question, 0, *at), false), procedure);
+    QuestionWords now = part_of(index, question, *at, n),
+                  example = part_of(index, question, 0, *at);
+    now.restated = example.restated = math_numbers(question);
+    return follow_up_reading(place_part(engine, index, procedure, now, false),
+                             place_part(engine, index, procedure, example, false), procedure);
 }
 
 // ---- Values given to a symbol --------------------------------------------------------------

@@ -39,6 +39,10 @@ struct QuestionWords {
     WordSet words;
     WordSet input_symbols;
     std::vector<MathPiece> math;
+    // A follow-up's part: the numbers the whole question writes in its
+    // mathematics, before and after the follow-up phrase. A bare number equal
+    // to one of them is said again ("what if the -1 becomes 3, so A = ...").
+    std::vector<double> restated;
     // The weight of the declared cue phrases of each capability the question
     // says (capability key to weight; a capability not listed says none).
     std::unordered_map<std::string, float> cue_scores;

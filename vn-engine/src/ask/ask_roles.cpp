@@ -1803,6 +1803,8 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
         });
         // Or a value with its unit said again for an input placed another
         // way ("after a day (t = 24)").
+        // Or a bare number a follow-up writes again in its mathematics.
+        if (!row.q.quantity) again = again || has(s.question.restated, t[row.position].value);
         if (!again && row.q.quantity)
             for (const InputDecl& in : s.decl->inputs) {
                 const std::optional<double> x = placed_number_of(s, in.symbol);
