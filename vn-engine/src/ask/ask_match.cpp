@@ -1497,13 +1497,6 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
         return;
     }
     const std::vector<std::string> names = symbols_of(*e);
-    if (std::any_of(names.begin(), names.end(), [](const std::string& n) {
-            return n.starts_with("step__") || n.starts_with("delta__");
-        })) {
-        // A step or an impulse inside what is transformed: another capability.
-        if (transform != 0 || takes == TransformDecl::Laplace) w.best.dropped.push_back(wp.written);
-        return;
-    }
     // The first open input whose variables hold the expression's (plain
     // expressions of other capabilities are placed by their words later).
     if (names.empty() || (takes == TransformDecl::None && transform == 0)) return;
@@ -1736,8 +1729,8 @@ std::vector<std::string> sign_breaks(const MathMatch& match, const CapabilityDec
     std::vector<std::string> out;
     for (const MatchedValue& v : match.values) {
         const InputDecl* in = decl.input(v.input);
-        if (in == nullptr || !v.number || !declared.role_of(*in).positive) continue;
-        if (!(*v.number > 0.0)) out.push_back(v.input);
+        if (in != nullptr && v.number && declared.role_of(*in).positive && !(*v.number > 0.0))
+            out.push_back(v.input);
     }
     return out;
 }
