@@ -1,31 +1,7 @@
-// The notation of a question read once into plain tokens: each rule of the
-// table at the end of this file rewrites the token list, in the table's
+// The notation of a question read once into plain tokens: each rule of
+// kRules, at the end of this file, rewrites the token list in the table's
 // order, so a later rule reads what an earlier one made (scaled numbers read
-// the "^" the superscripts became).
-//
-//   rule            written                          read as
-//   spellings       halflife, eigen value            half-life, eigenvalue (as declared)
-//   abbreviations   cap 10k, starts w/ 500           cap 10000, starts with 500
-//   repetition      apply it twice                   apply it 2 times (a role counts "{} times")
-//   hyphens         4x-y, t-1; a one-year step       4x - y, t - 1; a one year step
-//   letter power    v², t²y                          v ^ 2, t ^ 2 y
-//   superscript     (s + 1)², L⁻¹; √h, √(x + 1)      (s + 1) ^ 2, L ^ - 1; sqrt(h), sqrt(x + 1)
-//   pi value        t = pi/2, x = 2pi, s = π         t = 1.5707963267948966 ... ("= pi x" kept)
-//   scaled number   1.2 × 10⁻⁴, 3 million, 30-term   0.00012, 3000000, 30 term
-//   reported        I get around 55 m/s for it        I get around for it
-//                   y(1) to 6 decimals               y(1) to decimals
-//                   this 3x3 system                  this system
-//                   Example 3. A tank ...            . A tank ...
-//   clock times     at 8am ... at 3pm                at the start ... at 7 hours
-//   map arrow       x -> 3.1x(1 - x)                 x_{n+1} = 3.1x_n(1 - x_n)
-//                   95 °C -> 70 °C                   from 95 °C to 70 °C
-//   step condition  sin(t - 1.5) for t >= 1.5 ...    sin(t - 1.5)u(t - 1.5)
-//                   cos(t - 2) on at t = 2, 0 before cos(t - 2)u(t - 2) on
-//   indexed letter  x_1, x₁                           x1
-//   curve points    y = A e^(kt) through (1, 52)     ... through y(1) = 52
-//   interval words  f on 0 to 3                      f on [0, 3]
-//   chained         y(0) = y'(0) = 0                 y(0) = 0, y'(0) = 0
-//
+// the "^" the superscripts became). Each rule says what it reads above it.
 // Products, primes, Leibniz derivatives, subscripts and conditions stay in
 // the tokens for ask_math, which reads them into pieces.
 #include "ask/ask_grammar.h"
@@ -134,6 +110,8 @@ Tokens rewrite(Tokens& tokens, At at) {
     return out;
 }
 
+// A declared spelling ("halflife", "eigen value") is read as its declared
+// form ("half-life", "eigenvalue").
 Tokens spellings(const Declarations& declared, Tokens tokens) {
     // The written form as words ("eigen value") against the tokens at k.
     auto written_at = [&](const Tokens& form, std::size_t k) {
@@ -363,6 +341,7 @@ bool joined_word(const Declarations& declared, std::span<const Token> t, std::si
            role_cue_word(declared, normalize_word(word_at.lower), false);
 }
 
+// "1.2 × 10⁻⁴" and "3 million" are one number, "30-term" is "30 term";
 // "704 million years ... in millions of years" and "how many billion years
 // ago" count in millions or billions: the scale word is dropped.
 Tokens scaled_number(const Declarations& declared, Tokens tokens) {

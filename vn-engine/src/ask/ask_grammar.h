@@ -1,8 +1,7 @@
 // The notation students type around the mathematics of a question (spellings,
 // numbers in pieces or words, superscripts, clock times, map arrows, step
 // conditions) read once into the plain tokens the rest of the reader takes.
-// The rules are one table, each with a written form and its reading, listed
-// at the top of ask_grammar.cpp.
+// The rules are one table, kRules in ask_grammar.cpp.
 #pragma once
 
 #include <string_view>

@@ -94,16 +94,13 @@ std::vector<std::string> symbols_of(const ExprRef& e) {
 }
 
 bool holds_any(const ExprRef& e, const std::set<std::string>& names) {
-    for (const std::string& n : symbols_of(e))
-        if (names.count(n) != 0) return true;
-    return false;
+    return std::ranges::any_of(symbols_of(e), [&](const std::string& n) { return names.count(n); });
 }
 
 // A name that is no input (an unknown, a variable) stands in it.
 bool holds_state(const ExprRef& e, const std::set<std::string>& params) {
-    for (const std::string& n : symbols_of(e))
-        if (params.count(n) == 0) return true;
-    return false;
+    return !std::ranges::all_of(symbols_of(e),
+                                [&](const std::string& n) { return params.count(n); });
 }
 
 sym::ExprList factors_of(const ExprRef& e) {
@@ -675,9 +672,8 @@ std::string written_variable(std::span<const MathPiece> pieces, const std::vecto
 }
 
 bool only_variables(const ExprRef& e, const std::vector<std::string>& allowed) {
-    for (const std::string& n : symbols_of(e))
-        if (!has(allowed, n)) return false;
-    return true;
+    return std::ranges::all_of(symbols_of(e),
+                               [&](const std::string& n) { return has(allowed, n); });
 }
 
 void add_value(MathMatch& m, MatchedValue v) {
@@ -821,6 +817,11 @@ struct MatchWork {
     void mark_read(std::size_t k) {
         best.pieces.push_back(k);
         read_pieces.push_back(k);
+    }
+    // The piece at k read as the value.
+    void take(std::size_t k, MatchedValue value) {
+        add_value(best, std::move(value));
+        mark_read(k);
     }
 };
 
@@ -1322,8 +1323,7 @@ void read_asked(MatchWork& w) {
                         ? written_number(lhs.substr(bar))
                         : std::nullopt;
                 if (w.piece_read(k) || !index) continue;
-                add_value(w.best, {.input = text.substr(bar + 1), .number = *index});
-                w.mark_read(k);
+                w.take(k, {.input = text.substr(bar + 1), .number = *index});
                 break;
             }
             continue;
@@ -1396,10 +1396,7 @@ void read_asked_by_variable(MatchWork& w) {
         for (const std::string& condition : g.given)
             if (auto arg = point_of(condition); arg && is_input(w.procedure, *arg)) start = arg;
     auto t0 = times.size() == 2 ? written_number(w.pieces[times[0]].rhs) : std::nullopt;
-    if (start && t0 && *t0 < *x) {
-        add_value(w.best, {.input = *start, .number = *t0});
-        w.mark_read(times[0]);
-    }
+    if (start && t0 && *t0 < *x) w.take(times[0], {.input = *start, .number = *t0});
 }
 
 // "at x = 2" for an equation written in x that the capability writes in t.
@@ -1409,10 +1406,7 @@ void read_renamed_points(MatchWork& w) {
             !has(w.vars.variables, to))
             continue;
         for (std::size_t k : w.settings_of(from))
-            if (auto v = written_number(w.pieces[k].rhs)) {
-                add_value(w.best, {.input = to, .number = *v});
-                w.mark_read(k);
-            }
+            if (auto v = written_number(w.pieces[k].rhs)) w.take(k, {.input = to, .number = *v});
     }
 }
 
@@ -1443,9 +1437,8 @@ void read_definition(MatchWork& w, std::vector<const InputDecl*>& open_slots, st
         rv.letters.emplace_back(wp.calls[0].args[0], (*it)->of[0]);
     auto v = slot_value(w.procedure, **it, rv.apply(*r), rv.text(wp.rhs));
     if (!v) return;
-    add_value(w.best, std::move(*v));
+    w.take(k, std::move(*v));
     open_slots.erase(it);
-    w.mark_read(k);
 }
 
 // f(t - c) u(t - c) for a shift: the step gives c, f is the rest moved back.
@@ -1504,13 +1497,6 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
         return;
     }
     const std::vector<std::string> names = symbols_of(*e);
-    if (std::any_of(names.begin(), names.end(), [](const std::string& n) {
-            return n.starts_with("step__") || n.starts_with("delta__");
-        })) {
-        // A step or an impulse inside what is transformed: another capability.
-        if (transform != 0 || takes == TransformDecl::Laplace) w.best.dropped.push_back(wp.written);
-        return;
-    }
     // The first open input whose variables hold the expression's (plain
     // expressions of other capabilities are placed by their words later).
     if (names.empty() || (takes == TransformDecl::None && transform == 0)) return;
@@ -1518,9 +1504,8 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
         if (!only_variables(*e, (*it)->of)) continue;
         auto v = slot_value(w.procedure, **it, *e, wp.lhs);
         if (!v) continue;
-        add_value(w.best, std::move(*v));
+        w.take(k, std::move(*v));
         open_slots.erase(it);
-        w.mark_read(k);
         break;
     }
 }
@@ -1546,13 +1531,6 @@ void read_expression_inputs(MatchWork& w) {
         if (wp.differential()) continue;
         int transform = wp.transform != 0 ? wp.transform : (inverse_next ? -1 : 0);
         inverse_next = false;
-        // "L{sinh(2t)}(5)": the point goes to the argument of the asked value.
-        const auto point = written_number(wp.transform_point);
-        if (point && w.decl.transform != TransformDecl::None &&
-            transform == (forward_transform(w.decl.transform) ? 1 : -1))
-            for (const std::string& ask : w.decl.asks)
-                if (auto arg = point_of(ask); arg && is_input(w.procedure, *arg))
-                    add_value(w.best, {.input = *arg, .number = point});
         if (wp.equals && !wp.asked) {
             read_definition(w, open_slots, k);
             continue;
@@ -1579,8 +1557,7 @@ void read_polynomials(MatchWork& w) {
             if (names.size() != 1 || names[0] != var) continue;
             auto v = slot_value(w.procedure, in, *e, "");
             if (!v || v->list.items().size() < 2) continue;
-            add_value(w.best, std::move(*v));
-            w.mark_read(k);
+            w.take(k, std::move(*v));
             break;
         }
     }
@@ -1752,8 +1729,8 @@ std::vector<std::string> sign_breaks(const MathMatch& match, const CapabilityDec
     std::vector<std::string> out;
     for (const MatchedValue& v : match.values) {
         const InputDecl* in = decl.input(v.input);
-        if (in == nullptr || !v.number || !declared.role_of(*in).positive) continue;
-        if (!(*v.number > 0.0)) out.push_back(v.input);
+        if (in != nullptr && v.number && declared.role_of(*in).positive && !(*v.number > 0.0))
+            out.push_back(v.input);
     }
     return out;
 }

@@ -32,9 +32,8 @@ constexpr std::string_view kGreekLetters[] = {
 
 // Two-letter words of English that never stand for a product of letters.
 constexpr std::string_view kShortWords[] = {
-    "is", "at", "of", "on", "to", "in", "by", "or",  "an",  "as",  "if",  "it",
-    "up", "so", "no", "we", "be", "do", "my", "me",  "us",  "go",  "he",  "am",
-    "hi", "ok", "vs", "eq", "de", "ic", "bc", "eqn", "ode", "pde", "ivp", "bvp"};
+    "is", "at", "of", "on", "to", "in", "by", "or", "an", "as", "if", "it", "up", "so", "no", "we",
+    "be", "do", "my", "me", "us", "go", "he", "am", "hi", "ok", "vs", "eq", "de", "ic", "bc"};
 
 bool is_function_word(std::string_view w) { return has(kFunctions, w); }
 
@@ -399,12 +398,6 @@ bool write_transform(Writer& w, std::size_t& k, bool space) {
                 write_piece(inner, i + 1);
                 w.emit("(" + inner.out + ")", true, space);
                 k = *close + 1;
-                // "L{sinh(2t)}(5)": the point it is taken at.
-                if (k + 2 < w.end && t[k].text == "(" && !t[k].space_before &&
-                    t[k + 1].kind == TokenKind::Number && t[k + 2].text == ")") {
-                    w.piece.transform_point = t[k + 1].text;
-                    k += 3;
-                }
                 return true;
             }
         }
@@ -774,15 +767,6 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
                 formula = true;
         }
         if (!formula) continue;
-        // "carbon-14", "C-14", "period-2": a name joined to a number by a hyphen.
-        std::size_t a = start;
-        if (a < end && tokens[a].kind == TokenKind::Word && a + 1 < end &&
-            tokens[a + 1].text == "-")
-            ++a;
-        if (a + 2 == end && tokens[a].text == "-" && !tokens[a].space_before &&
-            tokens[a + 1].kind == TokenKind::Number && !tokens[a + 1].space_before && a > 0 &&
-            tokens[a - 1].kind == TokenKind::Word)
-            continue;
         // Numbers and operators alone ("1/8", "8/3") are values, not mathematics.
         if (std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(start),
                          tokens.begin() + static_cast<std::ptrdiff_t>(end),

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -164,10 +165,9 @@ bool fits_better(const NameFit& a, const NameFit& b) {
 // More of the written mathematics read: more equations whole, then fewer
 // assumptions, then more written pieces. 1, -1 or 0.
 int reads_more(const ReadingRecord& a, const ReadingRecord& b) {
-    if (a.equations != b.equations) return a.equations > b.equations ? 1 : -1;
-    if (a.assumed != b.assumed) return a.assumed < b.assumed ? 1 : -1;
-    if (a.pieces != b.pieces) return a.pieces > b.pieces ? 1 : -1;
-    return 0;
+    const auto order =
+        std::tie(a.equations, b.assumed, a.pieces) <=> std::tie(b.equations, a.assumed, b.pieces);
+    return order > 0 ? 1 : order < 0 ? -1 : 0;
 }
 
 // 1 when `a` reads the written mathematics better than `b` by what the
@@ -310,9 +310,8 @@ bool better_name_fit(const ReadingRecord& x, const ReadingRecord& leader) {
     if (int m = compare_structure(x, leader); m != 0) return m > 0;
     const NameFit& a = *x.fit;
     const NameFit& b = *leader.fit;
-    if (a.said != b.said) return a.said > b.said;
-    if (a.unwritten != b.unwritten) return a.unwritten < b.unwritten;
-    return std::tie(a.result_named, a.share) > std::tie(b.result_named, b.share);
+    return std::tie(a.said, b.unwritten, a.result_named, a.share) >
+           std::tie(b.said, a.unwritten, b.result_named, b.share);
 }
 
 // Each tier's name and rule, in the order of RankTier.
@@ -486,7 +485,7 @@ Ranking rank_readings(std::vector<Reading>& readings,
     }
     std::vector<RankTier> tiers(n, RankTier::Score);
     std::vector<std::size_t> order(n);
-    for (std::size_t k = 0; k < n; ++k) order[k] = k;
+    std::iota(order.begin(), order.end(), std::size_t{0});
     // A reading that led once never leads again, so each contest ends.
     for (const bool among_complete : {false, true}) {
         std::size_t at = 0;
@@ -556,12 +555,8 @@ Decision decide(std::span<const ReadingRecord> records, std::size_t most_offered
         if (competes(first, records[complete[i]]) && !offered(complete[i]))
             d.others.push_back(complete[i]);
     d.chosen = complete[0];
-    if (!d.others.empty()) {
-        d.status = Status::AmongSeveral;
-        return d;
-    }
-    d.status = Status::Answered;
-    if (best.key == first.key) return d;
+    d.status = d.others.empty() ? Status::Answered : Status::AmongSeveral;
+    if (!d.others.empty() || best.key == first.key) return d;
     // Unless the two read the same inputs and ask for the same quantity.
     const bool interchangeable = has(first.same_inputs, best.key) && best.asked_words &&
                                  first.asked_words && *best.asked_words == *first.asked_words;

@@ -185,16 +185,11 @@ struct Ranking {
     std::vector<RankTier> tiers;
 };
 
-// Orders the readings: by score, then each reading challenges the one first
-// and, among complete readings, the first complete one, by the tiers before
-// the name fit; a reading that goes ahead takes the score of the one it
-// passes. Then the readings that placed everything and read the most of the
-// written mathematics within the same-quantity margin of the first score
-// meet by the name fit: the best-fitting one challenges the first place, and
-// the doubts that keep the others from competing are added.
-// With no procedures, the name fit is not asked.
-// The declarations, when given, count each reading's inputs placed in an
-// unsaid setting and tell whether its method is named.
+// Orders the readings: by score, then by the tiers before the name fit (a
+// reading that goes ahead takes the score of the one it passes), then by the
+// name fit among those that placed everything. With no procedures, the name
+// fit is not asked; the declarations, when given, fill the records' unsaid
+// settings and named methods.
 Ranking rank_readings(std::vector<Reading>& readings,
                       const std::vector<pack::Procedure>& procedures = {},
                       std::span<const Token> tokens = {}, const Declarations* declared = nullptr);
