@@ -995,5 +995,14 @@ TEST(AskWholeQuestion, PushedBackTowardEquilibriumIsAgainstTheStart) {
     check_solved(kCases);
 }
 
+// The point a transform is taken at, written after it ("L{sinh(2t)}(5)"), is
+// the asked value's argument. Value computed apart: 2/(5^2 - 2^2) = 2/21.
+TEST(AskWholeQuestion, ThePointWrittenAfterATransform) {
+    const WholeCase kCases[] = {
+        {"Find L{sinh(2t)}(5).", "laplace_transform", "F", 2.0 / 21.0},
+    };
+    check_solved(kCases);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -1531,6 +1531,13 @@ void read_expression_inputs(MatchWork& w) {
         if (wp.differential()) continue;
         int transform = wp.transform != 0 ? wp.transform : (inverse_next ? -1 : 0);
         inverse_next = false;
+        // "L{sinh(2t)}(5)": the point goes to the argument of the asked value.
+        const auto point = written_number(wp.transform_point);
+        if (point && w.decl.transform != TransformDecl::None &&
+            transform == (forward_transform(w.decl.transform) ? 1 : -1))
+            for (const std::string& ask : w.decl.asks)
+                if (auto arg = point_of(ask); arg && is_input(w.procedure, *arg))
+                    add_value(w.best, {.input = *arg, .number = point});
         if (wp.equals && !wp.asked) {
             read_definition(w, open_slots, k);
             continue;

@@ -398,6 +398,12 @@ bool write_transform(Writer& w, std::size_t& k, bool space) {
                 write_piece(inner, i + 1);
                 w.emit("(" + inner.out + ")", true, space);
                 k = *close + 1;
+                // "L{sinh(2t)}(5)": the point it is taken at.
+                if (k + 2 < w.end && t[k].text == "(" && !t[k].space_before &&
+                    t[k + 1].kind == TokenKind::Number && t[k + 2].text == ")") {
+                    w.piece.transform_point = t[k + 1].text;
+                    k += 3;
+                }
                 return true;
             }
         }

@@ -46,6 +46,7 @@ struct MathPiece {
     bool asked = false;                 // "y(4) = ?", "y(4)?"
     int transform = 0;                  // 1: L{...}, -1: L^-1{...}: lhs is what is transformed
     bool transform_mark = false;        // "L^-1 of ...": the next piece is transformed
+    std::string transform_point;        // "L{sinh(2t)}(5)": the point written after the transform
     std::vector<std::string> unknowns;  // letters written with a derivative, in order
     std::string independent;            // the variable of dy/dx, dT/dt; empty when not written
     bool map = false;                   // x_{n+1} is written
