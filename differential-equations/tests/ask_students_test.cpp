@@ -481,7 +481,7 @@ TEST(StudentQuestions, Exam) {
 // expected results); its held half is counted, never read (its opened
 // questions count with the tune half). The level at the last measurement; no
 // question is answered wrongly.
-constexpr double kQuizHeldPercent = 84.2;
+constexpr double kQuizHeldPercent = 85.5;
 constexpr std::size_t kQuizMostWrong = 0;
 
 TEST(StudentQuestions, Quiz) {
@@ -523,7 +523,7 @@ TEST(StudentQuestions, Textbook) {
 // computes its expected results); its held half is counted, never read (its
 // opened questions count with the tune half). The level at the last
 // measurement; no question is answered wrongly.
-constexpr double kPracticeHeldPercent = 81.2;
+constexpr double kPracticeHeldPercent = 82.6;
 constexpr std::size_t kPracticeMostWrong = 0;
 
 TEST(StudentQuestions, Practice) {
@@ -551,7 +551,7 @@ TEST(StudentQuestions, Forum) {
 // expected results); its held half is counted, never read (its opened
 // questions count with the tune half). The level at the last measurement; no
 // question is answered wrongly.
-constexpr double kReviewHeldPercent = 70.0;
+constexpr double kReviewHeldPercent = 71.4;
 constexpr std::size_t kReviewMostWrong = 0;
 
 TEST(StudentQuestions, Review) {
