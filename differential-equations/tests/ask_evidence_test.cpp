@@ -147,6 +147,15 @@ constexpr Probe kProbes[] = {
     {"A fishery grows logistically with intrinsic rate 0.4 per year and carrying capacity 8000 "
      "tonnes, and 500 tonnes are caught every year. find the equilibria",
      "logistic_harvesting", "y_high", 6449.4897427831775},
+    // A forcing at 3 rad/s on a spring whose natural frequency is 4 is no
+    // resonance: (5/7)(cos 3t - cos 4t) at t = 2.5, with or without the
+    // force's unit written after it.
+    {"A 1 kg mass on a spring with k = 16 N/m starts at rest at equilibrium and is driven by the "
+     "force F(t) = 5cos(3t) N. Find its displacement at t = 2.5 s.",
+     "forced_oscillator_ivp", "y", 0.8469334620796273},
+    {"A 1 kg mass on a spring with k = 16 N/m starts at rest at equilibrium and is driven by the "
+     "force 5cos(3t). Find its displacement at t = 2.5 s.",
+     "forced_oscillator_ivp", "y", 0.8469334620796273},
 };
 
 TEST(AskEvidence, AnsweredOnlyFromAReadingItsEvidenceAgreesWith) {

@@ -1004,5 +1004,16 @@ TEST(AskWholeQuestion, ThePointWrittenAfterATransform) {
     check_solved(kCases);
 }
 
+// A forcing at resonance gives the spring by its relation to the mass (k =
+// w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
+TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {
+    const WholeCase kCases[] = {
+        {"A 2 kg mass is driven at resonance by the force 5cos(4t) N, starting from rest at "
+         "equilibrium. Find y at t = 2.5 s.",
+         "undamped_resonance", "y", -0.42501649288232013},
+    };
+    check_solved(kCases);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -1644,18 +1644,22 @@ std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& proc
     eqs.push_back({coef, wcoef, false});
     Solution sol = solve(eqs);
     if (!sol.ok) return std::nullopt;
-    // Every letter of the coefficients solved to a number; the inputs' values.
+    // Every letter of the coefficients solved to a number; the values of the
+    // inputs, and of the free symbols ("w" in F0*cos(w*t)), whose relations
+    // to the inputs are checked once those are placed.
     std::vector<MatchedValue> values;
+    bool input = false;
     for (const CoefficientEquation& eq : eqs)
         for (const std::string& n : symbols_of(eq.declared)) {
             auto it = sol.values.find(n);
             if (it == sol.values.end() || !number_of(it->second)) return std::nullopt;
-            if (input_named(procedure, n) != nullptr &&
+            input = input || input_named(procedure, n) != nullptr;
+            if (params.count(n) != 0 &&
                 std::none_of(values.begin(), values.end(),
                              [&](const MatchedValue& v) { return v.input == n; }))
                 values.push_back(MatchedValue{.input = n, .number = number_of(it->second)});
         }
-    if (values.empty()) return std::nullopt;
+    if (!input) return std::nullopt;
     return values;
 }
 

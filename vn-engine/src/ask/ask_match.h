@@ -44,6 +44,9 @@ struct PendingPoint {
     std::string expression;  // the declared coordinate, e.g. "t0 + n*h"
     double value = 0.0;      // the written coordinate
     std::size_t piece = 0;
+    // Values the question wrote for symbols that are no inputs ("w" = 3 read
+    // from "5cos(3t)"), known beside the placed inputs.
+    std::vector<std::pair<std::string, double>> given = {};
 };
 
 struct MathMatch {

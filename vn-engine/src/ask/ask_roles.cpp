@@ -613,6 +613,22 @@ bool defines_function(const MathPiece& p, const UnknownLetters& unknowns) {
            !has(unknowns.letters, p.calls[0].letter) && !p.rhs.empty();
 }
 
+// A term's text without a unit written after it ("10 cos(wt) N", "F(t) =
+// 5cos(3t) N"): the unit is no factor of it.
+std::string without_unit_after(const Declarations& declared, const UnknownLetters& unknowns,
+                               std::span<const Token> tokens, const MathPiece& p,
+                               std::string text) {
+    const Token& last = tokens[p.end - 1];
+    if (p.end > p.start + 1 && last.kind == TokenKind::Word && last.space_before &&
+        !has(unknowns.letters, last.text) && !has(unknowns.variables, last.text) &&
+        (declared.declares_unit_word(last.text) || units::parse_unit(last.text).ok())) {
+        const std::string tail = "* " + last.text;
+        if (text.size() > tail.size() && text.ends_with(tail))
+            text.erase(text.size() - tail.size());
+    }
+    return text;
+}
+
 // A value given to a name ("beta = 8/3"): read as a stated value.
 bool gives_a_value(const MathPiece& p) {
     if (!p.equals || !p.calls.empty() || p.differential()) return false;
@@ -671,8 +687,11 @@ void read_written_math(PlaceState& s) {
         const bool assignment = gives_a_value(p);
         // A named function whose right side is a term of the capability's
         // equations is left to the terms read later.
-        const bool term = !read && defines_function(p, unknowns) &&
-                          match_term(*s.decl, s.procedure, p.rhs).has_value();
+        const bool term =
+            !read && defines_function(p, unknowns) &&
+            match_term(*s.decl, s.procedure,
+                       without_unit_after(s.index.declared, unknowns, s.tokens(), p, p.rhs))
+                .has_value();
         // The same equation or condition written again ("so y' + 2y = 6,
         // y(0) = 5" after it) is said again.
         const bool again = std::any_of(
@@ -1878,15 +1897,7 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
         } else if (!p.calls.empty()) {
             continue;
         }
-        // A unit written after the term ("10 cos(wt) N") is no factor of it.
-        const Token& last = tokens[p.end - 1];
-        if (p.end > p.start + 1 && last.kind == TokenKind::Word && last.space_before &&
-            !has(unknowns.letters, last.text) && !has(unknowns.variables, last.text) &&
-            (declared.declares_unit_word(last.text) || units::parse_unit(last.text).ok())) {
-            const std::string tail = "* " + last.text;
-            if (text.size() > tail.size() && text.ends_with(tail))
-                text.erase(text.size() - tail.size());
-        }
+        text = without_unit_after(declared, unknowns, tokens, p, std::move(text));
         // A term has a name in it; the unknown written alone ("the
         // inflection point of P(t)") is no term of its equation.
         const std::vector<std::string> names = math_names(text, true);
@@ -1910,6 +1921,20 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
     std::sort(out.begin(), out.end(),
               [](const WrittenTerm& a, const WrittenTerm& b) { return a.start < b.start; });
     return out;
+}
+
+// A free symbol the written term gives a value ("5cos(3t)": w = 3) keeps the
+// capability's relations with the inputs ("w^2*m = k"): each is checked, or
+// solved for the one input left open, once the words have placed the rest.
+void hold_relations(PlaceState& s, const std::string& symbol, double value) {
+    for (const std::string& relation : s.decl->where) {
+        const std::size_t eq = relation.find('=');
+        if (eq == std::string::npos || !has(math_names(relation), symbol)) continue;
+        s.math.pending.push_back(
+            {.expression = "(" + relation.substr(0, eq) + ") - (" + relation.substr(eq + 1) + ")",
+             .value = 0.0,
+             .given = {{symbol, value}}});
+    }
 }
 
 void place_declared_terms(PlaceState& s) {
@@ -1942,6 +1967,7 @@ void place_declared_terms(PlaceState& s) {
         if (!values) continue;
         for (const MatchedValue& v : *values) {
             const pack::InputSpec* in = input_named(s.procedure, v.input);
+            if (in == nullptr && v.number) hold_relations(s, v.input, *v.number);
             if (in == nullptr || !v.number || !is_number_type(in->input_type())) continue;
             if (!sized(term) && s.placed.count(in->symbol) != 0) continue;
             put_number(s, *in, *v.number);
@@ -2152,9 +2178,12 @@ void place_implied_values(PlaceState& s) {
 
 void place_pending_points(PlaceState& s) {
     for (const PendingPoint& pending : s.math.pending) {
-        std::vector<std::pair<std::string, double>> known;
+        std::vector<std::pair<std::string, double>> known = pending.given;
         std::vector<std::string> open;
         for (const std::string& name : math_names(pending.expression)) {
+            if (std::any_of(known.begin(), known.end(),
+                            [&](const auto& g) { return g.first == name; }))
+                continue;
             if (auto x = placed_number_of(s, name))
                 known.emplace_back(name, *x);
             else

@@ -172,6 +172,7 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
     }
     c.asks = texts_of(v.get("asks"));
     c.free = texts_of(v.get("free"));
+    c.where = texts_of(v.get("where"));
     const std::string transform = text_of(v.get("transform"));
     c.transform = transform == "laplace"   ? TransformDecl::Laplace
                   : transform == "shift"   ? TransformDecl::Shift

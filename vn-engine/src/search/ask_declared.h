@@ -191,6 +191,9 @@ struct CapabilityDecl {
     std::vector<GivenDecl> given;
     std::vector<std::string> asks;
     std::vector<std::string> free;
+    // Relations the free symbols keep with the inputs ("w^2*m = k": the
+    // forcing is at the natural frequency).
+    std::vector<std::string> where;
     TransformDecl transform = TransformDecl::None;  // read once from "transform"
     std::string interval;                           // "[0, L]", "[0, a] x [0, b]" or empty
     std::vector<AssumedDecl> assumes;
