@@ -15,6 +15,10 @@ One entry per capability, named by its key as K.<key>:
   free       symbols of the equations that are no input (a result, an
              eigenvalue): they match any number written there, and a number
              written there is not a value of this capability
+  where      relations a free symbol keeps with the inputs: "w^2*m = k"
+             (forced at the natural frequency); a value a written term gives
+             the symbol is checked against them once the inputs are placed,
+             or gives the one input left open
   cues       phrases that name the capability (spellings included)
   inputs     symbol -> role name, or a dict {"role": name, "cues": [...],
              "of": "t, y" (the variables of an expression), "order":
