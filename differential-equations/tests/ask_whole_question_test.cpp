@@ -1015,5 +1015,21 @@ TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {
     check_solved(kCases);
 }
 
+// A letter the question gives a value in a unit of another kind than its
+// input's ("c = 2 N·s/m" where the capability's c is the spring) is the
+// question's own letter: the value is read by its unit and words. Value
+// computed apart: y'' + 2y' + 16y = 5 cos 3t from rest, the particular part
+// (7 cos 3t + 6 sin 3t)/17 and the homogeneous e^-t (C1 cos sqrt(15) t + C2
+// sin sqrt(15) t).
+TEST(AskWholeQuestion, ALetterInAnotherUnitIsTheQuestionsOwn) {
+    const WholeCase kCases[] = {
+        {"A damped mass-spring system with m = 1 kg, c = 2 N·s/m and k = 16 N/m starts at rest "
+         "at equilibrium; the external force is F(t) = 5cos(3t) N. Find the position y at t = "
+         "2.5 s.",
+         "forced_oscillator_ivp", "y", 0.5144175728780425},
+    };
+    check_solved(kCases);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -462,6 +462,15 @@ const pack::InputSpec* start_input(const PlaceState& s, std::size_t at, std::siz
 // A number given to a symbol's input: a unit of the input's kind with it, a
 // percentage, a whole number, or the number as written, its unit noted as
 // not used. `unit_tokens` counts the tokens read after it.
+// Every quantity of the role has a dimension: the input is a physical
+// quantity, not a plain number.
+bool physical_role(const Declarations& d, const RoleDecl& role) {
+    return !role.quantities.empty() &&
+           std::none_of(role.quantities.begin(), role.quantities.end(), [&](std::size_t k) {
+               return d.quantities[k].dim == units::DimensionVector{};
+           });
+}
+
 std::optional<engine::InputValue> symbol_number(PlaceState& s, const pack::InputSpec& in,
                                                 std::size_t vi, std::size_t& unit_tokens) {
     std::span<const Token> tokens = s.tokens();
@@ -509,6 +518,15 @@ std::optional<engine::InputValue> symbol_number(PlaceState& s, const pack::Input
             // 0.1 per minute" beside "t = 2 hours": t is 120); so is a value
             // in a unit of the input's kind ("dx = 5 mm" beside "m^2/s").
             const InputDecl* decl = s.decl->input(in.symbol);
+            // A one-letter symbol the question gives a value in a unit of
+            // another kind than its input's physical quantity ("c = 2 N·s/m"
+            // where c is the spring) is the question's own letter: its value
+            // is left to be read by its unit and words.
+            if (decl != nullptr && in.symbol.size() == 1 && q.quantity &&
+                !(q.time_factor > 0.0 && !q.compound) &&
+                physical_role(s.index.declared, s.index.declared.role_of(*decl)) &&
+                !role_has_quantity(s.index.declared, s.index.declared.role_of(*decl), *q.quantity))
+                return std::nullopt;
             if ((q.time_factor > 0.0 && !q.compound) ||
                 (decl != nullptr && q.quantity &&
                  role_has_quantity(s.index.declared, s.index.declared.role_of(*decl), *q.quantity)))
