@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -156,6 +155,14 @@ QuestionWords part_of(const SearchIndex& index, const QuestionWords& q, std::siz
     return part;
 }
 
+// The numbers of a list at every depth, in order.
+void add_list_numbers(const json::Value& list, std::vector<double>& out) {
+    for (const json::Value& item : list.items()) {
+        if (auto x = item.to_f64()) out.push_back(*x);
+        if (item.is_array()) add_list_numbers(item, out);
+    }
+}
+
 // The numbers written in the question's pieces of mathematics and lists.
 std::vector<double> math_numbers(const QuestionWords& q) {
     std::vector<double> out;
@@ -166,12 +173,8 @@ std::vector<double> math_numbers(const QuestionWords& q) {
         });
         if (t.kind == TokenKind::Number && in_math) out.push_back(t.value);
         if (t.kind != TokenKind::List) continue;
-        for (const char* c = t.text.c_str(); *c != '\0';) {
-            char* end = nullptr;
-            const double x = std::strtod(c, &end);
-            if (end != c) out.push_back(x);
-            c = end != c ? end : c + 1;
-        }
+        if (std::optional<json::Value> list = read_number_list(t.text))
+            add_list_numbers(*list, out);
     }
     return out;
 }
@@ -459,9 +462,6 @@ const pack::InputSpec* start_input(const PlaceState& s, std::size_t at, std::siz
     return nullptr;
 }
 
-// A number given to a symbol's input: a unit of the input's kind with it, a
-// percentage, a whole number, or the number as written, its unit noted as
-// not used. `unit_tokens` counts the tokens read after it.
 // Every quantity of the role has a dimension: the input is a physical
 // quantity, not a plain number.
 bool physical_role(const Declarations& d, const RoleDecl& role) {
@@ -471,6 +471,9 @@ bool physical_role(const Declarations& d, const RoleDecl& role) {
            });
 }
 
+// A number given to a symbol's input: a unit of the input's kind with it, a
+// percentage, a whole number, or the number as written, its unit noted as
+// not used. `unit_tokens` counts the tokens read after it.
 std::optional<engine::InputValue> symbol_number(PlaceState& s, const pack::InputSpec& in,
                                                 std::size_t vi, std::size_t& unit_tokens) {
     std::span<const Token> tokens = s.tokens();
@@ -517,20 +520,19 @@ std::optional<engine::InputValue> symbol_number(PlaceState& s, const pack::Input
             // one time unit, as the values placed by their words are ("k =
             // 0.1 per minute" beside "t = 2 hours": t is 120); so is a value
             // in a unit of the input's kind ("dx = 5 mm" beside "m^2/s").
+            const Declarations& d = s.index.declared;
             const InputDecl* decl = s.decl->input(in.symbol);
+            const bool timed = q.time_factor > 0.0 && !q.compound;
+            const bool fits = decl != nullptr && q.quantity &&
+                              role_has_quantity(d, d.role_of(*decl), *q.quantity);
             // A one-letter symbol the question gives a value in a unit of
             // another kind than its input's physical quantity ("c = 2 N·s/m"
             // where c is the spring) is the question's own letter: its value
             // is left to be read by its unit and words.
-            if (decl != nullptr && in.symbol.size() == 1 && q.quantity &&
-                !(q.time_factor > 0.0 && !q.compound) &&
-                physical_role(s.index.declared, s.index.declared.role_of(*decl)) &&
-                !role_has_quantity(s.index.declared, s.index.declared.role_of(*decl), *q.quantity))
+            if (decl != nullptr && in.symbol.size() == 1 && q.quantity && !timed && !fits &&
+                physical_role(d, d.role_of(*decl)))
                 return std::nullopt;
-            if ((q.time_factor > 0.0 && !q.compound) ||
-                (decl != nullptr && q.quantity &&
-                 role_has_quantity(s.index.declared, s.index.declared.role_of(*decl), *q.quantity)))
-                return engine::InputValue::real(role_value(s, q, v.value, false));
+            if (timed || fits) return engine::InputValue::real(role_value(s, q, v.value, false));
             if (!is_pure(unit)) s.reading.notes.push_back(unit_not_used(unit->text));
             return engine::InputValue::real(v.value);
         }

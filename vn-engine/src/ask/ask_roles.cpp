@@ -1923,6 +1923,8 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
     return out;
 }
 
+namespace {
+
 // A free symbol the written term gives a value ("5cos(3t)": w = 3) keeps the
 // capability's relations with the inputs ("w^2*m = k"): each is checked, or
 // solved for the one input left open, once the words have placed the rest.
@@ -1936,6 +1938,8 @@ void hold_relations(PlaceState& s, const std::string& symbol, double value) {
              .given = {{symbol, value}}});
     }
 }
+
+}  // namespace
 
 void place_declared_terms(PlaceState& s) {
     const UnknownLetters unknowns = unknown_letters(*s.decl);
