@@ -1004,6 +1004,41 @@ TEST(AskWholeQuestion, ThePointWrittenAfterATransform) {
     check_solved(kCases);
 }
 
+// A unit step said by its height ("switched from 0 to 1", "a constant 1 V
+// input") is the step the capability assumes, and "the value it settles to"
+// asks for the final value. A step of another height is no unit step: the
+// reading is not answered. Values computed apart from the underdamped step
+// response (1/c)(1 - e^(at)(cos(wt) - (a/w) sin(wt))), a = -b/2, w^2 = c - b^2/4
+// (per unit leading coefficient).
+TEST(AskWholeQuestion, AUnitStepSaidByItsHeight) {
+    const WholeCase kCases[] = {
+        {"A system obeys y'' + 1.2y' + 4y = f(t) and is at rest until t = 0, when the input f "
+         "is switched from 0 to 1 and held there. Find y(2.5) and the value y settles to.",
+         "ode_step_response", "y", 0.26431901696585747},
+        {"The motor speed y obeys 0.2y'' + 1.6y' + 4y = v(t). It starts at rest, and at t = 0 we "
+         "switch on a constant 1 V input. What is y at t = 0.75 s, and what value does it settle "
+         "to?",
+         "ode_step_response", "y", 0.22428837497877588},
+    };
+    check_solved(kCases);
+    json::Value r = ask::result_to_json(
+        ask::read_question(model_lib::bundled_model(),
+                           "A system obeys y'' + 1.2y' + 4y = f(t) and is at rest. At t = 0 the "
+                           "input f is switched from 0 to 2 and held there. Find y(2.5)."));
+    EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
+}
+
+// "How many weeks" asks for a time in weeks, and a period is one: the
+// cycle's period answers. Value computed apart: 2 pi / sqrt(a c).
+TEST(AskWholeQuestion, HowManyUnitsAsksForAPeriod) {
+    const WholeCase kCases[] = {
+        {"Aphids x and ladybirds y: x' = 0.9x - 0.045xy, y' = -0.35y + 0.007xy, t in weeks. How "
+         "many weeks does one cycle take when the swings are small?",
+         "lotka_volterra_equilibrium", "period", 11.195012722418092},
+    };
+    check_read_whole(kCases);
+}
+
 // A forcing at resonance gives the spring by its relation to the mass (k =
 // w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
 TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {

@@ -522,7 +522,7 @@ ASKING = [
     # A time asked in one of its units ("how many days until ..."; "unit":
     # the quantity whose unit word must follow), an age asked of a time ago,
     # else a count ("how many roots in the right half-plane", "how many cells").
-    {"phrase": "how many", "unit": "time", "asks": ["time"]},
+    {"phrase": "how many", "unit": "time", "asks": ["time", "period"]},
     {"phrase": "how many", "with": ["ago"], "asks": ["age"]},
     {"phrase": "how many", "asks": ["count"]},
     {"phrase": "how much", "with": ["left", "remain", "remaining", "remains"], "asks": ["remaining"]},
@@ -541,6 +541,10 @@ ASKING = [
     # The value a quantity settles at ("what level does it level off at").
     {"phrase": "level off", "asks": ["equilibrium"]},
     {"phrase": "levels off", "asks": ["equilibrium"]},
+    {"phrase": "settle to", "asks": ["equilibrium"]},
+    {"phrase": "settles to", "asks": ["equilibrium"]},
+    {"phrase": "settle at", "asks": ["equilibrium"]},
+    {"phrase": "settles at", "asks": ["equilibrium"]},
     # An equilibrium named by the quantity that stays there.
     {"phrase": "equilibrium populations", "asks": ["equilibrium"]},
     {"phrase": "equilibrium population", "asks": ["equilibrium"]},

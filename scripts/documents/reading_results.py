@@ -62,7 +62,7 @@ RESULTS = {
     K.laplace_time_shift: {"F": "transform", "G": "transform"},
     K.laplace_transform: {"F": "transform", "sigma": "value"},
     K.partial_fraction_residues: {"poles": "root", "residues": "coefficient", "count": "count"},
-    K.ode_step_response: {"y": "value", "final_value": "value"},
+    K.ode_step_response: {"y": "value", "final_value": ["value", "equilibrium"]},
     # ---------------------------------------------------------------- numerical
     K.backward_euler_method: {"y_n": "value", "t_n": "time"},
     K.cfl_condition: {"courant": "ratio", "stable": "stability", "dt_max": ["step", "time"]},

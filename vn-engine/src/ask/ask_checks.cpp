@@ -339,7 +339,11 @@ void check_foreign_words(PlaceState& s) {
         const Token& t = tokens[i];
         if (s.used[i]) continue;  // a value or the mathematics read
         if (t.kind == TokenKind::Word && chosen.count(t.lower) != 0) continue;  // a choice read
-        if (i > 0 && asking_word(s.index.declared, tokens, i - 1, t.lower)) continue;
+        // A word of an asking phrase that starts at it or the word before ("how
+        // long", "settles to").
+        if ((i > 0 && asking_word(s.index.declared, tokens, i - 1, t.lower)) ||
+            asking_word(s.index.declared, tokens, i, t.lower))
+            continue;
         if (s.index.declared.is(WordClass::Command, t.lower)) continue;
         if (is_mark(t, "/+*|") && !in_equation(tokens, i)) return foreign(t.text);
         if (t.kind != TokenKind::Word) continue;
@@ -524,7 +528,10 @@ void check_asked_words(PlaceState& s) {
     for (const std::string& h : s.asked.head) {
         std::string n = normalize_word(h);
         if (excluded_word(n)) continue;
-        if (asking_word(s.index.declared, s.tokens(), start, h)) continue;
+        if (std::any_of(s.tokens().begin() + start, s.tokens().begin() + end, [&](const Token& t) {
+                return asking_word(s.index.declared, s.tokens(), &t - s.tokens().data(), h);
+            }))
+            continue;
         if (s.index.declared.is(WordClass::Command, h) || read_as_value(s, h)) continue;
         if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
         if (char_count(n) < 3) {

@@ -120,7 +120,10 @@ LinkDecl link_of(const std::string& name, const json::Value& v) {
     for (const std::string& text : texts_of(v.get("phrases"))) {
         std::size_t at = text.find("{}");
         if (at == std::string::npos) continue;
-        l.phrases.push_back({phrase_of(text.substr(0, at)), phrase_of(text.substr(at + 2))});
+        // A number written in the phrase is one the question must write there
+        // ("from 0 to {}").
+        l.phrases.push_back(
+            {phrase_of(text.substr(0, at), true), phrase_of(text.substr(at + 2), true)});
     }
     l.value = text_of(v.get("value"));
     l.percent = v.get("percent").is_bool() && v.get("percent").as_bool();
