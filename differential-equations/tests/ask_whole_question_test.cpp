@@ -1039,6 +1039,25 @@ TEST(AskWholeQuestion, HowManyUnitsAsksForAPeriod) {
     check_read_whole(kCases);
 }
 
+// Two measurements at times ("82.4 at t = 1.5", "400 cells two hours after
+// the experiment starts") are the two points of an exponential model, and
+// the asked "at t = 0" is its point, no value; the value at a time, which
+// places neither measurement, does not stand ahead of them. Values computed
+// apart: k = ln(y2/y1)/(t2 - t1), y0 = y1 e^(-k t1).
+TEST(AskWholeQuestion, TwoMeasurementsAtTimes) {
+    const WholeCase kCases[] = {
+        {"A quantity decays exponentially: 82.4 at t = 1.5 and 31.7 at t = 4. What was it at t "
+         "= 0?",
+         "exponential_from_two_points", "y0", 146.16654496697856},
+        {"A bacteria culture has 400 cells two hours after the experiment starts and 2,500 cells "
+         "after six hours. Assuming exponential growth, find the growth constant and the number "
+         "of cells at the start.",
+         "exponential_from_two_points", "k", 0.45814536593707755},
+    };
+    check_read_whole(std::span(kCases).first(1));
+    check_solved(kCases);
+}
+
 // A forcing at resonance gives the spring by its relation to the mass (k =
 // w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
 TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {

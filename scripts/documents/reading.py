@@ -459,6 +459,8 @@ CONDITIONS = [
     {"shape": "{value} after {time}"},
     {"shape": "{value} after t = {time}"},
     {"shape": "{value} {time} later"},
+    {"shape": "{value} {time} after"},
+    {"shape": "{value} {time} into"},
     {"shape": "after {time} it is {value}"},
     {"shape": "after {time} there are {value}"},
     {"shape": "after {time} it has {value}"},

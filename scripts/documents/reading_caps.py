@@ -111,7 +111,7 @@ READS = {
         "cues": ["two measurements", "exponential model", "growth rate", "rate constant", "find k",
                  "through", "exponential", "exponentially", "exponential growth", "exponential decay",
                  "continuous rate", "same proportion", "same percentage", "constant proportion",
-                 "relative rate"],
+                 "relative rate", "at the start", "starting value", "initial value", "initial amount"],
         "inputs": {"t1": "first_time", "y1": "measured_value", "t2": "second_time", "y2": "measured_value"},
         "computes": {"k": "growth_rate"},
     },

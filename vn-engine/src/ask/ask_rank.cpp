@@ -236,7 +236,14 @@ bool complete_first(const ReadingRecord& x, const ReadingRecord& leader) {
     const bool names_no_more = leader.no_result_named || !x.no_result_named;
     const float margin =
         placed_more && x.complete && names_no_more ? kEquationReadMargin : kSameQuantityMargin;
-    return !behind && near(x, leader, margin);
+    // A leader that still needs inputs and left stated values that the
+    // complete reading places, each of them, stands ahead by no score ("82.4
+    // at t = 1.5 and 31.7 at t = 4": the two measurements, not the value at a
+    // time, which can place neither).
+    const bool takes_what_is_left = x.complete && x.unplaced == 0 && leader.needs > 0 &&
+                                    leader.unplaced > 0 &&
+                                    x.placed >= leader.placed + leader.unplaced;
+    return !behind && (takes_what_is_left || near(x, leader, margin));
 }
 
 // "is the origin stable for x' = 3x - 2y, y' = 4x - y": the linear system,

@@ -1286,7 +1286,13 @@ void place_stated_conditions(PlaceState& s) {
         if (found.time) use_number(s, *found.time);
     }
     // The asked value at a fixed time ("y(0)") said in words ("the count on
-    // day 0"): a time of that value is its point, no value.
+    // day 0", "what was it at t = 0"): a time of that value is its point, no
+    // value.
+    const std::vector<std::string> variables = unknown_letters(*s.decl).variables;
+    auto at_a_time = [&](std::size_t k) {
+        return number_quantity(d, t, k).quantity == d.time ||
+               (k >= 2 && t[k - 1].text == "=" && has(variables, t[k - 2].text));
+    };
     for (const std::string& ask : s.decl->asks) {
         const std::size_t open = ask.find('('), close = ask.find(')', open);
         const std::optional<double> at = close == std::string::npos
@@ -1294,8 +1300,7 @@ void place_stated_conditions(PlaceState& s) {
                                              : plain_number(ask.substr(open + 1, close - open - 1));
         if (!at) continue;
         for (std::size_t k = 0; k < t.size(); ++k)
-            if (t[k].kind == TokenKind::Number && !s.used[k] && t[k].value == *at &&
-                number_quantity(d, t, k).quantity == d.time)
+            if (t[k].kind == TokenKind::Number && !s.used[k] && t[k].value == *at && at_a_time(k))
                 use_tokens(s, k, k + 1);
     }
 }
