@@ -1285,9 +1285,8 @@ void place_stated_conditions(PlaceState& s) {
     // day 0"): a time of that value is its point, no value.
     for (const std::string& ask : s.decl->asks) {
         const std::size_t open = ask.find('('), close = ask.find(')', open);
-        const std::optional<double> at = close == std::string::npos
-                                             ? std::nullopt
-                                             : plain_number(ask.substr(open + 1, close - open - 1));
+        if (close == std::string::npos) continue;
+        const std::optional<double> at = plain_number(ask.substr(open + 1, close - open - 1));
         if (!at) continue;
         for (std::size_t k = 0; k < t.size(); ++k)
             if (t[k].kind == TokenKind::Number && !s.used[k] && t[k].value == *at &&
@@ -1808,10 +1807,10 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
                    placed.q.unit == row.q.unit && placed.q.percent == row.q.percent &&
                    table.scores[r][pair.second] > 0.0f;
         });
-        // Or a value with its unit said again for an input placed another
-        // way ("after a day (t = 24)").
         // Or a bare number a follow-up writes again in its mathematics.
         if (!row.q.quantity) again = again || has(s.question.restated, t[row.position].value);
+        // Or a value with its unit said again for an input placed another
+        // way ("after a day (t = 24)").
         if (!again && row.q.quantity)
             for (const InputDecl& in : s.decl->inputs) {
                 const std::optional<double> x = placed_number_of(s, in.symbol);
