@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <ranges>
 
 #include "ask/ask_context.h"
 #include "ask/ask_grammar.h"
@@ -30,14 +31,18 @@ std::optional<std::size_t> quantity_of_dim(const Declarations& d,
     return std::nullopt;
 }
 
+// "°C" is two tokens: the degree sign with the scale's letter glued to it.
+bool degree_sign(std::span<const Token> t, std::size_t k) {
+    return t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before;
+}
+
 // A unit word the declarations list, at token k: (quantity, factor).
 std::optional<std::pair<std::size_t, double>> declared_unit(const Declarations& d,
                                                             std::span<const Token> t,
                                                             std::size_t k) {
     if (k >= t.size()) return std::nullopt;
     std::string w = t[k].lower;
-    // "°C" is two tokens.
-    if (t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before) w += t[k + 1].lower;
+    if (degree_sign(t, k)) w += t[k + 1].lower;
     if (t[k].kind != TokenKind::Word && t[k].text != "\u00b0") return std::nullopt;
     std::string n = normalize_word(without_apostrophes(w));
     for (std::size_t q = 0; q < d.quantities.size(); ++q)
@@ -101,11 +106,7 @@ void read_number_unit(const Declarations& declared, std::span<const Token> t, st
                       std::size_t& k, NumberQuantity& q) {
     auto parsed = read_spaced_unit_after_number(t, position);
     auto word = declared_unit(declared, t, k);
-    // A declared unit word's tokens: two for "°C".
-    const std::size_t word_tokens =
-        !word                                                                 ? 0
-        : t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before ? 2
-                                                                              : 1;
+    const std::size_t word_tokens = !word ? 0 : degree_sign(t, k) ? 2 : 1;
     std::optional<std::size_t> parsed_quantity;
     if (parsed && !is_dimensionless(parsed->unit.dim))
         parsed_quantity = quantity_of_dim(declared, parsed->unit.dim);
@@ -245,8 +246,8 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
     // day") is a rate, never a time nor a count; a declared link reads its
     // own ("1 cycle per second").
     auto linked = [&](const std::string& w) {
-        return std::any_of(declared.links.begin(), declared.links.end(), [&](const LinkDecl& l) {
-            return std::any_of(l.phrases.begin(), l.phrases.end(), [&](const LinkPhrase& p) {
+        return std::ranges::any_of(declared.links, [&](const LinkDecl& l) {
+            return std::ranges::any_of(l.phrases, [&](const LinkPhrase& p) {
                 return !p.after.empty() && normalize_word(p.after[0]) == normalize_word(w);
             });
         });
@@ -311,7 +312,7 @@ bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase) {
 }
 
 bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t quantity) {
-    return std::any_of(role.quantities.begin(), role.quantities.end(), [&](std::size_t k) {
+    return std::ranges::any_of(role.quantities, [&](std::size_t k) {
         return d.quantities[k].dim == d.quantities[quantity].dim;
     });
 }
@@ -321,8 +322,8 @@ namespace {
 // ---- [numbers by role] -----------------------------------------------------------------------
 
 bool is_expression_role(const Declarations& d, const RoleDecl& role) {
-    return std::any_of(role.quantities.begin(), role.quantities.end(),
-                       [&](std::size_t k) { return d.quantities[k].name == "expression"; });
+    return std::ranges::any_of(role.quantities,
+                               [&](std::size_t k) { return d.quantities[k].name == "expression"; });
 }
 
 // True when the role takes the number x read as q: a count only a whole
@@ -332,8 +333,8 @@ bool role_takes(const Declarations& d, const RoleDecl& role, const NumberQuantit
     if (d.counts(role) && (!is_whole(x) || q.percent)) return false;
     if (role.positive && !(x > 0.0)) return false;
     if (q.percent)
-        return std::any_of(role.quantities.begin(), role.quantities.end(),
-                           [&](std::size_t k) { return d.quantities[k].percent; });
+        return std::ranges::any_of(role.quantities,
+                                   [&](std::size_t k) { return d.quantities[k].percent; });
     return !q.quantity || role_has_quantity(d, role, *q.quantity);
 }
 
@@ -376,8 +377,7 @@ Window window_of(const Declarations& d, std::span<const StreamWord> stream, std:
 // right after it (its unit skipped) count.
 float cue_score(std::span<const StreamWord> stream, const Window& w,
                 const std::vector<CuePhrase>& cues, bool beside = false) {
-    // The best place of each cue phrase near the number: where it starts,
-    // its length and its weight.
+    // Each cue phrase's best place near the number.
     struct Found {
         std::size_t start = 0, size = 0;
         float weight = 0.0f;
@@ -417,7 +417,7 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
     // the longer ("at" inside "is at").
     float total = 0.0f;
     for (const Found& f : found) {
-        const bool within = std::any_of(found.begin(), found.end(), [&](const Found& g) {
+        const bool within = std::ranges::any_of(found, [&](const Found& g) {
             return g.size > f.size && g.start <= f.start && f.start + f.size <= g.start + g.size;
         });
         if (!within) total += f.weight * (1.0f + 0.5f * static_cast<float>(f.size - 1));
@@ -681,7 +681,7 @@ void read_written_math(PlaceState& s) {
         // "find f(t)": a function named with its variables is no value.
         const bool named =
             !p.equals && p.calls.size() == 1 && p.lhs == p.calls[0].name &&
-            std::all_of(p.calls[0].args.begin(), p.calls[0].args.end(), [](const std::string& a) {
+            std::ranges::all_of(p.calls[0].args, [](const std::string& a) {
                 return a.size() == 1 && std::isalpha(static_cast<unsigned char>(a[0]));
             });
         const bool assignment = gives_a_value(p);
@@ -694,10 +694,9 @@ void read_written_math(PlaceState& s) {
                 .has_value();
         // The same equation or condition written again ("so y' + 2y = 6,
         // y(0) = 5" after it) is said again.
-        const bool again = std::any_of(
-            pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(k),
-            [&](const MathPiece& q) {
-                return s.math_read[&q - pieces.data()] && q.lhs == p.lhs && q.rhs == p.rhs;
+        const bool again =
+            std::ranges::any_of(std::views::iota(std::size_t{0}, k), [&](std::size_t j) {
+                return s.math_read[j] && pieces[j].lhs == p.lhs && pieces[j].rhs == p.rhs;
             });
         const bool counted = !read && !assignment && !named && !term && !again &&
                              (p.differential() || !p.calls.empty() || p.transform != 0);
@@ -977,8 +976,7 @@ void place_asked_index(PlaceState& s) {
                 end = k + 4;
             }
             if (!rest.empty() && rest[0] == '_') rest = rest.substr(1);
-            if (rest.empty() || rest.size() > 3 ||
-                !std::all_of(rest.begin(), rest.end(), text::is_digit))
+            if (rest.empty() || rest.size() > 3 || !std::ranges::all_of(rest, text::is_digit))
                 continue;
             put_number(s, *in, std::stod(rest));
             use_tokens(s, k, end);
@@ -1248,8 +1246,7 @@ std::size_t timed_conditions(const CapabilityDecl& decl) {
 void place_stated_conditions(PlaceState& s) {
     if (s.decl == nullptr || s.index.declared.conditions.empty()) return;
     std::vector<ConditionSlot> slots = condition_slots(s);
-    if (std::none_of(slots.begin(), slots.end(),
-                     [](const ConditionSlot& c) { return c.time != nullptr; }))
+    if (std::ranges::none_of(slots, [](const ConditionSlot& c) { return c.time != nullptr; }))
         return;
     for (ConditionSlot& c : slots) c.filled = s.placed.count(c.value->symbol) != 0;
     const Declarations& d = s.index.declared;
@@ -1257,9 +1254,8 @@ void place_stated_conditions(PlaceState& s) {
     const std::vector<StatedCondition> stated_list = stated_conditions(d, t, s.used);
     // One measurement is no pair: where two or more conditions are at times
     // the question gives, a lone stated one is left to the other steps.
-    const auto open_timed = std::count_if(slots.begin(), slots.end(), [](const ConditionSlot& c) {
-        return !c.filled && c.time != nullptr;
-    });
+    const auto open_timed = std::ranges::count_if(
+        slots, [](const ConditionSlot& c) { return !c.filled && c.time != nullptr; });
     if (open_timed >= 2 && stated_list.size() == 1) return;
     auto stated = [&](std::size_t k) {
         return role_value(s, number_quantity(d, t, k), t[k].value, false);
@@ -1295,9 +1291,8 @@ void place_stated_conditions(PlaceState& s) {
     };
     for (const std::string& ask : s.decl->asks) {
         const std::size_t open = ask.find('('), close = ask.find(')', open);
-        const std::optional<double> at = close == std::string::npos
-                                             ? std::nullopt
-                                             : plain_number(ask.substr(open + 1, close - open - 1));
+        if (close == std::string::npos) continue;
+        const std::optional<double> at = plain_number(ask.substr(open + 1, close - open - 1));
         if (!at) continue;
         for (std::size_t k = 0; k < t.size(); ++k)
             if (t[k].kind == TokenKind::Number && !s.used[k] && t[k].value == *at && at_a_time(k))
@@ -1335,11 +1330,13 @@ std::optional<LinkAt> link_at(const PlaceState& s, std::span<const StreamWord> s
 // Marks the link phrase used, up to its number's unit.
 void use_link(PlaceState& s, const LinkAt& l) { use_tokens(s, l.first, l.number + l.q.tokens + 1); }
 
-// The values a link's formula names besides its number x: the value of an
-// input of a named role, or of a named quantity (an input of it already
-// placed, else a free number of it), with the places of the numbers taken.
-// `missing` when one has no value; `waiting` when that value is an input's
-// that the numbers by role may still place.
+// The values a link's formula names besides its number x: a named role
+// ("initial_amount*x", "an eighth of its starting value") takes the value of
+// this capability's input of that role; a named quantity ("length/x": "a 2 m
+// rod divided into 100 cells") an input of it already placed, else one free
+// number of it, which stays for this capability's own input of that quantity
+// when it has one. `missing` when one has no value; `waiting` when that value
+// is an input's that the numbers by role may still place.
 struct LinkTerms {
     std::vector<std::pair<std::string, double>> stated;
     std::vector<std::size_t> stated_at;
@@ -1353,14 +1350,6 @@ LinkTerms link_terms(PlaceState& s, const InputDecl& in, const LinkDecl& link, c
     LinkTerms terms;
     for (const std::string& name : math_names(link.value)) {
         if (name == "x") continue;
-        // A formula that names a role ("initial_amount*x", "an eighth of its
-        // starting value") takes the value of this capability's input of that
-        // role; its number waits for the numbers by role when that input has
-        // no value yet. One that names a quantity ("length/x",
-        // "mass*acceleration/x") takes the value the question states of it ("a
-        // 2 m rod divided into 100 cells"): an input of that quantity already
-        // placed, else one number of it not yet used, which stays for this
-        // capability's input of that quantity when it has one.
         const auto quantity = d.quantity_named(name);
         bool of_input = false;
         std::optional<double> value;
@@ -1439,8 +1428,7 @@ void place_assumed_values(PlaceState& s) {
     // the time of something else ("a kick at t = 0").
     const UnknownLetters names = unknown_letters(*s.decl);
     const std::vector<PointCondition> points = point_conditions(*s.decl);
-    if (names.letters.empty() ||
-        std::none_of(points.begin(), points.end(), [&](const PointCondition& p) {
+    if (names.letters.empty() || std::ranges::none_of(points, [&](const PointCondition& p) {
             return p.point == "0" && p.letter == names.letters[0];
         }))
         return;
@@ -1502,7 +1490,7 @@ std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl
         const std::string arg = ask.substr(open + 1, close - open - 1);
         if (arg.find(',') != std::string::npos || input_named(s.procedure, arg)) continue;
         const std::vector<std::string> names = math_names(arg);
-        if (!names.empty() && std::all_of(names.begin(), names.end(), [&](const std::string& n) {
+        if (!names.empty() && std::ranges::all_of(names, [&](const std::string& n) {
                 return input_named(s.procedure, n) != nullptr;
             }))
             return arg;
@@ -1521,10 +1509,10 @@ bool asks_for_input(const Declarations& d, std::span<const Token> t, const Input
     WordSet words;
     for (const auto* part : {&asked.head, &asked.qualifiers})
         for (const std::string& w : *part) words.insert(normalize_word(w));
-    return std::any_of(in.cues.begin(), in.cues.end(), [&](const CuePhrase& c) {
+    return std::ranges::any_of(in.cues, [&](const CuePhrase& c) {
         return c.side == 0 && c.words.size() >= 2 &&
-               std::all_of(c.words.begin(), c.words.end(),
-                           [&](const std::string& w) { return words.count(w) != 0; });
+               std::ranges::all_of(c.words,
+                                   [&](const std::string& w) { return words.count(w) != 0; });
     });
 }
 
@@ -1662,9 +1650,8 @@ void role_scores(const PlaceState& s, RoleTable& table) {
 
 // The assignment of the largest total. The same number with the same unit
 // said again ("in at 5 L/min ... out at 5 L/min", "after 8 s ... after 8
-// seconds") is one value: only its
-// first place competes, so that the repeat does not make the choice look
-// unclear. `repeated` keeps the scores of each repeat.
+// seconds") is one value: only its first place competes, so that the repeat
+// does not make the choice look unclear. `repeated` keeps each repeat's scores.
 Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& repeated) {
     std::span<const RoleTable::Row> rows = table.rows;
     repeated.assign(rows.size(), {});
@@ -1679,7 +1666,7 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
             if (repeated[e].empty() && t[a.position].value == t[b.position].value && same_unit &&
                 a.q.percent == b.q.percent && a.soft == b.soft && !b.q.unit.empty()) {
                 repeated[r] = table.scores[r];
-                std::fill(table.scores[r].begin(), table.scores[r].end(), 0.0f);
+                std::ranges::fill(table.scores[r], 0.0f);
                 break;
             }
         }
@@ -1696,7 +1683,7 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
                 return p.words == q.words && p.side == q.side;
             };
             if (x.role == y.role && !x.cues.empty() && table.nouns[e] == table.nouns[c] &&
-                std::equal(x.cues.begin(), x.cues.end(), y.cues.begin(), y.cues.end(), same))
+                std::ranges::equal(x.cues, y.cues, same))
                 group[c] = e;
         }
     }
@@ -1707,7 +1694,7 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
         std::vector<std::size_t> cs;
         for (const auto& pair : a.pairs)
             if (group[pair.second] == g) cs.push_back(pair.second);
-        std::sort(cs.begin(), cs.end());
+        std::ranges::sort(cs);
         std::size_t i = 0;
         for (auto& pair : a.pairs)
             if (group[pair.second] == g) pair.second = cs[i++];
@@ -1760,9 +1747,9 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
         elsewhere >= 1.5f && cue_score(table.stream, row.window, in.cues) < 0.5f;
     // Nor is it the value of an input the question gives in words ("a square
     // plate ... the other three edges": the height is the width, not 3).
-    const bool implied_said = std::any_of(
-        in.implied.begin(), in.implied.end(),
-        [&](const ImpliedDecl& i) { return said_phrase(table.stream, i.phrases) != nullptr; });
+    const bool implied_said = std::ranges::any_of(in.implied, [&](const ImpliedDecl& i) {
+        return said_phrase(table.stream, i.phrases) != nullptr;
+    });
     if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
         !named_elsewhere && !implied_said && !asks_for_input(d, t, in) &&
         role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
@@ -1819,16 +1806,16 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
         if (row.soft || (s.worded[row.position] && !row.q.quantity)) continue;
         // The same number with the same unit said again for an input that
         // took it ("runs in at 5 L/min ... leaves at 5 L/min").
-        bool again = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& pair) {
+        bool again = std::ranges::any_of(a.pairs, [&](const auto& pair) {
             const RoleTable::Row& placed = table.rows[pair.first];
             return t[placed.position].value == t[row.position].value &&
                    placed.q.unit == row.q.unit && placed.q.percent == row.q.percent &&
                    table.scores[r][pair.second] > 0.0f;
         });
-        // Or a value with its unit said again for an input placed another
-        // way ("after a day (t = 24)").
         // Or a bare number a follow-up writes again in its mathematics.
         if (!row.q.quantity) again = again || has(s.question.restated, t[row.position].value);
+        // Or a value with its unit said again for an input placed another
+        // way ("after a day (t = 24)").
         if (!again && row.q.quantity)
             for (const InputDecl& in : s.decl->inputs) {
                 const std::optional<double> x = placed_number_of(s, in.symbol);
@@ -1895,14 +1882,10 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
         if (p.differential() || p.transform != 0 || p.transform_mark) continue;
-        std::string text = p.lhs;
-        if (p.equals) {
-            if (!defines_function(p, unknowns)) continue;
-            text = p.rhs;
-        } else if (!p.calls.empty()) {
-            continue;
-        }
-        text = without_unit_after(declared, unknowns, tokens, p, std::move(text));
+        // A bare expression, or the right side of a function it defines.
+        if (p.equals ? !defines_function(p, unknowns) : !p.calls.empty()) continue;
+        const std::string text =
+            without_unit_after(declared, unknowns, tokens, p, p.equals ? p.rhs : p.lhs);
         // A term has a name in it; the unknown written alone ("the
         // inflection point of P(t)") is no term of its equation.
         const std::vector<std::string> names = math_names(text, true);
@@ -1916,15 +1899,15 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
         const Token& w = tokens[k + 1];
         if (n.kind != TokenKind::Number || w.kind != TokenKind::Word || w.space_before) continue;
         if (!has(unknowns.letters, w.text)) continue;
-        if (std::any_of(pieces.begin(), pieces.end(),
-                        [&](const MathPiece& p) { return p.start <= k && k < p.end; }))
+        if (std::ranges::any_of(pieces,
+                                [&](const MathPiece& p) { return p.start <= k && k < p.end; }))
             continue;
         NumberQuantity q = number_quantity(declared, tokens, k);
         if (q.quantity || q.percent) continue;
         out.push_back({k, k + 2, n.text + "*" + w.text, std::nullopt});
     }
-    std::sort(out.begin(), out.end(),
-              [](const WrittenTerm& a, const WrittenTerm& b) { return a.start < b.start; });
+    std::ranges::sort(out,
+                      [](const WrittenTerm& a, const WrittenTerm& b) { return a.start < b.start; });
     return out;
 }
 
@@ -1962,7 +1945,7 @@ void place_declared_terms(PlaceState& s) {
     };
     std::vector<WrittenTerm> terms =
         written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math);
-    std::stable_partition(terms.begin(), terms.end(), sized);
+    std::ranges::stable_partition(terms, sized);
     for (const WrittenTerm& term : terms) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
         if (!tokens_free(s, term.start, term.end)) continue;
@@ -1971,7 +1954,7 @@ void place_declared_terms(PlaceState& s) {
         const bool lettered = before != nullptr && before->kind == TokenKind::Word &&
                               before->text.size() == 1 && is_upper(before->text[0]) &&
                               free_letter(before->text);
-        if (lettered || std::any_of(names.begin(), names.end(), free_letter)) continue;
+        if (lettered || std::ranges::any_of(names, free_letter)) continue;
         auto values = match_term(*s.decl, s.procedure, term.text);
         if (!values) continue;
         for (const MatchedValue& v : *values) {
@@ -2001,11 +1984,11 @@ void note_unread_terms(PlaceState& s) {
         // Only a term in the letter of an unknown of the capability says
         // something its equations should have read: a number glued to the
         // letter ("16v") always is one.
-        bool unknown_letter = !term.piece;
-        if (term.piece)
-            for (const std::string& n : math_names(term.text, true))
-                unknown_letter = unknown_letter || has(unknowns.letters, n);
-        if (!unknown_letter) continue;
+        const std::vector<std::string> names = math_names(term.text, true);
+        if (term.piece && std::ranges::none_of(names, [&](const std::string& n) {
+                return has(unknowns.letters, n);
+            }))
+            continue;
         use_tokens(s, term.start, term.end);
         note_unread(s, DoubtKind::EquationUnread,
                     term.piece ? s.question.math[*term.piece].written
@@ -2072,7 +2055,7 @@ void place_lone_variables(PlaceState& s) {
                 (k + 1 < t.size() && t[k + 1].kind == TokenKind::Punct &&
                  (!t[k + 1].space_before || t[k + 1].text == "=")))
                 continue;
-            if (std::none_of(in.cues.begin(), in.cues.end(), [&](const CuePhrase& c) {
+            if (std::ranges::none_of(in.cues, [&](const CuePhrase& c) {
                     return c.side == -1 && phrase_before(stream, k, c.words);
                 }))
                 continue;
@@ -2121,8 +2104,8 @@ void place_expressions_by_role(PlaceState& s) {
         Window w = window_of(d, stream, p.start, p.end - p.start - 1);
         for (std::size_t c = 0; c < open.size(); ++c) {
             const std::vector<std::string>& of = open[c]->of;
-            const bool fits = std::all_of(names.begin(), names.end(),
-                                          [&](const std::string& n) { return has(of, n); });
+            const bool fits =
+                std::ranges::all_of(names, [&](const std::string& n) { return has(of, n); });
             // An expression whose variables the input takes counts a little by
             // itself, and more by the words before it.
             if (fits) scores[r][c] = 0.25f + cue_score(stream, w, open[c]->cues);
@@ -2190,8 +2173,7 @@ void place_pending_points(PlaceState& s) {
         std::vector<std::pair<std::string, double>> known = pending.given;
         std::vector<std::string> open;
         for (const std::string& name : math_names(pending.expression)) {
-            if (std::any_of(known.begin(), known.end(),
-                            [&](const auto& g) { return g.first == name; }))
+            if (std::ranges::any_of(known, [&](const auto& g) { return g.first == name; }))
                 continue;
             if (auto x = placed_number_of(s, name))
                 known.emplace_back(name, *x);
