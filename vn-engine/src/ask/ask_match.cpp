@@ -864,19 +864,18 @@ std::span<const MathPiece> with_forcing(const CapabilityDecl& decl,
 // The written equations: pieces with a derivative and "=". Returns the
 // written unknowns in the order they first appear.
 std::vector<std::string> find_equations(MatchWork& w) {
-    const std::span<const MathPiece> pieces = w.pieces;
     std::vector<std::string> written_unknowns;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (w.taken[k] || !pieces[k].differential() || at_points_only(pieces[k]) ||
-            (!pieces[k].equals && !pieces[k].calls.empty()))
+    for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+        if (w.taken[k] || !w.pieces[k].differential() || at_points_only(w.pieces[k]) ||
+            (!w.pieces[k].equals && !w.pieces[k].calls.empty()))
             continue;
         w.eq_pieces.push_back(k);
-        for (const std::string& u : pieces[k].unknowns) add_once(written_unknowns, u);
+        for (const std::string& u : w.pieces[k].unknowns) add_once(written_unknowns, u);
     }
     // A map's unknown is the letter of its "__next".
     if (w.vars.map)
         for (std::size_t k : w.eq_pieces)
-            for (const std::string& n : math_names(pieces[k].lhs + " " + pieces[k].rhs))
+            for (const std::string& n : math_names(w.pieces[k].lhs + " " + w.pieces[k].rhs))
                 if (n.ends_with("__next")) add_once(written_unknowns, n.substr(0, n.size() - 6));
     return written_unknowns;
 }
@@ -988,10 +987,9 @@ bool written_as_declared(const MatchWork& w, const ExprRef& declared, std::vecto
 // equation read whole. The system's letters then become x, y, z in order for
 // its conditions.
 bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
-    const std::span<const MathPiece> pieces = w.pieces;
     std::fill(used.begin(), used.end(), true);
     // "x' = [[0, 1], [-2, -3]] x": the matrix written in place.
-    if (auto written = written_matrix(pieces, w.eq_pieces)) {
+    if (auto written = written_matrix(w.pieces, w.eq_pieces)) {
         ++m.equations;
         add_value(m, {.input = w.matrix, .list = std::move(*written)});
         return true;
@@ -999,8 +997,8 @@ bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
     json::Value rows = json::Value::array();
     std::vector<std::string> order;
     for (std::size_t k : w.eq_pieces) {
-        if (pieces[k].unknowns.size() == 0) continue;
-        auto l = parse_written(pieces[k].lhs);
+        if (w.pieces[k].unknowns.size() == 0) continue;
+        auto l = parse_written(w.pieces[k].lhs);
         if (!l || !(*l)->is(sym::ExprKind::Symbol)) return false;
         std::string n = (*l)->name();
         if (!n.ends_with("__d1")) return false;
@@ -1008,7 +1006,7 @@ bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
     }
     if (order.size() < 2) return false;
     for (std::size_t k : w.eq_pieces) {
-        auto r = parse_written(pieces[k].rhs);
+        auto r = parse_written(w.pieces[k].rhs);
         if (!r) return false;
         std::vector<double> row(order.size(), 0.0);
         for (const ExprRef& term : terms_of(pysym::expand(*r))) {
@@ -1023,7 +1021,6 @@ bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
     }
     m.equations += rows.items().size();
     add_value(m, {.input = w.matrix, .list = std::move(rows)});
-    // The system's letters, in order, for its conditions.
     w.renames.letters.clear();
     for (std::size_t k = 0; k < order.size() && k < 3; ++k)
         if (order[k] != std::string(1, "xyz"[k]))
@@ -1177,22 +1174,21 @@ struct GroupRead {
 // a whole group finds none.
 bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Declared& d,
                            GroupRead& g) {
-    const std::span<const MathPiece> pieces = w.pieces;
     const MathCall& dc = d.piece.calls[0];
     // The call of a piece "x(0) = ..." at the declared point, or none.
     auto value_at_point = [&](std::size_t k) -> const MathCall* {
-        const MathCall* wc = lone_call(pieces[k]);
+        const MathCall* wc = lone_call(w.pieces[k]);
         const bool at_point = wc != nullptr && wc->order == 0 && wc->args == dc.args;
-        return !w.piece_read(k) && pieces[k].equals && at_point ? wc : nullptr;
+        return !w.piece_read(k) && w.pieces[k].equals && at_point ? wc : nullptr;
     };
     std::vector<double> values;
     std::vector<std::size_t> used_pieces;
     for (const char* letter : {"x", "y", "z"}) {
         const std::size_t before = values.size();
-        for (std::size_t k = 0; k < pieces.size() && values.size() == before; ++k) {
+        for (std::size_t k = 0; k < w.pieces.size() && values.size() == before; ++k) {
             const MathCall* wc = value_at_point(k);
             auto v = wc != nullptr && w.renames.name(wc->letter) == letter
-                         ? written_number(pieces[k].rhs)
+                         ? written_number(w.pieces[k].rhs)
                          : std::nullopt;
             if (!v) continue;
             values.push_back(*v);
@@ -1206,8 +1202,8 @@ bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Dec
         return true;
     }
     // "x(0) = [3, 1]": the vector written whole.
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        auto list = value_at_point(k) ? read_number_list(pieces[k].rhs) : std::nullopt;
+    for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+        auto list = value_at_point(k) ? read_number_list(w.pieces[k].rhs) : std::nullopt;
         if (!list || !list->is_array() || list->items().size() < 2) continue;
         g.values.push_back({.input = d.piece.rhs, .list = std::move(*list)});
         g.pieces.push_back(k);
@@ -1231,13 +1227,12 @@ bool take_solved(const MatchWork& w, const Solution& sol, std::size_t k, GroupRe
 // the form; otherwise the terms pair and their coefficients give values.
 bool read_written_condition(const MatchWork& w, const std::string& text, const Declared& d,
                             GroupRead& g) {
-    const std::span<const MathPiece> pieces = w.pieces;
     const std::string& rhs = d.piece.rhs;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (w.piece_read(k) || has(g.pieces, k) || pieces[k].calls.empty() || !pieces[k].equals ||
-            pieces[k].asked)
+    for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+        if (w.piece_read(k) || has(g.pieces, k) || w.pieces[k].calls.empty() ||
+            !w.pieces[k].equals || w.pieces[k].asked)
             continue;
-        const MathPiece& wp = pieces[k];
+        const MathPiece& wp = w.pieces[k];
         // Args naming a slot's variables stay variables.
         Sides cs = w.sides;
         for (const InputDecl& in : w.decl.inputs)
@@ -1305,17 +1300,16 @@ void read_conditions(MatchWork& w) {
 // Asked values written at points: "y(4)", "y(4) = ?", "u(0.5, 0.5)". A point
 // that is an input gives its value; a point the inputs give is pending.
 void read_asked(MatchWork& w) {
-    const std::span<const MathPiece> pieces = w.pieces;
     for (const std::string& text : w.decl.asks) {
         // "b_n" asked as "b1" or "b_3": the index is the value of input n.
         const std::size_t bar = text.find('_');
         if (bar != std::string::npos && is_input(w.procedure, text.substr(bar + 1))) {
-            for (std::size_t k = 0; k < pieces.size(); ++k) {
-                const std::string& lhs = pieces[k].lhs;
-                auto index =
-                    lhs.starts_with(text.substr(0, bar)) && (!pieces[k].equals || pieces[k].asked)
-                        ? written_number(lhs.substr(bar))
-                        : std::nullopt;
+            for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+                const std::string& lhs = w.pieces[k].lhs;
+                auto index = lhs.starts_with(text.substr(0, bar)) &&
+                                     (!w.pieces[k].equals || w.pieces[k].asked)
+                                 ? written_number(lhs.substr(bar))
+                                 : std::nullopt;
                 if (w.piece_read(k) || !index) continue;
                 w.take(k, {.input = text.substr(bar + 1), .number = *index});
                 break;
@@ -1325,8 +1319,8 @@ void read_asked(MatchWork& w) {
         auto d = declared_piece(text);
         if (!d || d->piece.calls.size() != 1) continue;
         const MathCall& dc = d->piece.calls[0];
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            const MathPiece& wp = pieces[k];
+        for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+            const MathPiece& wp = w.pieces[k];
             const MathCall* wc = lone_call(wp);
             if (w.piece_read(k) || wc == nullptr || (wp.equals && !wp.asked) ||
                 w.renames.name(wc->letter) != dc.letter || wc->order != dc.order ||
@@ -1444,9 +1438,8 @@ void read_shifted(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::
         rest.push_back(f);
     }
     if (!step) return;
-    std::string cs = *step;
-    std::ranges::replace(cs, '_', '.');
-    auto c = parse_text(cs);
+    std::ranges::replace(*step, '_', '.');  // "step__1_5": the step at 1.5
+    auto c = parse_text(*step);
     auto cv = c ? number_of(*c) : std::nullopt;
     if (!cv) return;
     ExprRef f = symparse::substitute(sym::expr_mul_many(rest),
@@ -1485,10 +1478,9 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
         read_shifted(w, open_slots, k, *e);
         return;
     }
-    const std::vector<std::string> names = symbols_of(*e);
     // The first open input whose variables hold the expression's (plain
     // expressions of other capabilities are placed by their words later).
-    if (names.empty() || (takes == TransformDecl::None && transform == 0)) return;
+    if (symbols_of(*e).empty() || (takes == TransformDecl::None && transform == 0)) return;
     for (auto it = open_slots.begin(); it != open_slots.end(); ++it) {
         if (!only_variables(*e, (*it)->of)) continue;
         auto v = slot_value(w.procedure, **it, *e, wp.lhs);
@@ -1502,15 +1494,14 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
 // Transforms, definitions and bare expressions for the expression inputs
 // the equations and conditions left open, piece by piece.
 void read_expression_inputs(MatchWork& w) {
-    const std::span<const MathPiece> pieces = w.pieces;
     std::vector<const InputDecl*> open_slots;
     for (const InputDecl& in : w.decl.inputs)
         if (input_is(w.procedure, in.symbol, pack::InputType::Text) && !w.best.value_of(in.symbol))
             open_slots.push_back(&in);
     bool inverse_next = false;
-    for (std::size_t k = 0; k < pieces.size() && !open_slots.empty(); ++k) {
+    for (std::size_t k = 0; k < w.pieces.size() && !open_slots.empty(); ++k) {
         if (w.piece_read(k)) continue;
-        const MathPiece& wp = pieces[k];
+        const MathPiece& wp = w.pieces[k];
         if (wp.transform_mark) {
             inverse_next = true;
             continue;
@@ -1536,19 +1527,18 @@ void read_expression_inputs(MatchWork& w) {
 
 // Slots that take a polynomial (a coefficient list) from a bare polynomial.
 void read_polynomials(MatchWork& w) {
-    const std::span<const MathPiece> pieces = w.pieces;
     for (const InputDecl& in : w.decl.inputs) {
         if (!is_input(w.procedure, in.symbol) || in.order.empty() || w.best.value_of(in.symbol))
             continue;
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (w.piece_read(k) || pieces[k].differential() || !pieces[k].calls.empty()) continue;
-            auto e = parse_written(pieces[k].lhs);
+        for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+            if (w.piece_read(k) || w.pieces[k].differential() || !w.pieces[k].calls.empty())
+                continue;
+            auto e = parse_written(w.pieces[k].lhs);
             if (!e) continue;
             // An equation only as "... = 0".
-            if (pieces[k].equals && written_number(pieces[k].rhs) != 0.0) continue;
-            std::string var = in.of.empty() ? std::string("s") : in.of[0];
-            auto names = symbols_of(*e);
-            if (names.size() != 1 || names[0] != var) continue;
+            if (w.pieces[k].equals && written_number(w.pieces[k].rhs) != 0.0) continue;
+            const std::string var = in.of.empty() ? std::string("s") : in.of[0];
+            if (symbols_of(*e) != std::vector<std::string>{var}) continue;
             auto v = slot_value(w.procedure, in, *e, "");
             if (!v || v->list.items().size() < 2) continue;
             w.take(k, std::move(*v));
@@ -1689,14 +1679,14 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
         if (known) state.insert(n);
     }
     if (state.empty()) return std::nullopt;
-    // A term written with the inputs' own letters ("the drag force is cv²")
-    // is a declared term as it stands: it names the form, not a value.
     // Every term of the capability's declared equations, alternatives in turn.
     sym::ExprList terms;
     for (const std::vector<std::string>& alternative : decl.equations)
         for (const std::string& text : alternative)
             if (auto d = declared_piece(text))
                 for (const ExprRef& term : terms_of(d->expr)) terms.push_back(term);
+    // A term written with the inputs' own letters ("the drag force is cv²")
+    // is a declared term as it stands: it names the form, not a value.
     for (const ExprRef& term : terms) {
         const bool named = std::ranges::any_of(procedure.inputs, [&](const pack::InputSpec& in) {
             return holds_any(term, {in.symbol});
@@ -1704,8 +1694,7 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
         if (named && (sym::expr_equal(term, *w) || sym::expr_equal(sym::expr_neg(term), *w)))
             return std::vector<MatchedValue>{};
     }
-    Sides sides;
-    sides.params = params;
+    const Sides sides{.params = params};
     auto [wcoef, wshape] = split_term(*w, params);
     if (!number_of(wcoef)) return std::nullopt;
     // The values of the one declared term that fits, or of several that agree.

@@ -489,11 +489,10 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
     return false;
 }
 
-// Primes, with the letters written before the unknown as factors.
+// Primes: "y'", "x''", possibly at a point "y'(0)".
 bool write_primes(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const Token& tok = t[k];
-    // Primes: "y'", "x''", possibly at a point "y'(0)".
     std::size_t i = k + 1;
     while (i < w.end && t[i].text == "'" && !t[i].space_before) ++i;
     const int order = static_cast<int>(i - k - 1);
