@@ -682,14 +682,14 @@ bool only_variables(const ExprRef& e, const std::vector<std::string>& allowed) {
 }
 
 void add_value(MathMatch& m, MatchedValue v) {
-    for (MatchedValue& old : m.values) {
-        if (old.input != v.input) continue;
-        const bool same = (old.number && v.number && close_enough(*old.number, *v.number)) ||
-                          (!old.number && !v.number && old.text == v.text && old.list == v.list);
-        if (!same) m.conflicts.push_back(v.input);
+    const MatchedValue* old = m.value_of(v.input);
+    if (old == nullptr) {
+        m.values.push_back(std::move(v));
         return;
     }
-    m.values.push_back(std::move(v));
+    const bool same = (old->number && v.number && close_enough(*old->number, *v.number)) ||
+                      (!old->number && !v.number && old->text == v.text && old->list == v.list);
+    if (!same) m.conflicts.push_back(v.input);
 }
 
 // A polynomial in `variable` as its coefficients, lowest power first.
@@ -1464,11 +1464,12 @@ bool forward_transform(TransformDecl t) {
 void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::size_t k,
                           int transform) {
     const MathPiece& wp = w.pieces[k];
+    const TransformDecl takes = w.decl.transform;
+    // A capability that takes no transform reads none here: a transform written
+    // is the question's, and a plain expression is placed by its words later.
+    if (takes == TransformDecl::None) return;
     auto e = parse_written(wp.lhs);
     if (!e) return;
-    const TransformDecl takes = w.decl.transform;
-    // A transform this capability does not take is the question's, not its.
-    if (takes == TransformDecl::None && transform != 0) return;
     if ((takes == TransformDecl::Inverse && transform == 1) ||
         (forward_transform(takes) && transform == -1)) {
         w.best.dropped.push_back(wp.written);
@@ -1478,9 +1479,8 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
         read_shifted(w, open_slots, k, *e);
         return;
     }
-    // The first open input whose variables hold the expression's (plain
-    // expressions of other capabilities are placed by their words later).
-    if (symbols_of(*e).empty() || (takes == TransformDecl::None && transform == 0)) return;
+    // The first open input whose variables hold the expression's.
+    if (symbols_of(*e).empty()) return;
     for (auto it = open_slots.begin(); it != open_slots.end(); ++it) {
         if (!only_variables(*e, (*it)->of)) continue;
         auto v = slot_value(w.procedure, **it, *e, wp.lhs);
