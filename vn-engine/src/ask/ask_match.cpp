@@ -22,7 +22,6 @@
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_print.h"
-#include "search/ask_numbers.h"
 #include "search/ask_values.h"
 #include "symbolic/pysym_sympy.h"
 #include "symbolic/symparse.h"
@@ -32,9 +31,8 @@ namespace ask {
 using sym::ExprRef;
 
 const MatchedValue* MathMatch::value_of(std::string_view input) const {
-    for (const MatchedValue& v : values)
-        if (v.input == input) return &v;
-    return nullptr;
+    auto it = std::ranges::find(values, input, &MatchedValue::input);
+    return it == values.end() ? nullptr : &*it;
 }
 
 namespace {
@@ -181,8 +179,7 @@ std::optional<std::string> input_called(const CapabilityDecl& decl,
     for (const std::vector<InputDecl>* list : {&decl.inputs, &decl.computes})
         for (const InputDecl& in : *list)
             if (params.count(in.symbol) != 0 &&
-                std::any_of(in.cues.begin(), in.cues.end(),
-                            [&](const CuePhrase& c) { return c.words == said; }))
+                std::ranges::any_of(in.cues, [&](const CuePhrase& c) { return c.words == said; }))
                 named.push_back(in.symbol);
     return named.size() == 1 ? std::optional(named[0]) : std::nullopt;
 }
@@ -537,8 +534,7 @@ Solution solve_with_written(const std::vector<CoefficientEquation>& equations,
     if (open.empty() || open.size() > kMostOpen) return s;
     auto is_written = [&](const ExprRef& e) {
         auto v = number_of(e);
-        return v && std::any_of(written.begin(), written.end(),
-                                [&](double w) { return close_enough(*v, w); });
+        return v && std::ranges::any_of(written, [&](double w) { return close_enough(*v, w); });
     };
     // Each number as its shortest decimal ("0.1"), read exactly.
     sym::ExprList numbers;
@@ -553,7 +549,7 @@ Solution solve_with_written(const std::vector<CoefficientEquation>& equations,
             std::vector<CoefficientEquation> more = equations;
             more.push_back({sym::make_symbol(name), number, false});
             Solution t = solve(more);
-            if (t.ok && std::all_of(open.begin(), open.end(), [&](const std::string& n) {
+            if (t.ok && std::ranges::all_of(open, [&](const std::string& n) {
                     auto it = t.values.find(n);
                     return it != t.values.end() && is_written(it->second);
                 }))
@@ -579,7 +575,7 @@ std::string with_slot_names(std::string_view text) {
         const std::size_t close = text[i] == '{' ? text.find('}', i) : std::string_view::npos;
         const std::string_view inner =
             close == std::string_view::npos ? "" : text.substr(i + 1, close - i - 1);
-        if (inner.empty() || !std::all_of(inner.begin(), inner.end(), name_char)) {
+        if (inner.empty() || !std::ranges::all_of(inner, name_char)) {
             out += text[i];
             continue;
         }
@@ -643,18 +639,27 @@ bool at_points_only(const MathPiece& p) {
     return true;
 }
 
+// The call written alone on the left of a piece ("y(0) = 1", "f(x) = x",
+// "y(4)"), or none.
+const MathCall* lone_call(const MathPiece& p) {
+    return p.calls.size() == 1 && p.lhs == p.calls[0].name ? &p.calls[0] : nullptr;
+}
+
 bool is_input(const pack::Procedure& p, std::string_view name) {
     return input_named(p, name) != nullptr;
+}
+
+bool input_is(const pack::Procedure& p, std::string_view name, pack::InputType type) {
+    const pack::InputSpec* s = input_named(p, name);
+    return s != nullptr && s->input_type() == type;
 }
 
 // The capability's input of a type (its last, when several), or empty.
 std::string input_of_type(const CapabilityDecl& decl, const pack::Procedure& p,
                           pack::InputType type) {
     std::string found;
-    for (const InputDecl& in : decl.inputs) {
-        const pack::InputSpec* s = input_named(p, in.symbol);
-        if (s != nullptr && s->input_type() == type) found = in.symbol;
-    }
+    for (const InputDecl& in : decl.inputs)
+        if (input_is(p, in.symbol, type)) found = in.symbol;
     return found;
 }
 
@@ -677,14 +682,14 @@ bool only_variables(const ExprRef& e, const std::vector<std::string>& allowed) {
 }
 
 void add_value(MathMatch& m, MatchedValue v) {
-    for (MatchedValue& old : m.values) {
-        if (old.input != v.input) continue;
-        const bool same = (old.number && v.number && close_enough(*old.number, *v.number)) ||
-                          (!old.number && !v.number && old.text == v.text && old.list == v.list);
-        if (!same) m.conflicts.push_back(v.input);
+    const MatchedValue* old = m.value_of(v.input);
+    if (old == nullptr) {
+        m.values.push_back(std::move(v));
         return;
     }
-    m.values.push_back(std::move(v));
+    const bool same = (old->number && v.number && close_enough(*old->number, *v.number)) ||
+                      (!old->number && !v.number && old->text == v.text && old->list == v.list);
+    if (!same) m.conflicts.push_back(v.input);
 }
 
 // A polynomial in `variable` as its coefficients, lowest power first.
@@ -717,11 +722,11 @@ json::Value number_list(const std::vector<double>& values) {
 // what is read.
 std::string spelled_products(const std::string& text, const std::vector<std::string>& of) {
     auto variable = [&](char c) {
-        return std::any_of(of.begin(), of.end(),
-                           [&](const std::string& v) { return v.size() == 1 && v[0] == c; });
+        return std::ranges::any_of(
+            of, [&](const std::string& v) { return v.size() == 1 && v[0] == c; });
     };
     return renamed_names(text, [&](const std::string& n, bool call) {
-        if (n.size() < 2 || call || !std::all_of(n.begin(), n.end(), variable)) return n;
+        if (n.size() < 2 || call || !std::ranges::all_of(n, variable)) return n;
         std::string product;
         for (char c : n) {
             if (!product.empty()) product += '*';
@@ -740,7 +745,7 @@ std::optional<MatchedValue> slot_value(const pack::Procedure& p, const InputDecl
         std::string var = in.of.empty() ? std::string("t") : in.of[0];
         auto coeffs = polynomial(e, var);
         if (!coeffs) return std::nullopt;
-        if (in.order == "descending") std::reverse(coeffs->begin(), coeffs->end());
+        if (in.order == "descending") std::ranges::reverse(*coeffs);
         v.list = number_list(*coeffs);
         return v;
     }
@@ -807,9 +812,8 @@ struct MatchWork {
         return out;
     }
     bool free_symbol(const std::string& n) const {
-        return std::any_of(decl.free.begin(), decl.free.end(), [&](const std::string& f) {
-            return f == n || expression_letter(f) == n;
-        });
+        return std::ranges::any_of(
+            decl.free, [&](const std::string& f) { return f == n || expression_letter(f) == n; });
     }
     const InputDecl* input_decl_of_slot(const std::string& slot) const {
         return decl.input(slot.substr(6));
@@ -831,8 +835,7 @@ struct MatchWork {
 std::span<const MathPiece> with_forcing(const CapabilityDecl& decl,
                                         std::span<const MathPiece> question_pieces,
                                         std::vector<MathPiece>& opened) {
-    if (std::none_of(question_pieces.begin(), question_pieces.end(),
-                     [](const MathPiece& p) { return p.open_rhs; }))
+    if (std::ranges::none_of(question_pieces, [](const MathPiece& p) { return p.open_rhs; }))
         return question_pieces;
     std::set<std::string> forcings;
     for (const std::vector<std::string>& alternative : decl.equations)
@@ -841,8 +844,7 @@ std::span<const MathPiece> with_forcing(const CapabilityDecl& decl,
             if (!d.equals || d.rhs.empty() || !d.differential()) continue;
             auto r = parse_text(d.rhs);
             if (!r || is_constant(*r)) continue;
-            const std::vector<std::string> names = symbols_of(*r);
-            if (std::all_of(names.begin(), names.end(), [](const std::string& n) {
+            if (std::ranges::all_of(symbols_of(*r), [](const std::string& n) {
                     return n.starts_with("delta__") || n.starts_with("step__");
                 }))
                 forcings.insert(d.rhs);
@@ -862,19 +864,18 @@ std::span<const MathPiece> with_forcing(const CapabilityDecl& decl,
 // The written equations: pieces with a derivative and "=". Returns the
 // written unknowns in the order they first appear.
 std::vector<std::string> find_equations(MatchWork& w) {
-    const std::span<const MathPiece> pieces = w.pieces;
     std::vector<std::string> written_unknowns;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (w.taken[k] || !pieces[k].differential() || at_points_only(pieces[k]) ||
-            (!pieces[k].equals && !pieces[k].calls.empty()))
+    for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+        if (w.taken[k] || !w.pieces[k].differential() || at_points_only(w.pieces[k]) ||
+            (!w.pieces[k].equals && !w.pieces[k].calls.empty()))
             continue;
         w.eq_pieces.push_back(k);
-        for (const std::string& u : pieces[k].unknowns) add_once(written_unknowns, u);
+        for (const std::string& u : w.pieces[k].unknowns) add_once(written_unknowns, u);
     }
     // A map's unknown is the letter of its "__next".
     if (w.vars.map)
         for (std::size_t k : w.eq_pieces)
-            for (const std::string& n : math_names(pieces[k].lhs + " " + pieces[k].rhs))
+            for (const std::string& n : math_names(w.pieces[k].lhs + " " + w.pieces[k].rhs))
                 if (n.ends_with("__next")) add_once(written_unknowns, n.substr(0, n.size() - 6));
     return written_unknowns;
 }
@@ -895,8 +896,8 @@ void find_letters(MatchWork& w, const std::vector<std::string>& written_unknowns
         for (std::size_t k : w.eq_pieces)
             for (const std::string& n : math_names(w.pieces[k].lhs + " " + w.pieces[k].rhs))
                 if (auto to = input_called(w.decl, w.params, n);
-                    to && std::none_of(w.renames.letters.begin(), w.renames.letters.end(),
-                                       [&](const auto& r) { return r.first == n; }))
+                    to && std::ranges::none_of(w.renames.letters,
+                                               [&](const auto& r) { return r.first == n; }))
                     w.renames.letters.emplace_back(n, *to);
     }
     w.sides.params = w.params;
@@ -928,8 +929,9 @@ std::optional<ExprRef> set_value(const std::string& rhs, const std::vector<std::
 // question defines ("= E(t), where E(t) = 110 cos(30t)").
 void find_set_letters(MatchWork& w, const std::vector<std::string>& written_unknowns) {
     auto defines = [&](const MathPiece& q, const MathCall& c) {
-        return q.equals && !q.differential() && q.calls.size() == 1 && q.lhs == q.calls[0].name &&
-               q.calls[0].letter == c.letter && q.calls[0].order == 0 && q.calls[0].args == c.args;
+        const MathCall* f = lone_call(q);
+        return q.equals && !q.differential() && f != nullptr && f->letter == c.letter &&
+               f->order == 0 && f->args == c.args;
     };
     for (std::size_t k : w.eq_pieces) {
         const MathPiece& p = w.pieces[k];
@@ -985,10 +987,9 @@ bool written_as_declared(const MatchWork& w, const ExprRef& declared, std::vecto
 // equation read whole. The system's letters then become x, y, z in order for
 // its conditions.
 bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
-    const std::span<const MathPiece> pieces = w.pieces;
     std::fill(used.begin(), used.end(), true);
     // "x' = [[0, 1], [-2, -3]] x": the matrix written in place.
-    if (auto written = written_matrix(pieces, w.eq_pieces)) {
+    if (auto written = written_matrix(w.pieces, w.eq_pieces)) {
         ++m.equations;
         add_value(m, {.input = w.matrix, .list = std::move(*written)});
         return true;
@@ -996,8 +997,8 @@ bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
     json::Value rows = json::Value::array();
     std::vector<std::string> order;
     for (std::size_t k : w.eq_pieces) {
-        if (pieces[k].unknowns.size() == 0) continue;
-        auto l = parse_written(pieces[k].lhs);
+        if (w.pieces[k].unknowns.size() == 0) continue;
+        auto l = parse_written(w.pieces[k].lhs);
         if (!l || !(*l)->is(sym::ExprKind::Symbol)) return false;
         std::string n = (*l)->name();
         if (!n.ends_with("__d1")) return false;
@@ -1005,15 +1006,14 @@ bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
     }
     if (order.size() < 2) return false;
     for (std::size_t k : w.eq_pieces) {
-        auto r = parse_written(pieces[k].rhs);
+        auto r = parse_written(w.pieces[k].rhs);
         if (!r) return false;
         std::vector<double> row(order.size(), 0.0);
         for (const ExprRef& term : terms_of(pysym::expand(*r))) {
             auto [c, shape] = split_term(term, {});
             auto cv = number_of(c);
-            auto at = shape->is(sym::ExprKind::Symbol)
-                          ? std::find(order.begin(), order.end(), shape->name())
-                          : order.end();
+            auto at = shape->is(sym::ExprKind::Symbol) ? std::ranges::find(order, shape->name())
+                                                       : order.end();
             if (!cv || at == order.end()) return false;
             row[static_cast<std::size_t>(at - order.begin())] += *cv;
         }
@@ -1021,7 +1021,6 @@ bool read_matrix_equation(MatchWork& w, MathMatch& m, std::vector<bool>& used) {
     }
     m.equations += rows.items().size();
     add_value(m, {.input = w.matrix, .list = std::move(rows)});
-    // The system's letters, in order, for its conditions.
     w.renames.letters.clear();
     for (std::size_t k = 0; k < order.size() && k < 3; ++k)
         if (order[k] != std::string(1, "xyz"[k]))
@@ -1041,15 +1040,12 @@ std::optional<std::size_t> equation_for(const MatchWork& w,
             lead = n;
             break;
         }
-    for (std::size_t k = 0; k < w.eq_pieces.size(); ++k) {
-        if (used[k]) continue;
-        const std::vector<std::string> names = math_names(w.pieces[w.eq_pieces[k]].lhs);
-        if (alternative.size() > 1 && std::none_of(names.begin(), names.end(), [&](const auto& n) {
-                return w.renames.name(n) == lead;
-            }))
-            continue;
-        return k;
-    }
+    auto same_lead = [&](std::size_t k) {
+        return std::ranges::any_of(math_names(w.pieces[w.eq_pieces[k]].lhs),
+                                   [&](const auto& n) { return w.renames.name(n) == lead; });
+    };
+    for (std::size_t k = 0; k < w.eq_pieces.size(); ++k)
+        if (!used[k] && (alternative.size() <= 1 || same_lead(k))) return k;
     return std::nullopt;
 }
 
@@ -1178,23 +1174,21 @@ struct GroupRead {
 // a whole group finds none.
 bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Declared& d,
                            GroupRead& g) {
-    const std::span<const MathPiece> pieces = w.pieces;
     const MathCall& dc = d.piece.calls[0];
     // The call of a piece "x(0) = ..." at the declared point, or none.
     auto value_at_point = [&](std::size_t k) -> const MathCall* {
-        if (w.piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals) return nullptr;
-        const MathCall& wc = pieces[k].calls[0];
-        if (wc.order != 0 || wc.args != dc.args || pieces[k].lhs != wc.name) return nullptr;
-        return &wc;
+        const MathCall* wc = lone_call(w.pieces[k]);
+        const bool at_point = wc != nullptr && wc->order == 0 && wc->args == dc.args;
+        return !w.piece_read(k) && w.pieces[k].equals && at_point ? wc : nullptr;
     };
     std::vector<double> values;
     std::vector<std::size_t> used_pieces;
     for (const char* letter : {"x", "y", "z"}) {
         const std::size_t before = values.size();
-        for (std::size_t k = 0; k < pieces.size() && values.size() == before; ++k) {
+        for (std::size_t k = 0; k < w.pieces.size() && values.size() == before; ++k) {
             const MathCall* wc = value_at_point(k);
             auto v = wc != nullptr && w.renames.name(wc->letter) == letter
-                         ? written_number(pieces[k].rhs)
+                         ? written_number(w.pieces[k].rhs)
                          : std::nullopt;
             if (!v) continue;
             values.push_back(*v);
@@ -1208,8 +1202,8 @@ bool read_vector_condition(const MatchWork& w, const GivenDecl& group, const Dec
         return true;
     }
     // "x(0) = [3, 1]": the vector written whole.
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        auto list = value_at_point(k) ? read_number_list(pieces[k].rhs) : std::nullopt;
+    for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+        auto list = value_at_point(k) ? read_number_list(w.pieces[k].rhs) : std::nullopt;
         if (!list || !list->is_array() || list->items().size() < 2) continue;
         g.values.push_back({.input = d.piece.rhs, .list = std::move(*list)});
         g.pieces.push_back(k);
@@ -1233,13 +1227,12 @@ bool take_solved(const MatchWork& w, const Solution& sol, std::size_t k, GroupRe
 // the form; otherwise the terms pair and their coefficients give values.
 bool read_written_condition(const MatchWork& w, const std::string& text, const Declared& d,
                             GroupRead& g) {
-    const std::span<const MathPiece> pieces = w.pieces;
     const std::string& rhs = d.piece.rhs;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (w.piece_read(k) || has(g.pieces, k) || pieces[k].calls.empty() || !pieces[k].equals ||
-            pieces[k].asked)
+    for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+        if (w.piece_read(k) || has(g.pieces, k) || w.pieces[k].calls.empty() ||
+            !w.pieces[k].equals || w.pieces[k].asked)
             continue;
-        const MathPiece& wp = pieces[k];
+        const MathPiece& wp = w.pieces[k];
         // Args naming a slot's variables stay variables.
         Sides cs = w.sides;
         for (const InputDecl& in : w.decl.inputs)
@@ -1248,8 +1241,7 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
         cs.declared_calls = &d.piece.calls;
         cs.written_calls = &wp.calls;
         // A slot on the right: the written right-hand side as it is.
-        if (rhs.starts_with("slot__") && d.piece.calls.size() == 1 && wp.calls.size() == 1 &&
-            wp.lhs == wp.calls[0].name) {
+        if (rhs.starts_with("slot__") && d.piece.calls.size() == 1 && lone_call(wp)) {
             Unifier u{cs, {}};
             if (!u.unify_call(d.piece.calls[0], wp.calls[0])) continue;
             Solution sol = solve(u.equations);
@@ -1266,13 +1258,11 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
         if (!e) continue;
         // "y'(L) + h y(L) = 0" as declared: the same expression with the
         // same points written by name.
-        const bool same_calls = wp.calls.size() == d.piece.calls.size() &&
-                                std::equal(wp.calls.begin(), wp.calls.end(), d.piece.calls.begin(),
-                                           [&](const MathCall& a, const MathCall& b) {
-                                               return w.renames.name(a.letter) == b.letter &&
-                                                      a.order == b.order &&
-                                                      a.partial == b.partial && a.args == b.args;
-                                           });
+        const bool same_calls =
+            std::ranges::equal(wp.calls, d.piece.calls, [&](const MathCall& a, const MathCall& b) {
+                return w.renames.name(a.letter) == b.letter && a.order == b.order &&
+                       a.partial == b.partial && a.args == b.args;
+            });
         if (same_calls && sym::expr_equal(*e, d.expr)) return take_solved(w, {}, k, g);
         TermPairing pairing = pair_terms(d.expr, *e, cs);
         if (!pairing.ok || !pairing.unpaired.empty()) continue;
@@ -1293,14 +1283,13 @@ void read_conditions(MatchWork& w) {
         auto read = [&](const std::string& text) {
             auto d = declared_piece(text);
             if (!d || d->piece.calls.empty()) return false;
-            const pack::InputSpec* vec = input_named(w.procedure, d->piece.rhs);
-            if (vec != nullptr && vec->input_type() == pack::InputType::Vector &&
-                d->piece.calls.size() == 1)
+            if (d->piece.calls.size() == 1 &&
+                input_is(w.procedure, d->piece.rhs, pack::InputType::Vector))
                 return read_vector_condition(w, group, *d, g);
             return read_written_condition(w, text, *d, g) || !group.whole;
         };
         // The reading of a group that fails is dropped whole.
-        if (!std::all_of(group.given.begin(), group.given.end(), read)) continue;
+        if (!std::ranges::all_of(group.given, read)) continue;
         for (MatchedValue& v : g.values) add_value(w.best, std::move(v));
         for (const auto& [input, value] : group.sets)
             add_value(w.best, {.input = input, .text = value});
@@ -1311,17 +1300,16 @@ void read_conditions(MatchWork& w) {
 // Asked values written at points: "y(4)", "y(4) = ?", "u(0.5, 0.5)". A point
 // that is an input gives its value; a point the inputs give is pending.
 void read_asked(MatchWork& w) {
-    const std::span<const MathPiece> pieces = w.pieces;
     for (const std::string& text : w.decl.asks) {
         // "b_n" asked as "b1" or "b_3": the index is the value of input n.
         const std::size_t bar = text.find('_');
         if (bar != std::string::npos && is_input(w.procedure, text.substr(bar + 1))) {
-            for (std::size_t k = 0; k < pieces.size(); ++k) {
-                const std::string& lhs = pieces[k].lhs;
-                auto index =
-                    lhs.starts_with(text.substr(0, bar)) && (!pieces[k].equals || pieces[k].asked)
-                        ? written_number(lhs.substr(bar))
-                        : std::nullopt;
+            for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+                const std::string& lhs = w.pieces[k].lhs;
+                auto index = lhs.starts_with(text.substr(0, bar)) &&
+                                     (!w.pieces[k].equals || w.pieces[k].asked)
+                                 ? written_number(lhs.substr(bar))
+                                 : std::nullopt;
                 if (w.piece_read(k) || !index) continue;
                 w.take(k, {.input = text.substr(bar + 1), .number = *index});
                 break;
@@ -1331,14 +1319,12 @@ void read_asked(MatchWork& w) {
         auto d = declared_piece(text);
         if (!d || d->piece.calls.size() != 1) continue;
         const MathCall& dc = d->piece.calls[0];
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            const MathPiece& wp = pieces[k];
-            if (w.piece_read(k) || wp.calls.size() != 1 || wp.lhs != wp.calls[0].name ||
-                (wp.equals && !wp.asked))
-                continue;
-            const MathCall& wc = wp.calls[0];
-            if (w.renames.name(wc.letter) != dc.letter || wc.order != dc.order ||
-                wc.args.size() != dc.args.size())
+        for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+            const MathPiece& wp = w.pieces[k];
+            const MathCall* wc = lone_call(wp);
+            if (w.piece_read(k) || wc == nullptr || (wp.equals && !wp.asked) ||
+                w.renames.name(wc->letter) != dc.letter || wc->order != dc.order ||
+                wc->args.size() != dc.args.size())
                 continue;
             bool fits = true;
             std::vector<MatchedValue> vals;
@@ -1347,7 +1333,7 @@ void read_asked(MatchWork& w) {
             // must be written, one the inputs give waits for them.
             for (std::size_t a = 0; a < dc.args.size() && fits; ++a) {
                 const std::string& arg = dc.args[a];
-                const auto x = written_number(wc.args[a]);
+                const auto x = written_number(wc->args[a]);
                 const auto fixed = evaluate_declared(arg, {});
                 if (x && is_input(w.procedure, arg))
                     vals.push_back({.input = arg, .number = *x});
@@ -1413,19 +1399,17 @@ void read_renamed_points(MatchWork& w) {
 // A definition "f(x) = x", "F(s) = ...", "f = t - y" for an open expression input.
 void read_definition(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::size_t k) {
     const MathPiece& wp = w.pieces[k];
-    std::string name =
-        wp.calls.size() == 1 && wp.lhs == wp.calls[0].name ? wp.calls[0].letter : wp.lhs;
-    auto it = std::find_if(open_slots.begin(), open_slots.end(),
-                           [&](const InputDecl* in) { return in->symbol == name; });
+    const MathCall* f = lone_call(wp);  // none for "f = ..."
+    const std::string name = f != nullptr ? f->letter : wp.lhs;
+    auto it = std::ranges::find(open_slots, name, &InputDecl::symbol);
     // A function given under another letter ("g(t) = cos t", "h(x) =
     // x^2") defines the first open input of the same variable, unless
     // the letter is one of the capability's own.
     const bool own_letter = w.decl.input(name) != nullptr || w.vars.names(name);
-    if (it == open_slots.end() && !own_letter && wp.calls.size() == 1 &&
-        wp.lhs == wp.calls[0].name && wp.calls[0].order == 0 && wp.calls[0].args.size() == 1 &&
-        name.size() == 1)
-        it = std::find_if(open_slots.begin(), open_slots.end(), [&](const InputDecl* in) {
-            return in->of.size() == 1 && in->of[0] == wp.calls[0].args[0];
+    if (it == open_slots.end() && !own_letter && f != nullptr && f->order == 0 &&
+        f->args.size() == 1 && name.size() == 1)
+        it = std::ranges::find_if(open_slots, [&](const InputDecl* in) {
+            return in->of.size() == 1 && in->of[0] == f->args[0];
         });
     if (it == open_slots.end()) return;
     auto r = parse_written(wp.rhs);
@@ -1454,17 +1438,15 @@ void read_shifted(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::
         rest.push_back(f);
     }
     if (!step) return;
-    std::string cs = *step;
-    std::replace(cs.begin(), cs.end(), '_', '.');
-    auto c = parse_text(cs);
+    std::ranges::replace(*step, '_', '.');  // "step__1_5": the step at 1.5
+    auto c = parse_text(*step);
     auto cv = c ? number_of(*c) : std::nullopt;
     if (!cv) return;
     ExprRef f = symparse::substitute(sym::expr_mul_many(rest),
                                      {{"t", sym::expr_add_many({sym::make_symbol("t"), *c})}});
     const std::string slot = open_slots.front()->symbol;
     // "u(t - 3) f(t - 3)" with f given apart: the step gives only c.
-    const std::vector<std::string> f_names = symbols_of(f);
-    const bool named = has(f_names, slot);
+    const bool named = has(symbols_of(f), slot);
     if (!named && !only_variables(f, {"t"})) return;
     if (!named) add_value(w.best, {.input = slot, .text = sym::expr_to_string(pysym::expand(f))});
     if (w.decl.input("c") != nullptr) add_value(w.best, {.input = "c", .number = *cv});
@@ -1482,11 +1464,12 @@ bool forward_transform(TransformDecl t) {
 void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slots, std::size_t k,
                           int transform) {
     const MathPiece& wp = w.pieces[k];
+    const TransformDecl takes = w.decl.transform;
+    // A capability that takes no transform reads none here: a transform written
+    // is the question's, and a plain expression is placed by its words later.
+    if (takes == TransformDecl::None) return;
     auto e = parse_written(wp.lhs);
     if (!e) return;
-    const TransformDecl takes = w.decl.transform;
-    // A transform this capability does not take is the question's, not its.
-    if (takes == TransformDecl::None && transform != 0) return;
     if ((takes == TransformDecl::Inverse && transform == 1) ||
         (forward_transform(takes) && transform == -1)) {
         w.best.dropped.push_back(wp.written);
@@ -1496,10 +1479,8 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
         read_shifted(w, open_slots, k, *e);
         return;
     }
-    const std::vector<std::string> names = symbols_of(*e);
-    // The first open input whose variables hold the expression's (plain
-    // expressions of other capabilities are placed by their words later).
-    if (names.empty() || (takes == TransformDecl::None && transform == 0)) return;
+    // The first open input whose variables hold the expression's.
+    if (symbols_of(*e).empty()) return;
     for (auto it = open_slots.begin(); it != open_slots.end(); ++it) {
         if (!only_variables(*e, (*it)->of)) continue;
         auto v = slot_value(w.procedure, **it, *e, wp.lhs);
@@ -1513,17 +1494,14 @@ void read_bare_expression(MatchWork& w, std::vector<const InputDecl*>& open_slot
 // Transforms, definitions and bare expressions for the expression inputs
 // the equations and conditions left open, piece by piece.
 void read_expression_inputs(MatchWork& w) {
-    const std::span<const MathPiece> pieces = w.pieces;
     std::vector<const InputDecl*> open_slots;
-    for (const InputDecl& in : w.decl.inputs) {
-        const pack::InputSpec* s = input_named(w.procedure, in.symbol);
-        if (s != nullptr && s->input_type() == pack::InputType::Text && !w.best.value_of(in.symbol))
+    for (const InputDecl& in : w.decl.inputs)
+        if (input_is(w.procedure, in.symbol, pack::InputType::Text) && !w.best.value_of(in.symbol))
             open_slots.push_back(&in);
-    }
     bool inverse_next = false;
-    for (std::size_t k = 0; k < pieces.size() && !open_slots.empty(); ++k) {
+    for (std::size_t k = 0; k < w.pieces.size() && !open_slots.empty(); ++k) {
         if (w.piece_read(k)) continue;
-        const MathPiece& wp = pieces[k];
+        const MathPiece& wp = w.pieces[k];
         if (wp.transform_mark) {
             inverse_next = true;
             continue;
@@ -1549,19 +1527,18 @@ void read_expression_inputs(MatchWork& w) {
 
 // Slots that take a polynomial (a coefficient list) from a bare polynomial.
 void read_polynomials(MatchWork& w) {
-    const std::span<const MathPiece> pieces = w.pieces;
     for (const InputDecl& in : w.decl.inputs) {
         if (!is_input(w.procedure, in.symbol) || in.order.empty() || w.best.value_of(in.symbol))
             continue;
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (w.piece_read(k) || pieces[k].differential() || !pieces[k].calls.empty()) continue;
-            auto e = parse_written(pieces[k].lhs);
+        for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+            if (w.piece_read(k) || w.pieces[k].differential() || !w.pieces[k].calls.empty())
+                continue;
+            auto e = parse_written(w.pieces[k].lhs);
             if (!e) continue;
             // An equation only as "... = 0".
-            if (pieces[k].equals && written_number(pieces[k].rhs) != 0.0) continue;
-            std::string var = in.of.empty() ? std::string("s") : in.of[0];
-            auto names = symbols_of(*e);
-            if (names.size() != 1 || names[0] != var) continue;
+            if (w.pieces[k].equals && written_number(w.pieces[k].rhs) != 0.0) continue;
+            const std::string var = in.of.empty() ? std::string("s") : in.of[0];
+            if (symbols_of(*e) != std::vector<std::string>{var}) continue;
             auto v = slot_value(w.procedure, in, *e, "");
             if (!v || v->list.items().size() < 2) continue;
             w.take(k, std::move(*v));
@@ -1590,7 +1567,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     read_renamed_points(w);
     read_expression_inputs(w);
     read_polynomials(w);
-    std::sort(w.best.pieces.begin(), w.best.pieces.end());
+    std::ranges::sort(w.best.pieces);
     w.best.pieces.erase(std::unique(w.best.pieces.begin(), w.best.pieces.end()),
                         w.best.pieces.end());
     return std::move(w.best);
@@ -1599,7 +1576,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
 bool reads_own_form(const Declarations& declared, const pack::Procedure& procedure,
                     std::span<const MathPiece> pieces) {
     const CapabilityDecl* decl = declared.capability(procedure.key);
-    const auto written = std::count_if(pieces.begin(), pieces.end(), [](const MathPiece& p) {
+    const auto written = std::ranges::count_if(pieces, [](const MathPiece& p) {
         return p.differential() && p.equals && !at_points_only(p);
     });
     if (decl == nullptr || written == 0) return false;
@@ -1609,17 +1586,15 @@ bool reads_own_form(const Declarations& declared, const pack::Procedure& procedu
     const std::set<std::string> params = params_of(*decl, procedure, vars_of(decl->vars));
     auto valued = [&](const std::string& text) {
         auto d = declared_piece(text);
-        const std::vector<std::string> names = d ? symbols_of(d->expr) : std::vector<std::string>{};
-        return d && std::all_of(names.begin(), names.end(), [&](const std::string& n) {
+        return d && std::ranges::all_of(symbols_of(d->expr), [&](const std::string& n) {
                    return params.count(n) == 0 || !is_input(procedure, n) || m.value_of(n);
                });
     };
     return m.equations == static_cast<std::size_t>(written) && m.slots == 0 && m.dropped.empty() &&
            m.conflicts.empty() && m.unused.empty() &&
-           std::any_of(decl->equations.begin(), decl->equations.end(),
-                       [&](const auto& alternative) {
-                           return std::all_of(alternative.begin(), alternative.end(), valued);
-                       });
+           std::ranges::any_of(decl->equations, [&](const auto& alternative) {
+               return std::ranges::all_of(alternative, valued);
+           });
 }
 
 namespace {
@@ -1655,8 +1630,7 @@ std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& proc
             if (it == sol.values.end() || !number_of(it->second)) return std::nullopt;
             input = input || input_named(procedure, n) != nullptr;
             if (params.count(n) != 0 &&
-                std::none_of(values.begin(), values.end(),
-                             [&](const MatchedValue& v) { return v.input == n; }))
+                std::ranges::none_of(values, [&](const MatchedValue& v) { return v.input == n; }))
                 values.push_back(MatchedValue{.input = n, .number = number_of(it->second)});
         }
     if (!input) return std::nullopt;
@@ -1664,7 +1638,7 @@ std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& proc
 }
 
 bool same_numbers(const std::vector<MatchedValue>& a, const std::vector<MatchedValue>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return std::ranges::equal(a, b, [](const auto& x, const auto& y) {
         return x.input == y.input && x.number && y.number && close_enough(*x.number, *y.number);
     });
 }
@@ -1690,9 +1664,9 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
     auto unknown = [&](const std::string& n) {
         return !vars.names(n) && params.count(n) == 0 && called.name(n) == n;
     };
-    if (decl.free.size() == 1 && std::count_if(names.begin(), names.end(), unknown) == 1 &&
+    if (decl.free.size() == 1 && std::ranges::count_if(names, unknown) == 1 &&
         !has(names, expression_letter(decl.free[0])))
-        called.letters.emplace_back(*std::find_if(names.begin(), names.end(), unknown),
+        called.letters.emplace_back(*std::ranges::find_if(names, unknown),
                                     expression_letter(decl.free[0]));
     w = called.apply(*w);
     // Every written letter is an unknown, a variable or an input named by
@@ -1705,23 +1679,22 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
         if (known) state.insert(n);
     }
     if (state.empty()) return std::nullopt;
-    // A term written with the inputs' own letters ("the drag force is cv²")
-    // is a declared term as it stands: it names the form, not a value.
     // Every term of the capability's declared equations, alternatives in turn.
     sym::ExprList terms;
     for (const std::vector<std::string>& alternative : decl.equations)
         for (const std::string& text : alternative)
             if (auto d = declared_piece(text))
                 for (const ExprRef& term : terms_of(d->expr)) terms.push_back(term);
+    // A term written with the inputs' own letters ("the drag force is cv²")
+    // is a declared term as it stands: it names the form, not a value.
     for (const ExprRef& term : terms) {
-        const bool named =
-            std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
-                        [&](const pack::InputSpec& in) { return holds_any(term, {in.symbol}); });
+        const bool named = std::ranges::any_of(procedure.inputs, [&](const pack::InputSpec& in) {
+            return holds_any(term, {in.symbol});
+        });
         if (named && (sym::expr_equal(term, *w) || sym::expr_equal(sym::expr_neg(term), *w)))
             return std::vector<MatchedValue>{};
     }
-    Sides sides;
-    sides.params = params;
+    const Sides sides{.params = params};
     auto [wcoef, wshape] = split_term(*w, params);
     if (!number_of(wcoef)) return std::nullopt;
     // The values of the one declared term that fits, or of several that agree.
@@ -1766,11 +1739,11 @@ std::optional<double> solve_declared(std::string_view expression, std::string_vi
     // Linear in the unknown: f(u) = a u + b, a from two evaluations.
     std::vector<std::pair<std::string, double>> with(known.begin(), known.end());
     with.emplace_back(std::string(unknown), 0.0);
-    auto b = evaluate_declared(expression, with);
-    with.back().second = 1.0;
-    auto ab = evaluate_declared(expression, with);
-    with.back().second = 2.0;
-    auto a2b = evaluate_declared(expression, with);
+    auto at = [&](double u) {
+        with.back().second = u;
+        return evaluate_declared(expression, with);
+    };
+    const auto b = at(0.0), ab = at(1.0), a2b = at(2.0);
     if (!b || !ab || !a2b) return std::nullopt;
     const double a = *ab - *b;
     if (a == 0.0 || !close_enough(*a2b - *ab, a)) return std::nullopt;

@@ -9,11 +9,9 @@
 #include <string_view>
 
 #include "ask/ask_grammar.h"
-#include "ask/ask_phrase.h"
 #include "base/text.h"
 #include "base/utf8.h"
 #include "capability/units.h"
-#include "search/ask_numbers.h"
 #include "search/ask_values.h"
 
 namespace ask {
@@ -38,8 +36,8 @@ constexpr std::string_view kShortWords[] = {
 bool is_function_word(std::string_view w) { return has(kFunctions, w); }
 
 bool ascii_letters_or_empty(std::string_view w) {
-    return std::all_of(w.begin(), w.end(),
-                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    return std::ranges::all_of(
+        w, [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
 }
 
 bool ascii_letters(std::string_view w) { return !w.empty() && ascii_letters_or_empty(w); }
@@ -140,8 +138,8 @@ bool rate_unit(std::span<const Token> tokens, std::size_t k) {
     if (k < 2 || tokens[k - 1].text != "/" || tokens[k - 2].kind != TokenKind::Number ||
         (k > 2 && tokens[k - 3].text == "^"))
         return false;
-    return std::any_of(kTimeWords.begin(), kTimeWords.end(),
-                       [&](const units::QuestionUnitWord& w) { return w.word == tokens[k].lower; });
+    return std::ranges::any_of(
+        kTimeWords, [&](const units::QuestionUnitWord& w) { return w.word == tokens[k].lower; });
 }
 
 // With `a_letter` (the question gives the letter a a value, "a = 1.1"), a
@@ -176,9 +174,9 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
     std::vector<std::pair<std::size_t, std::size_t>> out;
     std::size_t k = 0;
     const std::size_t n = tokens.size();
-    bool a_letter = false;
-    for (std::size_t j = 0; j + 1 < n; ++j)
-        a_letter = a_letter || (tokens[j].text == "a" && tokens[j + 1].text == "=");
+    const bool a_letter = std::ranges::adjacent_find(tokens, [](const Token& a, const Token& b) {
+                              return a.text == "a" && b.text == "=";
+                          }) != tokens.end();
     while (k < n) {
         if ((k < used.size() && used[k]) || !piece_token(tokens, k, a_letter) ||
             is_mark(tokens[k], ",?.") || closes(tokens[k])) {
@@ -270,12 +268,19 @@ struct Writer {
         add_once(piece.unknowns, letter);
         if (!variable.empty()) piece.independent = variable;
     }
-    // A value at a point: its call is kept aside, under a name of its own.
-    void call(const std::string& letter, int order, const std::string& partial,
-              const std::vector<std::string>& args, const std::string& base, bool space) {
+    // An operand read up to `next`: written, and the reading goes on there.
+    bool operand(const std::string& text, bool space, std::size_t& k, std::size_t next) {
+        emit(text, true, space);
+        k = next;
+        return true;
+    }
+    // A value at a point: its call is kept aside; the name of its own that
+    // stands for it in the text.
+    std::string call(const std::string& letter, int order, const std::string& partial,
+                     const std::vector<std::string>& args, const std::string& base) {
         std::string name = base + "__c" + std::to_string(piece.calls.size());
         piece.calls.push_back({letter, order, partial, args, name});
-        emit(name, true, space);
+        return name;
     }
 };
 
@@ -324,8 +329,7 @@ CallArgs call_args(std::span<const Token> t, std::size_t k, std::size_t end, boo
                 args.back() += c;
         return std::pair{args, k + 1};
     }
-    if (t[k].text != "(") return std::nullopt;
-    auto close = closing(t, k, end);
+    auto close = t[k].text == "(" ? closing(t, k, end) : std::nullopt;
     if (!close) return std::nullopt;
     auto is_pi = [](const Token& x) { return x.lower == "pi" || greek_name(x.text) == "pi"; };
     for (std::size_t i = k + 1; i < *close; ++i) {
@@ -378,40 +382,38 @@ void write_piece(Writer& w, std::size_t start);
 bool write_transform(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const Token& tok = t[k];
-    if ((tok.text == "L" || tok.text == "\u2112") && k + 1 < w.end && !t[k + 1].space_before) {
-        std::size_t i = k + 1;
-        int sign = 1;
-        // The inverse: "^{-1}", "^-1", "^ - 1".
-        using Form = std::initializer_list<std::string_view>;
-        for (Form form : {Form{"^", "{", "-1", "}"}, Form{"^", "-1"}, Form{"^", "-", "1"}})
-            if (i + form.size() <= w.end &&
-                std::equal(form.begin(), form.end(), t.begin() + static_cast<std::ptrdiff_t>(i),
-                           [](std::string_view f, const Token& x) { return x.text == f; })) {
-                i += form.size();
-                sign = -1;
-                break;
-            }
-        if (i < w.end && opens(t[i])) {
-            if (auto close = closing(t, i, w.end)) {
-                w.piece.transform = sign;
-                Writer inner{t, *close, w.piece, w.unknowns};
-                write_piece(inner, i + 1);
-                w.emit("(" + inner.out + ")", true, space);
-                k = *close + 1;
-                // "L{sinh(2t)}(5)": the point it is taken at.
-                if (k + 2 < w.end && t[k].text == "(" && !t[k].space_before &&
-                    t[k + 1].kind == TokenKind::Number && t[k + 2].text == ")") {
-                    w.piece.transform_point = t[k + 1].text;
-                    k += 3;
-                }
-                return true;
-            }
+    if ((tok.text != "L" && tok.text != "\u2112") || k + 1 >= w.end || t[k + 1].space_before)
+        return false;
+    std::size_t i = k + 1;
+    int sign = 1;
+    // The inverse: "^{-1}", "^-1", "^ - 1".
+    using Form = std::initializer_list<std::string_view>;
+    for (Form form : {Form{"^", "{", "-1", "}"}, Form{"^", "-1"}, Form{"^", "-", "1"}})
+        if (i + form.size() <= w.end &&
+            std::equal(form.begin(), form.end(), t.begin() + static_cast<std::ptrdiff_t>(i),
+                       [](std::string_view f, const Token& x) { return x.text == f; })) {
+            i += form.size();
+            sign = -1;
+            break;
         }
-        if (sign == -1 && i >= w.end) {
-            w.piece.transform_mark = true;
-            k = i;
-            return true;
+    if (auto close = i < w.end && opens(t[i]) ? closing(t, i, w.end) : std::nullopt) {
+        w.piece.transform = sign;
+        Writer inner{t, *close, w.piece, w.unknowns};
+        write_piece(inner, i + 1);
+        w.operand("(" + inner.out + ")", space, k, *close + 1);
+        // "L{sinh(2t)}(5)": the point it is taken at.
+        if (k + 2 < w.end && t[k].text == "(" && !t[k].space_before &&
+            t[k + 1].kind == TokenKind::Number && t[k + 2].text == ")") {
+            w.piece.transform_point = t[k + 1].text;
+            k += 3;
         }
+        return true;
+    }
+    // "L^-1 of ...": the next piece is transformed.
+    if (sign == -1 && i >= w.end) {
+        w.piece.transform_mark = true;
+        k = i;
+        return true;
     }
     return false;
 }
@@ -422,11 +424,7 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A Greek letter glued to a letter: "λy" is lambda times y.
-    if (auto product = greek_product(tok.text)) {
-        w.emit(*product, true, space);
-        ++k;
-        return true;
-    }
+    if (auto product = greek_product(tok.text)) return w.operand(*product, space, k, k + 1);
     // Leibniz: "dy/dt", "dT/dt", "d2y/dt2", "d^2y/dt^2": the numerator's
     // letters, the order and where the "/" stands.
     std::string num;
@@ -458,9 +456,7 @@ bool write_leibniz(Writer& w, std::size_t& k, bool space) {
     }
     if (den.size() != 1) return false;
     w.unknown(num, den);
-    w.emit(num + "__d" + std::to_string(order), true, space);
-    k = next;
-    return true;
+    return w.operand(num + "__d" + std::to_string(order), space, k, next);
 }
 
 // Subscripts: a map's values and partial derivatives.
@@ -469,49 +465,34 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A map: "x_{n+1}", "x_n", "x_0".
-    if (lw.size() == 2 && lw[1] == '_' && k + 1 < w.end && t[k + 1].text == "{") {
-        if (auto close = closing(t, k + 1, w.end)) {
-            std::string inner;
-            for (std::size_t i = k + 2; i < *close; ++i) inner += t[i].text;
-            std::string base = tok.text.substr(0, 1);
-            std::string name;
-            if (inner == "n+1") name = base + "__next";
-            if (inner == "n") name = base + "__now";
-            if (!name.empty()) {
-                w.piece.map = true;
-                w.emit(name, true, space);
-                k = *close + 1;
-                return true;
-            }
+    const bool braced = lw.size() == 2 && lw[1] == '_' && k + 1 < w.end && t[k + 1].text == "{";
+    if (auto close = braced ? closing(t, k + 1, w.end) : std::nullopt) {
+        std::string inner;
+        for (std::size_t i = k + 2; i < *close; ++i) inner += t[i].text;
+        if (inner == "n+1" || inner == "n") {
+            w.piece.map = true;
+            const std::string name = tok.text.substr(0, 1) + (inner == "n" ? "__now" : "__next");
+            return w.operand(name, space, k, *close + 1);
         }
     }
-    if (lw.size() == 3 && lw[1] == '_' && lw[2] == 'n') {
-        w.emit(tok.text.substr(0, 1) + "__now", true, space);
-        ++k;
-        return true;
-    }
+    if (lw.size() == 3 && lw[1] == '_' && lw[2] == 'n')
+        return w.operand(tok.text.substr(0, 1) + "__now", space, k, k + 1);
     // A partial derivative "u_xx", possibly at a point "u_t(x, 0)".
     if (partial_subscript(tok.text)) {
         const std::string base = tok.text.substr(0, 1), sub = tok.text.substr(2);
         w.unknown(base);
         std::string name = base + "__" + sub;
-        if (auto args = glued_args(w, k + 1)) {
-            w.call(base, 0, sub, args->first, name, space);
-            k = args->second;
-            return true;
-        }
-        w.emit(name, true, space);
-        ++k;
-        return true;
+        if (auto args = glued_args(w, k + 1))
+            return w.operand(w.call(base, 0, sub, args->first, name), space, k, args->second);
+        return w.operand(name, space, k, k + 1);
     }
     return false;
 }
 
-// Primes, with the letters written before the unknown as factors.
+// Primes: "y'", "x''", possibly at a point "y'(0)".
 bool write_primes(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const Token& tok = t[k];
-    // Primes: "y'", "x''", possibly at a point "y'(0)".
     std::size_t i = k + 1;
     while (i < w.end && t[i].text == "'" && !t[i].space_before) ++i;
     const int order = static_cast<int>(i - k - 1);
@@ -524,9 +505,7 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
         std::string name = tok.text.substr(tok.text.size() - 1);
         w.unknown(name);
         w.out += "*";
-        w.emit(name + "__d" + std::to_string(order), true, false);
-        k = i;
-        return true;
+        return w.operand(name + "__d" + std::to_string(order), false, k, i);
     }
     if (order > 0 && letter) {
         std::string name = letter_name(tok);
@@ -535,16 +514,12 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
         if (auto args = glued_args(w, i)) {
             // y'(t) is the derivative itself (a question's variable, not a
             // point such as L).
-            if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0]))
-                w.emit(d, true, space);
-            else
-                w.call(name, order, "", args->first, d, space);
-            k = args->second;
-            return true;
+            const bool variable =
+                !w.declared && args->first.size() == 1 && is_variable_letter(args->first[0]);
+            return w.operand(variable ? d : w.call(name, order, "", args->first, d), space, k,
+                             args->second);
         }
-        w.emit(d, true, space);
-        k = i;
-        return true;
+        return w.operand(d, space, k, i);
     }
     return false;
 }
@@ -561,9 +536,8 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
         if (auto close = closing(t, k + 1, w.end))
             if (auto shift = shift_of(t, k + 2, *close)) {
                 std::string name = (impulse ? "delta__" : "step__") + *shift;
-                std::replace(name.begin(), name.end(), '.', '_');
-                w.emit(name, true, space);
-                k = *close + 1;
+                std::ranges::replace(name, '.', '_');
+                w.operand(name, space, k, *close + 1);
                 // "u(t-3)sin(t-3)": the factor glued after it is a product.
                 if (k < w.end && !t[k].space_before &&
                     (t[k].kind == TokenKind::Word || t[k].kind == TokenKind::Number))
@@ -576,40 +550,30 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
     if (!args) return false;
     std::string name = letter_name(tok);
     const bool unknown = has(w.unknowns, name);
-    bool plain = true;  // every coordinate a number
-    bool letters = true;
-    for (const std::string& a : args->first) {
-        bool num = !a.empty() && (std::isdigit(static_cast<unsigned char>(a[0])) || a[0] == '-' ||
-                                  a[0] == '.' || a == "pi" || a.ends_with("pi"));
-        plain = plain && num;
-        letters = letters && !num;
-    }
+    auto number = [](const std::string& a) {
+        return !a.empty() && (std::isdigit(static_cast<unsigned char>(a[0])) || a[0] == '-' ||
+                              a[0] == '.' || a == "pi" || a.ends_with("pi"));
+    };
+    const bool plain = std::ranges::all_of(args->first, number);  // every coordinate a number
+    const bool letters = std::ranges::none_of(args->first, number);
     // y(t) in an equation of y is y itself.
     if (!w.declared && unknown && args->first.size() == 1 && is_variable_letter(args->first[0]) &&
-        name != args->first[0]) {
-        w.emit(name, true, space);
-        k = args->second;
-        return true;
-    }
-    if (unknown || plain || letters || args->first.size() > 1) {
-        w.call(name, 0, "", args->first, name, space);
-        k = args->second;
-        return true;
-    }
+        name != args->first[0])
+        return w.operand(name, space, k, args->second);
+    if (unknown || plain || letters || args->first.size() > 1)
+        return w.operand(w.call(name, 0, "", args->first, name), space, k, args->second);
     return false;
 }
 
-// A function name, with or without brackets, or a letter.
-void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
+// A function name, with or without brackets, or a letter: always read.
+bool write_function_or_letter(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const Token& tok = t[k];
     const std::string& lw = tok.lower;
     // A function glued to its argument: "sin2t" is sin(2t).
-    if (auto glued = glued_function(lw)) {
-        w.emit(std::string(glued->first) + "(" + std::string(glued->second) + ")", true, space);
-        ++k;
-        return;
-    }
+    if (auto glued = glued_function(lw))
+        return w.operand(std::string(glued->first) + "(" + std::string(glued->second) + ")", space,
+                         k, k + 1);
     // A function written without brackets: "sin 2t", "cos t".
     if (is_function_word(lw) && k + 1 < w.end && !opens(t[k + 1]) && t[k + 1].space_before) {
         std::size_t j = k + 1;
@@ -626,19 +590,13 @@ void write_function_or_letter(Writer& w, std::size_t& k, bool space) {
                 arg += x;
             ++j;
         }
-        if (!arg.empty()) {
-            w.emit(lw + "(" + arg + ")", true, space);
-            k = j;
-            return;
-        }
+        if (!arg.empty()) return w.operand(lw + "(" + arg + ")", space, k, j);
     }
-    if (is_function_word(lw)) {
-        if (w.last_operand && space) w.out += "*";
-        w.emit(lw == "ln" ? std::string("log") : lw, false, space, true);
-    } else {
-        w.emit(letter_name(tok), true, space);
-    }
+    if (!is_function_word(lw)) return w.operand(letter_name(tok), space, k, k + 1);
+    if (w.last_operand && space) w.out += "*";
+    w.emit(lw == "ln" ? std::string("log") : lw, false, space, true);
     ++k;
+    return true;
 }
 
 // A number, a list or a mark.
@@ -708,8 +666,9 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
         if (piece.rhs.empty()) piece.asked = true;
     } else if (piece.calls.size() == 1 && piece.lhs == piece.calls[0].name &&
                !piece.calls[0].args.empty() &&
-               std::all_of(piece.calls[0].args.begin(), piece.calls[0].args.end(),
-                           [](const auto& a) { return units::read_decimal(a).has_value(); })) {
+               std::ranges::all_of(piece.calls[0].args, [](const auto& a) {
+                   return units::read_decimal(a).has_value();
+               })) {
         // An unknown written alone at a point ("u(0.5, 0.3)", "find y(2)")
         // is the value asked.
         piece.asked = true;
@@ -730,19 +689,18 @@ void complete_sides(std::vector<MathPiece>& out) {
             p.asked = false;
         }
     }
-    // "y'' + 2y' + 4y = (input)": an equation whose right side is not
-    // written is no equation to match (it is not "= 0"); it stays a written
-    // expression that a reading must account for.
-    for (MathPiece& p : out)
+    for (MathPiece& p : out) {
+        // "y'' + 2y' + 4y = (input)": an equation whose right side is not
+        // written is no equation to match (it is not "= 0"); it stays a
+        // written expression that a reading must account for.
         if (p.equals && p.rhs.empty() && p.differential() &&
             p.written.find('?') == std::string::npos) {
             p.equals = false;
             p.asked = false;
             p.open_rhs = true;
         }
-    // "y'' + 3y' + 2y = f(t)": a function of the variable named by a letter
-    // that is no unknown stands for a forcing the words say.
-    for (MathPiece& p : out) {
+        // "y'' + 3y' + 2y = f(t)": a function of the variable named by a
+        // letter that is no unknown stands for a forcing the words say.
         if (!p.equals || p.map || p.unknowns.empty()) continue;
         for (const MathCall& c : p.calls)
             if (c.name == p.rhs && c.order == 0 && c.args.size() == 1 && c.args[0].size() == 1 &&
@@ -762,21 +720,20 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
     for (const auto& [start, end] : spans) make_piece(tokens, start, end, unknowns);
     std::vector<MathPiece> out;
     for (const auto& [start, end] : spans) {
+        const std::span<const Token> written = tokens.subspan(start, end - start);
         // One number or one word alone is no piece of mathematics.
-        bool formula = false;
-        for (std::size_t k = start; k < end; ++k) {
-            const Token& t = tokens[k];
-            if (operator_char(t) || opens(t) || t.text == "=" ||
-                (t.kind == TokenKind::List && k > start) ||
-                (t.kind == TokenKind::Word &&
-                 (is_function_word(t.lower) || t.lower.find('_') != std::string::npos)))
-                formula = true;
-        }
-        if (!formula) continue;
+        auto formula_mark = [](const Token& t) {
+            return operator_char(t) || opens(t) || t.text == "=" ||
+                   (t.kind == TokenKind::Word &&
+                    (is_function_word(t.lower) || t.lower.find('_') != std::string::npos));
+        };
+        auto list = [](const Token& t) { return t.kind == TokenKind::List; };
+        if (!std::ranges::any_of(written, formula_mark) &&
+            !std::ranges::any_of(written.subspan(1), list))
+            continue;
         // Numbers and operators alone ("1/8", "8/3") are values, not mathematics.
-        if (std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(start),
-                         tokens.begin() + static_cast<std::ptrdiff_t>(end),
-                         [](const Token& t) { return t.kind == TokenKind::Word || t.text == "="; }))
+        if (std::ranges::none_of(
+                written, [](const Token& t) { return t.kind == TokenKind::Word || t.text == "="; }))
             continue;
         // "5 m/s", "0.2 kg/L": a number with its unit is a value, not mathematics.
         if (tokens[start].kind == TokenKind::Number) {
