@@ -195,12 +195,12 @@ bool read_math_asked(PlaceState& s) {
         return true;
     }
     for (const MathPiece& p : pieces) {
-        if (!p.asked || !p.calls.empty() || p.differential()) continue;
-        if (input_named(s.procedure, p.lhs) != nullptr && s.stated_symbols.count(p.lhs) == 0) {
-            s.reading.doubts.push_back({DoubtKind::AskedIsInput, p.lhs});
-            s.asked_in_math = true;
-            return true;
-        }
+        if (!p.asked || !p.calls.empty() || p.differential() ||
+            input_named(s.procedure, p.lhs) == nullptr || s.stated_symbols.count(p.lhs) != 0)
+            continue;
+        s.reading.doubts.push_back({DoubtKind::AskedIsInput, p.lhs});
+        s.asked_in_math = true;
+        return true;
     }
     return false;
 }
@@ -333,7 +333,6 @@ void check_foreign_words(PlaceState& s) {
         if (s.index.idf.count(w) != 0 && !mentions(w)) return foreign(w);
     }
     auto [start, end] = asked_span(s.index.declared, tokens);
-    const float threshold = distinctive_threshold(s.index);
     const WordSet chosen = placed_choice_words(s);
     for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
         const Token& t = tokens[i];
@@ -347,9 +346,8 @@ void check_foreign_words(PlaceState& s) {
         for (std::string_view piece : hyphen_pieces(t.lower)) {
             std::string p = normalize_word(without_apostrophes(piece));
             if (is_stop_word(p) || char_count(p) < 2 || chosen.count(p) != 0) continue;
-            auto weight = s.index.idf.find(std::string_view(p));
-            const bool distinctive = weight != s.index.idf.end() && weight->second >= threshold;
-            if ((acronym || distinctive || s.index.declared.is(WordClass::Operation, p)) &&
+            if ((acronym || is_distinctive(s.index, p) ||
+                 s.index.declared.is(WordClass::Operation, p)) &&
                 !mentions(p))
                 return foreign(p);
         }

@@ -41,8 +41,10 @@ PlaceState::PlaceState(const engine::Engine& e, const SearchIndex& ix, const pac
     reading.key = p.key;
 }
 
-float distinctive_threshold(const SearchIndex& index) {
-    return std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
+bool is_distinctive(const SearchIndex& index, std::string_view word) {
+    auto weight = index.idf.find(word);
+    return weight != index.idf.end() &&
+           weight->second >= std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
 }
 
 std::vector<std::string> capabilities_with_same_inputs(const SearchIndex& index,
@@ -757,7 +759,6 @@ void place_numbers(PlaceState& s) {
 // ---- The reading's inputs and needs ------------------------------------------------------------
 
 void collect_inputs(PlaceState& s) {
-    const float threshold = distinctive_threshold(s.index);
     for (const pack::InputSpec& in : s.procedure.inputs) {
         if (auto it = s.placed.find(in.symbol); it != s.placed.end()) {
             s.reading.inputs.push_back({in.symbol, std::move(it->second)});
@@ -767,9 +768,9 @@ void collect_inputs(PlaceState& s) {
         if (in.required) s.reading.needs.push_back(in.symbol);
         if (in.required || in.input_type() == pack::InputType::Choice) continue;
         for (const std::string& w : content_words(in.meaning)) {
-            if (is_collection_word(w) || s.question.words.count(w) == 0) continue;
-            auto weight = s.index.idf.find(std::string_view(w));
-            if (weight == s.index.idf.end() || !(weight->second >= threshold)) continue;
+            if (is_collection_word(w) || s.question.words.count(w) == 0 ||
+                !is_distinctive(s.index, w))
+                continue;
             s.reading.doubts.push_back({DoubtKind::OptionalMentioned, w, in.symbol});
             break;
         }

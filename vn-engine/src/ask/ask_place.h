@@ -159,9 +159,9 @@ bool placed_all_but_doubted(const Reading& reading);
 // answers with the procedure's primary output (when there is a procedure).
 void doubts_to_notes(Reading& reading, const pack::Procedure* procedure);
 
-// ln(N/15 + 1) in f32: a word weighing at least this is used by at most 15
+// The word weighs at least ln(N/15 + 1) in f32: it is used by at most 15
 // capabilities and so is distinctive.
-float distinctive_threshold(const SearchIndex& index);
+bool is_distinctive(const SearchIndex& index, std::string_view word);
 
 // The keys of procedures that share a signature with the inputs: all inputs
 // plus ("*", "all"), then the required ones; repeats dropped.

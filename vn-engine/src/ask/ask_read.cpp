@@ -483,7 +483,6 @@ void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
     const bool alone = std::none_of(readings.begin(), readings.end(),
                                     [](const Reading& r) { return r.complete(); });
     WordSet elsewhere;
-    const float distinctive = distinctive_threshold(ix);
     for (std::size_t k = 1; k < readings.size(); ++k) {
         if (readings[k].key == best.key) continue;
         if (readings[k].score * kSameQuantityMargin < best.score) continue;
@@ -497,10 +496,8 @@ void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
             continue;
         const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, readings[k].key);
         if (p == nullptr) continue;
-        for (const LabelWord& w : label_words(p->name)) {
-            auto weight = ix.idf.find(std::string_view(w.word));
-            if (weight != ix.idf.end() && weight->second >= distinctive) elsewhere.insert(w.word);
-        }
+        for (const LabelWord& w : label_words(p->name))
+            if (is_distinctive(ix, w.word)) elsewhere.insert(w.word);
     }
     auto stays = [&](const Doubt& d) {
         return !is_word_doubt(d) || (d.kind == DoubtKind::SiblingUnsaid && !alone) ||
@@ -586,8 +583,7 @@ std::string trace_line(const Reading& reading) {
     std::string line = reading.key;
     if (line.size() < 40) line.append(40 - line.size(), ' ');
     char score[64];
-    std::snprintf(score, sizeof score, "%7.3f", static_cast<double>(reading.score));
-    line += " score ";
+    std::snprintf(score, sizeof score, " score %7.3f", static_cast<double>(reading.score));
     line += score;
     line += reading.complete() ? " complete true" : " complete false";
     line += " needs " + quoted_list(reading.needs);
@@ -612,12 +608,11 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
     }
     std::vector<ReadingRecord> records;
     for (const Reading& r : readings) {
-        ReadingRecord x = record_of(r);
+        ReadingRecord& x = records.emplace_back(record_of(r));
         if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key)) {
             x.asked_words = target_meaning_words(index.declared, *p, r);
             x.same_inputs = capabilities_with_same_inputs(index, p->inputs);
         }
-        records.push_back(std::move(x));
     }
     const Decision d = decide(records, kMaxAlternatives);
     std::vector<std::string> others;
