@@ -227,8 +227,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
                      const pack::Procedure& procedure, const QuestionWords& question) {
     const std::optional<std::size_t> at = follow_up_at(index.declared, question.tokens);
     if (!at) return place_part(engine, index, procedure, question, true);
-    const std::size_t n = question.tokens.size();
-    QuestionWords now = part_of(index, question, *at, n),
+    QuestionWords now = part_of(index, question, *at, question.tokens.size()),
                   example = part_of(index, question, 0, *at);
     now.restated = example.restated = math_numbers(question);
     return follow_up_reading(place_part(engine, index, procedure, now, false),
