@@ -195,12 +195,12 @@ bool read_math_asked(PlaceState& s) {
         return true;
     }
     for (const MathPiece& p : pieces) {
-        if (!p.asked || !p.calls.empty() || p.differential()) continue;
-        if (input_named(s.procedure, p.lhs) != nullptr && s.stated_symbols.count(p.lhs) == 0) {
-            s.reading.doubts.push_back({DoubtKind::AskedIsInput, p.lhs});
-            s.asked_in_math = true;
-            return true;
-        }
+        if (!p.asked || !p.calls.empty() || p.differential() ||
+            input_named(s.procedure, p.lhs) == nullptr || s.stated_symbols.count(p.lhs) != 0)
+            continue;
+        s.reading.doubts.push_back({DoubtKind::AskedIsInput, p.lhs});
+        s.asked_in_math = true;
+        return true;
     }
     return false;
 }
@@ -333,7 +333,6 @@ void check_foreign_words(PlaceState& s) {
         if (s.index.idf.count(w) != 0 && !mentions(w)) return foreign(w);
     }
     auto [start, end] = asked_span(s.index.declared, tokens);
-    const float threshold = distinctive_threshold(s.index);
     const WordSet chosen = placed_choice_words(s);
     for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
         const Token& t = tokens[i];
@@ -351,9 +350,8 @@ void check_foreign_words(PlaceState& s) {
         for (std::string_view piece : hyphen_pieces(t.lower)) {
             std::string p = normalize_word(without_apostrophes(piece));
             if (is_stop_word(p) || char_count(p) < 2 || chosen.count(p) != 0) continue;
-            auto weight = s.index.idf.find(std::string_view(p));
-            const bool distinctive = weight != s.index.idf.end() && weight->second >= threshold;
-            if ((acronym || distinctive || s.index.declared.is(WordClass::Operation, p)) &&
+            if ((acronym || is_distinctive(s.index, p) ||
+                 s.index.declared.is(WordClass::Operation, p)) &&
                 !mentions(p))
                 return foreign(p);
         }
@@ -364,21 +362,20 @@ void check_foreign_words(PlaceState& s) {
 
 void check_sibling_words(PlaceState& s) {
     constexpr std::size_t kMaxSiblings = 64;
-    if (s.equation_read) return;  // the written equation tells the capability from its siblings
-    if (s.asked_in_math) return;  // so does a result asked by its symbol ("k = ?")
-    if (s.timed_read) return;     // and values stated at times for its conditions
-    if (s.term_read) return;      // and a term of its equations ("a force 3 cos t")
+    // The written equation tells the capability from its siblings; so does a
+    // result asked by its symbol ("k = ?"), values stated at times for its
+    // conditions, and a term of its equations ("a force 3 cos t").
+    if (s.equation_read || s.asked_in_math || s.timed_read || s.term_read) return;
     std::vector<std::string> keys = capabilities_with_same_inputs(s.index, s.procedure.inputs);
     if (keys.size() < 2) return;
     WordSet s2, s3;
     for (const Token& t : s.tokens()) {
         if (t.kind != TokenKind::Word) continue;
         std::string w = without_apostrophes(t.lower);
-        if (t.lower.find('-') == std::string::npos) {
+        if (t.lower.find('-') == std::string::npos)
             s2.insert(normalize_word(w));
-        } else {
+        else
             s3.insert(std::move(w));
-        }
     }
     // "How hot ...?" says which quantity it asks for: a temperature.
     WordSet s1 = s.question.words;
@@ -491,9 +488,8 @@ void check_asked_quantity(PlaceState& s) {
             for (const std::string& w : cue) add_content_word(named, w);
     for (const pack::InputSpec& in : s.procedure.inputs) {
         WordSet words = input_words(in);
-        std::size_t k = 0;
-        for (const std::string& w : asked) k += words.count(w) != 0 && named.count(w) == 0;
-        if (k > best_output) {
+        for (const std::string& w : named) words.erase(w);
+        if (said_of(words) > best_output) {
             s.reading.doubts.push_back({DoubtKind::AskedIsInput, in.symbol});
             return;
         }
@@ -518,21 +514,24 @@ void check_asked_words(PlaceState& s) {
     auto known = [&](const WordSet& words, const std::string& h, const std::string& n) {
         if (words.count(n) != 0) return true;
         if (h.find('-') == std::string::npos) return false;
-        for (std::string_view piece : hyphen_pieces(h)) {
-            std::string p = normalize_word(piece);
-            if (char_count(p) < 3 || excluded_word(p)) continue;
-            if (words.count(p) == 0) return false;
-        }
+        for (const std::string& p : split_hyphen_normalized(h))
+            if (char_count(p) >= 3 && !excluded_word(p) && words.count(p) == 0) return false;
         return true;
+    };
+    // A word of no quantity: excluded, a command, or read as a value.
+    auto no_quantity = [&](const std::string& h, const std::string& n) {
+        return excluded_word(n) || s.index.declared.is(WordClass::Command, h) ||
+               read_as_value(s, h);
     };
     for (const std::string& h : s.asked.head) {
         std::string n = normalize_word(h);
-        if (excluded_word(n)) continue;
-        if (std::any_of(s.tokens().begin() + start, s.tokens().begin() + end, [&](const Token& t) {
+        // A word of an asking phrase said anywhere in the asked clause ("what
+        // value does it settle to").
+        if (no_quantity(h, n) ||
+            std::any_of(s.tokens().begin() + start, s.tokens().begin() + end, [&](const Token& t) {
                 return asking_word(s.index.declared, s.tokens(), &t - s.tokens().data(), h);
             }))
             continue;
-        if (s.index.declared.is(WordClass::Command, h) || read_as_value(s, h)) continue;
         if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
         if (char_count(n) < 3) {
             s.reading.doubts.push_back({DoubtKind::AskedAsSymbol, n});
@@ -557,9 +556,7 @@ void check_asked_words(PlaceState& s) {
             continue;
         for (const std::string& h : phrase_words(s.index.declared, s.tokens(), i, start).head) {
             std::string n = normalize_word(h);
-            if (excluded_word(n) || char_count(n) < 3 ||
-                s.index.declared.is(WordClass::Command, h) || read_as_value(s, h))
-                continue;
+            if (char_count(n) < 3 || no_quantity(h, n)) continue;
             if (!known(v, h, n)) {
                 s.reading.doubts.push_back({DoubtKind::AlsoAsked, n});
                 return;

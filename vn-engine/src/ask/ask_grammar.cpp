@@ -81,10 +81,17 @@ bool role_cue_word(const Declarations& declared, std::string_view w, bool after)
 constexpr std::string_view kSuperscriptDigits[] = {"⁰", "¹", "²", "³", "⁴",
                                                    "⁵", "⁶", "⁷", "⁸", "⁹"};
 
-int superscript_digit(const Token& t) {
+// The superscript digit a text begins with, or -1.
+int leading_superscript(std::string_view text) {
     for (int d = 0; d < 10; ++d)
-        if (t.text == kSuperscriptDigits[d]) return d;
+        if (text.starts_with(kSuperscriptDigits[d])) return d;
     return -1;
+}
+
+// The superscript digit a token is, or -1.
+int superscript_digit(const Token& t) {
+    const int d = leading_superscript(t.text);
+    return d >= 0 && t.text.size() == kSuperscriptDigits[d].size() ? d : -1;
 }
 
 // What a rule reads at a position: how many tokens it takes and the tokens
@@ -222,10 +229,9 @@ Tokens hyphens(const Declarations& declared, Tokens tokens) {
 
 // The first superscript digit of a word after its first byte, or npos.
 std::size_t first_superscript(std::string_view text) {
-    std::size_t at = std::string_view::npos;
-    for (std::string_view d : kSuperscriptDigits)
-        if (std::size_t f = text.find(d, 1); f != std::string_view::npos) at = std::min(at, f);
-    return at;
+    for (std::size_t at = 1; at < text.size(); ++at)
+        if (leading_superscript(text.substr(at)) >= 0) return at;
+    return std::string_view::npos;
 }
 
 // "t²y": the power is the first letter's, times the rest; a word whose power
@@ -240,12 +246,11 @@ Tokens letter_power(const Declarations&, Tokens tokens) {
             if (at == std::string_view::npos) break;
             std::size_t end = at;
             std::string digits;
-            for (int d = 0; d < 10; ++d)
-                if (text.substr(end).starts_with(kSuperscriptDigits[d])) {
-                    digits += static_cast<char>('0' + d);
-                    end += kSuperscriptDigits[d].size();
-                    d = -1;
-                }
+            int d;
+            while ((d = leading_superscript(text.substr(end))) >= 0) {
+                digits += static_cast<char>('0' + d);
+                end += kSuperscriptDigits[d].size();
+            }
             if (end < text.size() && !std::isalpha(static_cast<unsigned char>(text[end]))) break;
             r.tokens.push_back(word(std::string(text.substr(0, at)), space));
             r.tokens.push_back(punct("^", false));

@@ -14,7 +14,6 @@
 
 #include "ask/ask_grammar.h"
 #include "ask/ask_roles.h"
-#include "base/text.h"
 #include "search/ask_numbers.h"
 #include "search/ask_values.h"
 #include "search/ask_words.h"
@@ -42,8 +41,10 @@ PlaceState::PlaceState(const engine::Engine& e, const SearchIndex& ix, const pac
     reading.key = p.key;
 }
 
-float distinctive_threshold(const SearchIndex& index) {
-    return std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
+bool is_distinctive(const SearchIndex& index, std::string_view word) {
+    auto weight = index.idf.find(word);
+    return weight != index.idf.end() &&
+           weight->second >= std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
 }
 
 std::vector<std::string> capabilities_with_same_inputs(const SearchIndex& index,
@@ -59,22 +60,27 @@ std::vector<std::string> capabilities_with_same_inputs(const SearchIndex& index,
     return out;
 }
 
+bool placed_all_but_doubted(const Reading& r) {
+    return r.unread == 0 && r.needs.empty() && !r.inputs.empty() && !r.doubts.empty();
+}
+
+void doubts_to_notes(Reading& r, const pack::Procedure* procedure) {
+    if (!r.target && procedure != nullptr) r.target = procedure->primary;
+    for (const Doubt& d : r.doubts) {
+        if (d.kind == DoubtKind::NoResultNamed) r.result_unnamed = true;
+        r.notes.push_back(d.text());
+    }
+    r.doubts.clear();
+}
+
 namespace {
 
 // Everything stated was placed and every required input has a value, and the
 // only doubts are about which result is asked: the capability's primary
 // output answers, and the doubts stay as notes.
 void settle_result_doubts(Reading& r, const pack::Procedure& procedure) {
-    if (r.unread != 0 || !r.needs.empty() || r.inputs.empty() || r.doubts.empty() ||
-        !std::all_of(r.doubts.begin(), r.doubts.end(),
-                     [](const Doubt& d) { return is_result_doubt(d); }))
-        return;
-    if (!r.target) r.target = procedure.primary;
-    for (const Doubt& d : r.doubts) {
-        if (d.kind == DoubtKind::NoResultNamed) r.result_unnamed = true;
-        r.notes.push_back(d.text());
-    }
-    r.doubts.clear();
+    if (placed_all_but_doubted(r) && std::all_of(r.doubts.begin(), r.doubts.end(), is_result_doubt))
+        doubts_to_notes(r, &procedure);
 }
 
 // The reading of the question's words; `settle` makes doubts only about
@@ -207,13 +213,10 @@ Reading follow_up_reading(Reading now, Reading example, const pack::Procedure& p
     for (std::string& note : example.notes) add_once(now.notes, note);
     if (!now.target) now.target = example.target;
     now.unread += example.unread;
-    now.equations += example.equations;
-    now.zero_terms += example.zero_terms;
-    now.pieces += example.pieces;
-    now.slots += example.slots;
-    now.scale_assumed += example.scale_assumed;
-    now.renamed += example.renamed;
-    now.derived += example.derived;
+    for (std::size_t Reading::*count :
+         {&Reading::equations, &Reading::zero_terms, &Reading::pieces, &Reading::slots,
+          &Reading::scale_assumed, &Reading::renamed, &Reading::derived})
+        now.*count += example.*count;
     settle_result_doubts(now, procedure);
     return now;
 }
@@ -224,8 +227,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
                      const pack::Procedure& procedure, const QuestionWords& question) {
     const std::optional<std::size_t> at = follow_up_at(index.declared, question.tokens);
     if (!at) return place_part(engine, index, procedure, question, true);
-    const std::size_t n = question.tokens.size();
-    QuestionWords now = part_of(index, question, *at, n),
+    QuestionWords now = part_of(index, question, *at, question.tokens.size()),
                   example = part_of(index, question, 0, *at);
     now.restated = example.restated = math_numbers(question);
     return follow_up_reading(place_part(engine, index, procedure, now, false),
@@ -553,30 +555,24 @@ std::optional<engine::InputValue> symbol_value(PlaceState& s, const pack::InputS
     std::span<const Token> tokens = s.tokens();
     const std::size_t n = tokens.size();
     const Token& v = tokens[vi];
-    switch (v.kind) {
-    case TokenKind::Word: {
-        if (in.input_type() != pack::InputType::Choice && in.input_type() != pack::InputType::Text)
-            return std::nullopt;
-        if (vi + 1 >= n || ends_value(tokens[vi + 1])) return engine::InputValue::str(v.text);
-        const std::size_t end = expression_end(tokens, vi);
-        if (in.input_type() == pack::InputType::Text && end > vi + 1 &&
-            (end >= n || ends_value(tokens[end]) || (end + 1 < n && tokens[end + 1].text == "="))) {
-            // "f = t*y" up to the next "t0 = 0": the whole expression.
-            unit_tokens = end - 1 - vi;
-            return engine::InputValue::str(written_text(tokens, vi, end));
-        }
-        s.reading.doubts.push_back({DoubtKind::ExpressionUnread, in.symbol});
-        return std::nullopt;
-    }
-    case TokenKind::Number:
-        return symbol_number(s, in, vi, unit_tokens);
-    case TokenKind::List:
+    if (v.kind == TokenKind::Number) return symbol_number(s, in, vi, unit_tokens);
+    if (v.kind == TokenKind::List) {
         if (is_number_type(in.input_type())) return std::nullopt;
         if (auto list = read_number_list(v.text)) return engine::InputValue::json(*list);
         return std::nullopt;
-    case TokenKind::Punct:
-        return std::nullopt;
     }
+    if (v.kind != TokenKind::Word ||
+        (in.input_type() != pack::InputType::Choice && in.input_type() != pack::InputType::Text))
+        return std::nullopt;
+    if (vi + 1 >= n || ends_value(tokens[vi + 1])) return engine::InputValue::str(v.text);
+    const std::size_t end = expression_end(tokens, vi);
+    if (in.input_type() == pack::InputType::Text && end > vi + 1 &&
+        (end >= n || ends_value(tokens[end]) || (end + 1 < n && tokens[end + 1].text == "="))) {
+        // "f = t*y" up to the next "t0 = 0": the whole expression.
+        unit_tokens = end - 1 - vi;
+        return engine::InputValue::str(written_text(tokens, vi, end));
+    }
+    s.reading.doubts.push_back({DoubtKind::ExpressionUnread, in.symbol});
     return std::nullopt;
 }
 
@@ -590,16 +586,16 @@ void place_by_symbol(PlaceState& s) {
         const Token& name = tokens[i];
         if (name.kind != TokenKind::Word) continue;
         std::size_t sep = separator_length(tokens, i + 1);
+        SymbolTarget named = symbol_target(s, i);
         // "sigma 10", "beta 8/3": a symbol of two or more characters written
         // right before its number, for a capability that declares its inputs.
-        if (sep == 0 && !(s.decl != nullptr && tokens[i + 1].kind == TokenKind::Number &&
-                          char_count(name.text) >= 2 && !is_stop_word(name.lower) &&
-                          symbol_target(s, i).input != nullptr))
+        if (sep == 0 &&
+            !(s.decl != nullptr && tokens[i + 1].kind == TokenKind::Number &&
+              char_count(name.text) >= 2 && !is_stop_word(name.lower) && named.input != nullptr))
             continue;
         const std::size_t vi = i + 1 + sep;
         if (vi >= n || !tokens_free(s, i, vi + 1)) continue;
         const Token& v = tokens[vi];
-        SymbolTarget named = symbol_target(s, i);
         if (named.input == nullptr && sep > 0) named.input = start_input(s, i, vi);
         if (named.input == nullptr) {
             bool elsewhere = named.output || s.question.input_symbols.count(name.lower) != 0;
@@ -741,22 +737,20 @@ void place_numbers(PlaceState& s) {
     }
     Assignment a = assign_by_margin(scores, kNumberMargin);
     pair_lone_free_number(s, rows, open, scores, a);
-    // A number whose words name a result more than its input is doubted.
     for (const auto& [r, c] : a.pairs) {
         const NumberRow& row = rows[r];
-        float own = context_score(row.context, words[c], weights);
-        for (const pack::OutputSpec& out : s.procedure.outputs) {
+        // A number whose words name a result more than its input is doubted.
+        const float own = context_score(row.context, words[c], weights);
+        auto names_more = [&](const pack::OutputSpec& out) {
             WordSet set = content_word_set(out.meaning);
             for (std::string& p : symbol_pieces(out.symbol)) set.insert(std::move(p));
-            if (context_score(row.context, set, weights) > own) {
-                s.reading.doubts.push_back(
-                    {DoubtKind::DescribesResult, tokens[row.position].text, open[c]->symbol});
-                break;
-            }
-        }
+            return context_score(row.context, set, weights) > own;
+        };
+        if (std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), names_more))
+            s.reading.doubts.push_back(
+                {DoubtKind::DescribesResult, tokens[row.position].text, open[c]->symbol});
+        s.placed.insert_or_assign(open[c]->symbol, free_number_value(s, row, *open[c]));
     }
-    for (const auto& [r, c] : a.pairs)
-        s.placed.insert_or_assign(open[c]->symbol, free_number_value(s, rows[r], *open[c]));
     for (std::size_t r : a.rows_left)
         if (!rows[r].soft) ++s.reading.unread;
 }
@@ -764,7 +758,6 @@ void place_numbers(PlaceState& s) {
 // ---- The reading's inputs and needs ------------------------------------------------------------
 
 void collect_inputs(PlaceState& s) {
-    const float threshold = distinctive_threshold(s.index);
     for (const pack::InputSpec& in : s.procedure.inputs) {
         if (auto it = s.placed.find(in.symbol); it != s.placed.end()) {
             s.reading.inputs.push_back({in.symbol, std::move(it->second)});
@@ -774,9 +767,9 @@ void collect_inputs(PlaceState& s) {
         if (in.required) s.reading.needs.push_back(in.symbol);
         if (in.required || in.input_type() == pack::InputType::Choice) continue;
         for (const std::string& w : content_words(in.meaning)) {
-            if (is_collection_word(w) || s.question.words.count(w) == 0) continue;
-            auto weight = s.index.idf.find(std::string_view(w));
-            if (weight == s.index.idf.end() || !(weight->second >= threshold)) continue;
+            if (is_collection_word(w) || s.question.words.count(w) == 0 ||
+                !is_distinctive(s.index, w))
+                continue;
             s.reading.doubts.push_back({DoubtKind::OptionalMentioned, w, in.symbol});
             break;
         }

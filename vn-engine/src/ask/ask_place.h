@@ -151,9 +151,17 @@ UnknownLetters unknown_letters(const CapabilityDecl& decl);
 // a doubt ("given twice"), the same one is not.
 void place_value(PlaceState& state, const pack::InputSpec& input, engine::InputValue value);
 
-// ln(N/15 + 1) in f32: a word weighing at least this is used by at most 15
+// The reading placed every stated value and needs nothing, yet has doubts:
+// when they are only about its wording, they may become notes.
+bool placed_all_but_doubted(const Reading& reading);
+
+// The reading's doubts become notes; a reading that found no asked result
+// answers with the procedure's primary output (when there is a procedure).
+void doubts_to_notes(Reading& reading, const pack::Procedure* procedure);
+
+// The word weighs at least ln(N/15 + 1) in f32: it is used by at most 15
 // capabilities and so is distinctive.
-float distinctive_threshold(const SearchIndex& index);
+bool is_distinctive(const SearchIndex& index, std::string_view word);
 
 // The keys of procedures that share a signature with the inputs: all inputs
 // plus ("*", "all"), then the required ones; repeats dropped.

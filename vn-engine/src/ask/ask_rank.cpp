@@ -70,17 +70,14 @@ WordSet whole_question_words(std::span<const Token> tokens) {
 // How many of a reading's numeric inputs take a value the question does not
 // write as a number.
 std::size_t unwritten_values(const Reading& r, std::span<const Token> tokens) {
-    std::size_t out = 0;
-    for (const engine::NamedInput& in : r.inputs) {
+    auto unwritten = [&](const engine::NamedInput& in) {
         const std::optional<double> x = placed_number(in.value);
-        if (!x) continue;
-        const bool written = std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) {
-            return t.kind == TokenKind::Number &&
-                   std::fabs(t.value - *x) <= 1e-12 * std::max(1.0, std::fabs(*x));
-        });
-        if (!written) ++out;
-    }
-    return out;
+        return x && std::none_of(tokens.begin(), tokens.end(), [&](const Token& t) {
+                   return t.kind == TokenKind::Number &&
+                          std::fabs(t.value - *x) <= 1e-12 * std::max(1.0, std::fabs(*x));
+               });
+    };
+    return static_cast<std::size_t>(std::count_if(r.inputs.begin(), r.inputs.end(), unwritten));
 }
 
 // How many of a reading's inputs take a value in a setting the question does
@@ -270,11 +267,9 @@ bool reads_equation(const ReadingRecord& x, const ReadingRecord& leader) {
 }
 
 // "a tank ... its level y obeys y' + 0.5y = 10": the linear equation, not
-// the draining tank whose equation leaves out a term. Nor does a leader that
-// leaves a written equation out, or a part of one, stay ahead of a reading
-// that takes every written equation whole into its own declared form, however
-// its setting's words score ("a mass on a spring obeys x' = y, y' = -x": the
-// linear system, not simple harmonic motion).
+// the draining tank whose equation leaves out a term; "a mass on a spring
+// obeys x' = y, y' = -x": the linear system, not simple harmonic motion,
+// however its setting's words score.
 bool whole_equation(const ReadingRecord& x, const ReadingRecord& leader) {
     if (!leader.part_dropped && !leader.equation_unread) return false;
     if (x.complete && x.pieces > 0 && x.pieces >= leader.pieces && leader.part_dropped) return true;
@@ -481,14 +476,14 @@ Ranking rank_readings(std::vector<Reading>& readings,
         declared ? said_methods(*declared, stream) : std::vector<Phrase>{};
     std::vector<ReadingRecord> records;
     for (const Reading& r : readings) {
-        records.push_back(record_of(r));
+        ReadingRecord& x = records.emplace_back(record_of(r));
         if (const CapabilityDecl* d = declared ? declared->capability(r.key) : nullptr) {
-            records.back().unsaid_setting = unsaid_setting(*declared, *d, r, stream, written);
-            records.back().method_named = names_method(*d, methods);
-            records.back().asked_roles = asked_roles_given(*declared, *d, tokens);
+            x.unsaid_setting = unsaid_setting(*declared, *d, r, stream, written);
+            x.method_named = names_method(*d, methods);
+            x.asked_roles = asked_roles_given(*declared, *d, tokens);
         }
         if (const pack::Procedure* p = engine::find_procedure(procedures, r.key))
-            records.back().fit = name_fit_of(*p, r, question, tokens);
+            x.fit = name_fit_of(*p, r, question, tokens);
     }
     std::vector<RankTier> tiers(n, RankTier::Score);
     std::vector<std::size_t> order(n);

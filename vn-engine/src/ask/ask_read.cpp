@@ -10,6 +10,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_set>
 
 #include "ask/ask_context.h"
@@ -186,17 +187,17 @@ void add_declared_evidence(const engine::Engine& engine, const SearchIndex& inde
         const float bonus = cues + std::max(math, 0.0f);
         auto it = std::find_if(candidates.begin(), candidates.end(),
                                [&](const CapabilityScore& c) { return c.entry == e; });
-        if (it != candidates.end()) {
+        if (it != candidates.end())
             it->score += bonus;
-        } else if (bonus > 0.0f) {
+        else if (bonus > 0.0f)
             candidates.push_back({e, bonus});
-        }
     }
     if (!found) return;
+    // The higher score first, then the capability's key.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [&](const CapabilityScore& a, const CapabilityScore& b) {
-                         if (a.score != b.score) return a.score > b.score;
-                         return index.entries[a.entry].key < index.entries[b.entry].key;
+                         return std::tie(b.score, index.entries[a.entry].key) <
+                                std::tie(a.score, index.entries[b.entry].key);
                      });
 }
 
@@ -413,9 +414,9 @@ bool about_something_else(const SearchIndex& index, std::span<const Token> token
     if (best.inputs.empty() && mostly_foreign(index, best.key, core) &&
         std::none_of(readings.begin(), readings.end(), fits_question))
         return true;
-    const bool none_complete = std::none_of(readings.begin(), readings.end(),
-                                            [](const Reading& r) { return r.complete(); });
-    if (!none_complete) return false;
+    if (std::any_of(readings.begin(), readings.end(),
+                    [](const Reading& r) { return r.complete(); }))
+        return false;
     // A reading that takes every written equation whole into its own form
     // reads the question, whatever words it shares with it.
     if (best.equations > best.slots && !best.has_doubt(DoubtKind::EquationUnread) &&
@@ -470,10 +471,8 @@ bool about_something_else(const SearchIndex& index, std::span<const Token> token
 // roots of its equation).
 void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
                         std::span<const Token> tokens, std::vector<Reading>& readings) {
-    if (readings.empty()) return;
+    if (readings.empty() || !placed_all_but_doubted(readings[0])) return;
     Reading& best = readings[0];
-    if (best.unread != 0 || !best.needs.empty() || best.inputs.empty() || best.doubts.empty())
-        return;
     // A question whose asked clause asks in declared words ("how old", "how
     // long") for a kind of result the reading does not give is never
     // answered from it.
@@ -484,7 +483,6 @@ void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
     const bool alone = std::none_of(readings.begin(), readings.end(),
                                     [](const Reading& r) { return r.complete(); });
     WordSet elsewhere;
-    const float distinctive = distinctive_threshold(ix);
     for (std::size_t k = 1; k < readings.size(); ++k) {
         if (readings[k].key == best.key) continue;
         if (readings[k].score * kSameQuantityMargin < best.score) continue;
@@ -498,24 +496,15 @@ void settle_word_doubts(const engine::Engine& engine, const SearchIndex& ix,
             continue;
         const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, readings[k].key);
         if (p == nullptr) continue;
-        for (const LabelWord& w : label_words(p->name)) {
-            auto weight = ix.idf.find(std::string_view(w.word));
-            if (weight != ix.idf.end() && weight->second >= distinctive) elsewhere.insert(w.word);
-        }
+        for (const LabelWord& w : label_words(p->name))
+            if (is_distinctive(ix, w.word)) elsewhere.insert(w.word);
     }
     auto stays = [&](const Doubt& d) {
         return !is_word_doubt(d) || (d.kind == DoubtKind::SiblingUnsaid && !alone) ||
                elsewhere.count(normalize_word(d.word)) != 0;
     };
-    if (std::any_of(best.doubts.begin(), best.doubts.end(), stays)) return;
-    if (!best.target)
-        if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, best.key))
-            best.target = p->primary;
-    for (const Doubt& d : best.doubts) {
-        if (d.kind == DoubtKind::NoResultNamed) best.result_unnamed = true;
-        best.notes.push_back(d.text());
-    }
-    best.doubts.clear();
+    if (std::none_of(best.doubts.begin(), best.doubts.end(), stays))
+        doubts_to_notes(best, engine::find_procedure(engine.pack.procedures, best.key));
 }
 
 void trace_candidates(const SearchIndex& ix, std::span<const CapabilityScore> candidates,
@@ -594,8 +583,7 @@ std::string trace_line(const Reading& reading) {
     std::string line = reading.key;
     if (line.size() < 40) line.append(40 - line.size(), ' ');
     char score[64];
-    std::snprintf(score, sizeof score, "%7.3f", static_cast<double>(reading.score));
-    line += " score ";
+    std::snprintf(score, sizeof score, " score %7.3f", static_cast<double>(reading.score));
     line += score;
     line += reading.complete() ? " complete true" : " complete false";
     line += " needs " + quoted_list(reading.needs);
@@ -620,40 +608,30 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
     }
     std::vector<ReadingRecord> records;
     for (const Reading& r : readings) {
-        ReadingRecord x = record_of(r);
+        ReadingRecord& x = records.emplace_back(record_of(r));
         if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key)) {
             x.asked_words = target_meaning_words(index.declared, *p, r);
             x.same_inputs = capabilities_with_same_inputs(index, p->inputs);
         }
-        records.push_back(std::move(x));
     }
     const Decision d = decide(records, kMaxAlternatives);
     std::vector<std::string> others;
     for (std::size_t k : d.others) others.push_back(readings[k].key);
     const Reading& chosen = readings[d.chosen];
-    switch (d.status) {
-    case Status::NotRead:
-    case Status::Answered:
+    if (d.status == Status::NotRead || d.status == Status::Answered)
         return build_ask_result(engine, chosen, "reader", {});
-    case Status::NeedsInput:
+    if (d.status == Status::NeedsInput)
         return build_ask_result(engine, chosen, "reader", alternatives_of(engine, others));
-    case Status::AmongSeveral:
-    case Status::OneOfTwo:
-        break;
-    }
     // Among several: nothing is solved, and there is no answer.
     AskResult r =
         build_ask_result(engine, chosen, "reader", alternatives_of(engine, others), false);
     r.outcome = engine::Outcome::Ambiguous;
-    if (d.status == Status::OneOfTwo) {
+    if (d.status == Status::OneOfTwo)
         r.message = "This could be " + capability_name(engine, chosen.key).first + " or " +
                     capability_name(engine, others[0]).first + ": choose one.";
-    } else {
-        std::vector<std::string> all{chosen.key};
-        all.insert(all.end(), others.begin(), others.end());
-        r.message = "This question can be read by several capabilities (" + text::join(all, ", ") +
-                    "): choose one.";
-    }
+    else
+        r.message = "This question can be read by several capabilities (" + chosen.key + ", " +
+                    text::join(others, ", ") + "): choose one.";
     return r;
 }
 
