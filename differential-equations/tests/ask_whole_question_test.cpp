@@ -1058,6 +1058,28 @@ TEST(AskWholeQuestion, TwoMeasurementsAtTimes) {
     check_solved(kCases);
 }
 
+// The index written on an asked eigenvalue ("λ₂", "lambda_3", "λ_2") is the
+// mode asked, and the eigenvalue is the asked result; a length said again
+// beside its cue word ("a rod of length 1.8 ... X'(1.8) = 0") is no second
+// value, while another length is. Values computed apart: (n pi / L)^2.
+TEST(AskWholeQuestion, TheIndexOfAnAskedEigenvalue) {
+    const WholeCase kCases[] = {
+        {"Review Q31: y'' + λy = 0, y(0) = y(4) = 0. λ₂ and √λ₂?", "sturm_liouville_eigenvalues",
+         "lambda_n", 2.4674011002723395},
+        {"y'' + lambda y = 0, y(0) = y(4) = 0. Find lambda_3.", "sturm_liouville_eigenvalues",
+         "lambda_n", 5.551652475612764},
+        {"A rod of length 1.8 has both ends insulated, which leads to the eigenvalue problem X'' + "
+         "λX = 0, X'(0) = X'(1.8) = 0. Find the second eigenvalue λ_2.",
+         "sturm_liouville_eigenvalues", "lambda_n", 12.184696791468344},
+    };
+    check_read_whole(kCases);
+    json::Value r = ask::result_to_json(ask::read_question(
+        model_lib::bundled_model(),
+        "A rod of length 2 has both ends insulated: X'' + λX = 0, X'(0) = X'(1.8) = 0. Find the "
+        "second eigenvalue."));
+    EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
+}
+
 // A forcing at resonance gives the spring by its relation to the mass (k =
 // w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
 TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {

@@ -504,6 +504,7 @@ READS = {
     # ---------------------------------------------------------------- classic PDEs
     K.sturm_liouville_eigenvalues: {
         "vars": "y(x)", "equations": ["y'' + lambda*y = 0"], "free": ["lambda"], "interval": "[0, L]",
+        "asks": ["lambda_n"],
         "given": [
             {"given": ["y(0) = 0", "y(L) = 0"], "sets": {"bc": "dirichlet-dirichlet"}},
             {"given": ["y(0) = 0", "y'(L) = 0"], "sets": {"bc": "dirichlet-neumann"}},

@@ -179,6 +179,7 @@ WordSet declared_words(const PlaceState& s) {
 // a value of what the question wants to know. A value in words after the
 // "=" ("n = five") is no question. True when the mathematics asks.
 bool read_math_asked(PlaceState& s) {
+    if (s.asked_in_math && s.reading.target) return true;  // an indexed symbol asked ("b_3")
     const std::vector<MathPiece>& pieces = s.question.math;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
@@ -322,9 +323,13 @@ void check_foreign_words(PlaceState& s) {
     const WordSet declared = declared_words(s);
     // A result's own name ("damping") is a word of the capability too.
     auto mentions = [&](std::string_view w) {
+        // A piece of a result's symbol ("sqrt" of sqrt_lambda) too.
         return word_in_entry_groups(s.index.entries, *own, w) || declared.count(w) != 0 ||
                std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(),
-                           [&](const pack::OutputSpec& o) { return lower_text(o.symbol) == w; });
+                           [&](const pack::OutputSpec& o) {
+                               return lower_text(o.symbol) == w ||
+                                      has(symbol_pieces(lower_text(o.symbol)), w);
+                           });
     };
     std::span<const Token> tokens = s.tokens();
     for (const Token& t : tokens) {
@@ -533,6 +538,7 @@ void check_asked_words(PlaceState& s) {
             }))
             continue;
         if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
+        if (h == s.asked_symbol) continue;                                        // "find λ₂"
         if (char_count(n) < 3) {
             s.reading.doubts.push_back({DoubtKind::AskedAsSymbol, n});
             break;

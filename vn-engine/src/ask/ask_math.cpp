@@ -56,18 +56,6 @@ std::optional<std::pair<std::string_view, std::string_view>> glued_function(std:
     return std::pair{name, arg};
 }
 
-// The Greek letters the tokenizer keeps as one-character words.
-std::optional<std::string_view> greek_name(std::string_view w) {
-    static constexpr std::pair<std::string_view, std::string_view> kLetters[] = {
-        {"\u03bb", "lambda"}, {"\u03b1", "alpha"}, {"\u03b2", "beta"},    {"\u03b3", "gamma"},
-        {"\u03b4", "delta"},  {"\u03c3", "sigma"}, {"\u03c1", "rho"},     {"\u03c9", "omega"},
-        {"\u03b8", "theta"},  {"\u03bc", "mu"},    {"\u03c4", "tau"},     {"\u03c0", "pi"},
-        {"\u0394", "delta"},  {"\u03c6", "phi"},   {"\u03b5", "epsilon"}, {"\u03a9", "omega"}};
-    for (const auto& [c, name] : kLetters)
-        if (w == c) return name;
-    return std::nullopt;
-}
-
 // A Greek letter followed by one or two ASCII letters ("λy"): the product
 // it stands for ("lamda*y").
 std::optional<std::string> greek_product(std::string_view w) {
@@ -711,6 +699,18 @@ void complete_sides(std::vector<MathPiece>& out) {
 }
 
 }  // namespace
+
+// The Greek letters the tokenizer keeps as one-character words.
+std::optional<std::string_view> greek_name(std::string_view w) {
+    static constexpr std::pair<std::string_view, std::string_view> kLetters[] = {
+        {"\u03bb", "lambda"}, {"\u03b1", "alpha"}, {"\u03b2", "beta"},    {"\u03b3", "gamma"},
+        {"\u03b4", "delta"},  {"\u03c3", "sigma"}, {"\u03c1", "rho"},     {"\u03c9", "omega"},
+        {"\u03b8", "theta"},  {"\u03bc", "mu"},    {"\u03c4", "tau"},     {"\u03c0", "pi"},
+        {"\u0394", "delta"},  {"\u03c6", "phi"},   {"\u03b5", "epsilon"}, {"\u03a9", "omega"}};
+    for (const auto& [c, name] : kLetters)
+        if (w == c) return name;
+    return std::nullopt;
+}
 
 std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vector<bool>& used) {
     std::vector<std::pair<std::size_t, std::size_t>> spans = piece_spans(tokens, used);

@@ -105,6 +105,10 @@ std::string renamed_names(std::string_view text, Rename rename) {
 // an underscore gives its letters instead ("xt" is x times t).
 std::vector<std::string> math_names(std::string_view text, bool split = false);
 
+// The name of a Greek letter the tokenizer keeps as a one-character word
+// ("λ" is "lambda").
+std::optional<std::string_view> greek_name(std::string_view w);
+
 // True for the name of a Greek letter a question may write ("lambda", "pi").
 bool is_greek_name(std::string_view word);
 

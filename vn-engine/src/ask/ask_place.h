@@ -74,6 +74,7 @@ struct PlaceState {
     std::map<std::string, std::size_t> unit_quantity;
     bool equation_read = false;  // the capability's declared equations read the written ones
     bool asked_in_math = false;  // the result is asked in the mathematics ("t = ?")
+    std::string asked_symbol;    // the indexed symbol that asks the result, as written ("λ₂")
     bool timed_read = false;     // values at times stated in words filled timed conditions
     bool term_read = false;      // a term of its equations written alone gave values
     WordSet stated_symbols;      // input symbols given values by symbol, as typed ("n", "f")

@@ -13,6 +13,8 @@
 
 #include "ask/ask_context.h"
 #include "ask/ask_grammar.h"
+#include "ask/ask_math.h"
+#include "base/utf8.h"
 #include "search/ask_numbers.h"
 #include "search/ask_values.h"
 #include "search/ask_words.h"
@@ -957,18 +959,53 @@ void place_interval_brackets(PlaceState& s, const std::vector<std::vector<std::s
 }
 
 // An index written on the asked symbol: "b_2", "b2", "b_{2}" for "b_n".
+namespace {
+
+// A symbol as the ASCII it stands for: a leading Greek letter by its name,
+// subscript digits after an underscore ("λ₂" is "lambda_2").
+std::string plain_symbol(std::string_view w) {
+    std::size_t i = 0;
+    std::string out;
+    if (!w.empty()) (void)utf8::next(w, i);
+    if (auto g = greek_name(w.substr(0, i))) {
+        out = *g;
+    } else {
+        i = 0;
+    }
+    bool subscript = false;
+    // The subscript digits are U+2080 to U+2089: E2 82 80 to E2 82 89.
+    for (; i < w.size(); ++i) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(w[k]); };
+        const bool sub = i + 2 < w.size() && byte(i) == 0xE2 && byte(i + 1) == 0x82 &&
+                         byte(i + 2) >= 0x80 && byte(i + 2) <= 0x89;
+        if (!sub) {
+            out += w[i];
+            continue;
+        }
+        if (!subscript) out += '_';
+        subscript = true;
+        out += static_cast<char>('0' + (byte(i + 2) - 0x80));
+        i += 2;
+    }
+    return out;
+}
+
+}  // namespace
+
 void place_asked_index(PlaceState& s) {
     std::span<const Token> t = s.tokens();
     for (const std::string& ask : s.decl->asks) {
         std::size_t u = ask.find('_');
         if (u == std::string::npos || ask.find('(') != std::string::npos) continue;
         const std::string stem = lower_text(ask.substr(0, u));
+        // An index said in words too ("the second eigenvalue λ_2") is said
+        // again; another one is given twice.
         const pack::InputSpec* in = input_named(s.procedure, ask.substr(u + 1));
-        if (in == nullptr || s.placed.count(in->symbol) != 0) continue;
+        if (in == nullptr) continue;
         for (std::size_t k = 0; k < t.size(); ++k) {
-            if (s.used[k] || t[k].kind != TokenKind::Word || !t[k].lower.starts_with(stem))
-                continue;
-            std::string rest = t[k].lower.substr(stem.size());
+            const std::string word = plain_symbol(t[k].lower);
+            if (s.used[k] || t[k].kind != TokenKind::Word || !word.starts_with(stem)) continue;
+            std::string rest = word.substr(stem.size());
             std::size_t end = k + 1;
             if (rest == "_" && k + 3 < t.size() && t[k + 1].text == "{" &&
                 t[k + 2].kind == TokenKind::Number && t[k + 3].text == "}") {
@@ -980,6 +1017,12 @@ void place_asked_index(PlaceState& s) {
                 continue;
             put_number(s, *in, std::stod(rest));
             use_tokens(s, k, end);
+            // The indexed symbol of a result ("λ₂" of lambda_n) asks for it.
+            if (output_of(s.procedure, ask) != nullptr) {
+                s.reading.target = ask;
+                s.asked_in_math = true;
+                s.asked_symbol = t[k].lower;
+            }
             break;
         }
     }
@@ -1823,6 +1866,18 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
                 const double said = role_value(s, row.q, t[row.position].value, false, false);
                 if (std::fabs(*x - said) <= 1e-9 * std::max(1.0, std::fabs(said))) again = true;
             }
+        // Or a bare number said again right beside a cue of the input that
+        // holds it ("a rod of length 1.8 ... X'(1.8) = 0").
+        if (!again && !row.q.quantity) {
+            const std::vector<StreamWord> stream = word_stream(t);
+            const Window w = window_of(d, stream, row.position, row.q.tokens);
+            for (const InputDecl& in : s.decl->inputs) {
+                const std::optional<double> x = placed_number_of(s, in.symbol);
+                if (x && *x == t[row.position].value &&
+                    cue_score(stream, w, d.role_of(in).cues, true) > 0.0f)
+                    again = true;
+            }
+        }
         if (again)
             use_number(s, row.position);
         else
