@@ -1080,6 +1080,20 @@ TEST(AskWholeQuestion, TheIndexOfAnAskedEigenvalue) {
     EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
 }
 
+// Bars around a result's letter ("|R|") are its magnitude, not an operator
+// of another question, and the bound of the stability test ("is |R| <= 1")
+// is no value. Values computed apart: R = 1 + z for Euler, 1 + z + z^2/2 +
+// z^3/6 + z^4/24 for RK4, z = h lambda.
+TEST(AskWholeQuestion, TheMagnitudeOfTheAmplificationFactor) {
+    const WholeCase kCases[] = {
+        {"Forward Euler, λ = -3.2, h = 0.7: |R| and stable?", "amplification_factor", "abs_R",
+         1.24},
+        {"RK4 stability function R(z), z = hλ, with λ = −5 and h = 0.4: R = ? Is |R| ≤ 1?",
+         "amplification_factor", "R", 1.0 / 3.0},
+    };
+    check_solved(kCases);
+}
+
 // A forcing at resonance gives the spring by its relation to the mass (k =
 // w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
 TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {

@@ -471,6 +471,8 @@ READS = {
         "vars": "y(t)", "equations": ["y' = lam*y"],
         "cues": ["amplification factor", "amplification", "stability function", "growth factor", "r(z)",
                  "stable", "explicit", "implicit"],
+        # The bound of the stability test ("is |R| <= 1?").
+        "assumes": [{"phrases": ["r {}", "r is at most {}", "r less than {}", "r below {}"], "value": 1}],
         "inputs": {"method": "choice", "lam": "lambda", "h": "step_size"},
     },
     K.explicit_heat_stability: {

@@ -349,7 +349,11 @@ void check_foreign_words(PlaceState& s) {
             asking_word(s.index.declared, tokens, i, t.lower))
             continue;
         if (s.index.declared.is(WordClass::Command, t.lower)) continue;
-        if (is_mark(t, "/+*|") && !in_equation(tokens, i)) return foreign(t.text);
+        // Bars around one word are its magnitude ("|R|"), no operator.
+        const bool bars =
+            is_mark(t, "|") && ((i + 2 < tokens.size() && is_mark(tokens[i + 2], "|")) ||
+                                (i >= 2 && is_mark(tokens[i - 2], "|")));
+        if (is_mark(t, "/+*|") && !bars && !in_equation(tokens, i)) return foreign(t.text);
         if (t.kind != TokenKind::Word) continue;
         bool acronym = is_acronym(t);
         for (std::string_view piece : hyphen_pieces(t.lower)) {
