@@ -1094,6 +1094,22 @@ TEST(AskWholeQuestion, TheMagnitudeOfTheAmplificationFactor) {
     check_solved(kCases);
 }
 
+// Points written as pairs ("through (1.5, 62.4) and (4, 23.1)") are the
+// measurements of an exponential model, and a start given to indexed
+// components ("x1 = 40 and x2 = 0") is the start vector of a linear system.
+// Values computed apart: k = ln(y2/y1)/(t2 - t1), y0 = y1 e^(-k t1); e^(6A)
+// (40, 0) by its power series in exact fractions.
+TEST(AskWholeQuestion, PointsAsPairsAndIndexedComponents) {
+    const WholeCase kCases[] = {
+        {"Exponential model through (1.5, 62.4) and (4, 23.1): find k and y0.",
+         "exponential_from_two_points", "y0", 113.27345715185407},
+        {"x' = Ax with A = [[-0.25, 0.1], [0.25, -0.2]]. Initially x1 = 40 and x2 = 0. Find x at t "
+         "= 6.",
+         "linear_system_solution", "x1", 13.725912866947134},
+    };
+    check_solved(kCases);
+}
+
 // A forcing at resonance gives the spring by its relation to the mass (k =
 // w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
 TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {

@@ -1238,6 +1238,37 @@ bool lettered_start(PlaceState& s, std::size_t n, json::Value& values) {
     return true;
 }
 
+// The start given to indexed components ("x1 = 40 and x2 = 0", "x_1 = 1"):
+// one letter with the indices 1 to n, each set equal to a free number.
+bool indexed_start(PlaceState& s, std::size_t n, json::Value& values) {
+    std::span<const Token> t = s.tokens();
+    std::string letter;
+    std::vector<std::size_t> taken;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const std::size_t before = taken.size();
+        for (std::size_t k = 0; k + 2 < t.size() && taken.size() == before; ++k) {
+            const std::string& w = t[k].lower;
+            const std::string index = std::to_string(i);
+            if (t[k].kind != TokenKind::Word || !w.ends_with(index) || t[k + 1].text != "=" ||
+                t[k + 2].kind != TokenKind::Number || s.used[k + 2])
+                continue;
+            std::string stem = w.substr(0, w.size() - index.size());
+            if (stem.ends_with('_')) stem.pop_back();
+            if (stem.empty() || !std::ranges::all_of(stem, text::is_letter) ||
+                (!letter.empty() && stem != letter))
+                continue;
+            letter = stem;
+            taken.push_back(k);
+        }
+        if (taken.size() == before) return false;
+    }
+    for (std::size_t k : taken) {
+        values.push_back(json_number(t[k + 2].value));
+        use_tokens(s, k, k + 3);
+    }
+    return true;
+}
+
 }  // namespace
 
 void place_declared_shapes(PlaceState& s) {
@@ -1275,7 +1306,8 @@ void place_vector_start(PlaceState& s) {
     const pack::InputSpec* spec = in == nullptr ? nullptr : open_spec(s, *in);
     if (spec == nullptr || spec->input_type() != pack::InputType::Vector) return;
     json::Value values = json::Value::array();
-    if (numbered_start(s, letters.size(), values) || lettered_start(s, letters.size(), values))
+    if (numbered_start(s, letters.size(), values) || lettered_start(s, letters.size(), values) ||
+        indexed_start(s, letters.size(), values))
         s.placed.insert_or_assign(in->symbol, engine::InputValue::json(std::move(values)));
 }
 
@@ -1324,6 +1356,24 @@ void place_stated_conditions(PlaceState& s) {
         use_number(s, found.value);
         if (found.time) use_number(s, *found.time);
     }
+    // Points written as pairs ("through (1.5, 62.4) and (4, 23.1)"): each
+    // (time, value) fills the next condition whose time is an input, when the
+    // question writes one pair for each.
+    std::vector<std::pair<std::size_t, std::vector<double>>> points;
+    for (std::size_t k = 0; k < t.size(); ++k)
+        if (auto p = s.used[k] ? std::nullopt : list_numbers(t[k], '('); p && p->size() == 2)
+            points.emplace_back(k, std::move(*p));
+    std::vector<ConditionSlot*> unfilled;
+    for (ConditionSlot& c : slots)
+        if (!c.filled && c.time != nullptr) unfilled.push_back(&c);
+    if (points.size() >= 2 && points.size() == unfilled.size())
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            put_number(s, *unfilled[i]->time, points[i].second[0]);
+            put_number(s, *unfilled[i]->value, points[i].second[1]);
+            unfilled[i]->filled = true;
+            use_tokens(s, points[i].first, points[i].first + 1);
+            s.timed_read = true;
+        }
     // The asked value at a fixed time ("y(0)") said in words ("the count on
     // day 0", "what was it at t = 0"): a time of that value is its point, no
     // value.
