@@ -1110,6 +1110,23 @@ TEST(AskWholeQuestion, PointsAsPairsAndIndexedComponents) {
     check_solved(kCases);
 }
 
+// A negation that says how the asker stands or works, not what the question
+// states ("no matter how many there are", "instead of doing partial
+// fractions"), doubts no reading. Values computed apart: the largest
+// sustainable catch r K / 4; the logistic solution K / (1 + (K/y0 - 1) e^(-rt)).
+TEST(AskWholeQuestion, ANegationOfTheAskersWay) {
+    const WholeCase kCases[] = {
+        {"A lake's trout grow logistically with r = 0.38 per year and a carrying capacity of 6400 "
+         "fish. Anglers take 450 fish a year no matter how many there are. At what population "
+         "levels can the stock sit unchanged?",
+         "logistic_harvesting", "H_critical", 608.0},
+        {"My prof says treat dy/dt = 0.9y - 0.15y^2 as Bernoulli with n = 2 instead of doing "
+         "partial fractions. The starting value is y(0) = 1.2. What is y(3)?",
+         "bernoulli_equation", "y", 4.728795496157314},
+    };
+    check_solved(kCases);
+}
+
 // A forcing at resonance gives the spring by its relation to the mass (k =
 // w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
 TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {

@@ -615,7 +615,7 @@ WORDS = {
     "aside": ["no idea", "not sure", "im not sure", "dont know", "dont understand", "dont get",
               "doesnt match", "dont match", "doesnt agree", "dont agree", "dont trust",
               "doesnt look right", "cant figure", "cant see", "no clue", "not getting",
-              "cant get"],
+              "cant get", "no matter", "instead of doing", "instead of using"],
     "reported": ["i get", "i got", "im getting", "i am getting", "i keep getting", "my answer",
                  "my answer is", "my program prints", "my program gives", "my code prints",
                  "my code gives", "my result", "prints", "the book says", "the book gives"],
