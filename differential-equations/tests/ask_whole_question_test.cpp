@@ -1127,6 +1127,19 @@ TEST(AskWholeQuestion, ANegationOfTheAskersWay) {
     check_solved(kCases);
 }
 
+// The right half-plane and its bound written out ("Re λ > 0") say which
+// eigenvalues are counted, by declaration. Value computed apart: the Routh
+// array of s^3 + 2.2s^2 - 3.25s + 4.45 has first column 1, 2.2, -5.27,
+// 4.45: two sign changes.
+TEST(AskWholeQuestion, TheRightHalfPlaneCounted) {
+    const WholeCase kCases[] = {
+        {"For x' = Ax with A = [[0.5, -1, 0], [1, 0.3, 1], [0, 2, -3]], determine how many "
+         "eigenvalues lie in the right half-plane (Re λ > 0).",
+         "linear_system_stability", "unstable_eigenvalues", 2.0},
+    };
+    check_solved(kCases);
+}
+
 // A forcing at resonance gives the spring by its relation to the mass (k =
 // w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
 TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {

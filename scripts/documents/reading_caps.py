@@ -500,7 +500,10 @@ READS = {
     },
     K.linear_system_stability: {
         "vars": "x(t), y(t)", "equations": ["x' = A*x"],
-        "cues": ["zero solution", "stable", "stability", "asymptotically stable", "characteristic polynomial", "eigenvalues"],
+        "cues": ["zero solution", "stable", "stability", "asymptotically stable", "characteristic polynomial", "eigenvalues",
+                 "right half-plane", "right half plane", "positive real part", "positive real parts"],
+        # The bound of the count asked ("Re λ > 0").
+        "assumes": [{"phrases": ["re λ {}", "re lambda {}", "real part {}", "real parts {}"], "value": 0}],
         "inputs": {"A": "matrix"},
     },
     # ---------------------------------------------------------------- classic PDEs
