@@ -1140,6 +1140,18 @@ TEST(AskWholeQuestion, TheRightHalfPlaneCounted) {
     check_solved(kCases);
 }
 
+// "The nonzero equilibria become unstable" names the Lorenz threshold, by
+// declaration. Value computed apart: sigma (sigma + beta + 3) / (sigma - beta - 1).
+TEST(AskWholeQuestion, TheEquilibriaThatBecomeUnstable) {
+    const WholeCase kCases[] = {
+        {"Lorenz system with sigma = 10 and beta = 8/3: at what rho do the nonzero equilibria "
+         "become unstable?",
+         "lorenz_hopf_threshold", "rho_H",
+         10.0 * (10.0 + 8.0 / 3.0 + 3.0) / (10.0 - 8.0 / 3.0 - 1.0)},
+    };
+    check_solved(kCases);
+}
+
 // A forcing at resonance gives the spring by its relation to the mass (k =
 // w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
 TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {

@@ -636,7 +636,8 @@ READS = {
         "equations": ["x' = sigma*(y - x)", "y' = x*(rho - z) - y", "z' = x*y - beta*z"], "free": ["rho"],
         "cues": ["lorenz", "hopf", "threshold", "lose stability", "loses stability", "critical rho",
                  "equilibria", "lose their stability", "rayleigh number", "critical rayleigh",
-                 "away from the origin"],
+                 "away from the origin", "become unstable", "becomes unstable", "nonzero equilibria",
+                 "non-zero equilibria"],
         "inputs": {"sigma": "parameter", "beta": {"role": "parameter", "cues": ["b"]}},
     },
     K.lotka_volterra_equilibrium: {
