@@ -1152,6 +1152,19 @@ TEST(AskWholeQuestion, TheEquilibriaThatBecomeUnstable) {
     check_solved(kCases);
 }
 
+// A clean stream with "no pollutant at all" flowing in is an inflow of
+// concentration 0, declared as an implied value: the negation says what is
+// absent and doubts no reading. Value computed apart: A0 e^(-r t / V).
+TEST(AskWholeQuestion, ACleanStreamFlowsIn) {
+    const WholeCase kCases[] = {
+        {"A pond holds 240,000 m³ of water with 850 kg of a dissolved pollutant in it. A clean "
+         "stream (no pollutant at all) flows in at 3,000 m³/day and the same amount flows out. How "
+         "much pollutant is left after 30 days?",
+         "mixing_tank", "A", 584.1958869723264},
+    };
+    check_solved(kCases);
+}
+
 // A forcing at resonance gives the spring by its relation to the mass (k =
 // w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
 TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {

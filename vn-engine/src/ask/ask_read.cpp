@@ -355,8 +355,14 @@ void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
         const auto [from, to] = negated_words(ix.declared, words, at, i);
         std::string absent;
         if (ix.declared.is(WordClass::Absence, w) && i + 1 < words.size()) {
+            // A quantity of the model, or one whose absence a capability
+            // declares as an implied value ("no pollutant").
             std::string next = normalize_word(words[i + 1]);
-            if (declares_word(ix, "", next)) absent = std::move(next);
+            if (declares_word(ix, "", next) ||
+                std::ranges::any_of(ix.declared.capabilities, [&](const auto& c) {
+                    return implies_absence(ix, c.first, w, next);
+                }))
+                absent = std::move(next);
         }
         for (Reading& r : readings) {
             if (!absent.empty() &&
