@@ -1165,6 +1165,25 @@ TEST(AskWholeQuestion, ACleanStreamFlowsIn) {
     check_solved(kCases);
 }
 
+// A condition that ends at a negation ("when there are no lynx") sets when a
+// stated value holds and negates no reading; followed by a quantity of the
+// model ("when there is no drag") it still says that quantity is absent, a
+// doubt of a reading that has it. Value computed apart: 2 pi / sqrt(a c).
+TEST(AskWholeQuestion, AConditionEndingAtANegation) {
+    const WholeCase kCases[] = {
+        {"Hares grow at 0.9 per year when there are no lynx and are eaten at 0.023 per hare-lynx "
+         "encounter; lynx die off at 0.62 per year and gain 0.0081 per encounter. How long is one "
+         "cycle of small oscillations?",
+         "lotka_volterra_equilibrium", "period", 8.411293143004714},
+    };
+    check_solved(kCases);
+    json::Value r = ask::result_to_json(ask::read_question(
+        model_lib::bundled_model(),
+        "A 2 kg ball is dropped from rest with drag coefficient 0.5 kg/s and g = 9.8. What is its "
+        "speed after 3 s when there is no drag?"));
+    EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
+}
+
 // A forcing at resonance gives the spring by its relation to the mass (k =
 // w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
 TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {

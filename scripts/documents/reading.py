@@ -568,7 +568,8 @@ ASKING = [
 # what is asked ("the fraction that never catches the flu"); "asked noun",
 # words before an asked noun ("what fraction ... never catches it"), unless a
 # "clause verb" follows them ("what is not ..."); "condition", a negation
-# that, opening a clause, sets a condition ("Without predators, ..."); "absence",
+# that, opening a clause, sets a condition ("Without predators, ...", "when
+# there are no lynx"); "absence",
 # a negation followed by a quantity of the model that says it is absent ("no
 # damping"), also a start of nothing in one component ("none in tank 2"); "kind of", words by which a kind of something is asked ("what
 # kind of damping"); "extreme", words asking for a largest or smallest value,
@@ -601,7 +602,7 @@ WORDS = {
     "asked noun": ["what", "which", "many", "much"],
     "clause verb": ["is", "are", "was", "were", "does", "do", "did", "will", "would", "can",
                     "could", "should", "has", "have", "it", "they", "there"],
-    "condition": ["without"],
+    "condition": ["without", "when there are no", "when there is no", "if there are no", "if there is no"],
     "absence": ["no", "none"],
     "kind of": ["kind", "sort", "type"],
     "extreme": ["most", "largest", "biggest", "greatest", "maximum", "least", "smallest", "minimum"],

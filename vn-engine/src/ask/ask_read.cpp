@@ -323,7 +323,7 @@ std::pair<std::size_t, std::size_t> negated_words(const Declarations& d,
 // after an asked noun ("what fraction of the town never catches it"), or a
 // condition opening a clause ("Without predators, the prey would double").
 bool negation_negates_nothing(const Declarations& d, std::span<const std::string> words,
-                              const std::vector<bool>& starts, std::size_t i) {
+                              const std::vector<bool>& starts, std::size_t i, bool quantity_after) {
     if (d.ends_phrase(WordClass::Alternative, words, i)) return true;
     // An aside about the asker ("no idea how", "doesn't match the book").
     for (std::size_t ahead = 0; ahead < 3 && i + ahead < words.size(); ++ahead)
@@ -337,7 +337,12 @@ bool negation_negates_nothing(const Declarations& d, std::span<const std::string
             !d.is(WordClass::ClauseVerb, words[i - back + 1]))
             return true;
     }
-    return d.is(WordClass::Condition, words[i]) && i < starts.size() && starts[i];
+    // Or a longer condition that ends at it ("when there are no lynx"),
+    // unless a quantity of the model follows: that absence is read as one
+    // ("when there is no drag").
+    return (d.is(WordClass::Condition, words[i]) && i < starts.size() && starts[i]) ||
+           (i > 0 && !quantity_after && d.ends_phrase(WordClass::Condition, words, i) &&
+            !d.is(WordClass::Condition, words[i]));
 }
 
 // Every negation word of the question that negates something is a doubt of
@@ -349,10 +354,7 @@ void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
     const WordPlaces at = word_places(ix.declared, tokens);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
-        if (!ix.declared.is(WordClass::Negation, w) ||
-            negation_negates_nothing(ix.declared, words, at.starts, i))
-            continue;
-        const auto [from, to] = negated_words(ix.declared, words, at, i);
+        if (!ix.declared.is(WordClass::Negation, w)) continue;
         std::string absent;
         if (ix.declared.is(WordClass::Absence, w) && i + 1 < words.size()) {
             // A quantity of the model, or one whose absence a capability
@@ -364,6 +366,8 @@ void add_negation_doubts(const SearchIndex& ix, std::span<const Token> tokens,
                 }))
                 absent = std::move(next);
         }
+        if (negation_negates_nothing(ix.declared, words, at.starts, i, !absent.empty())) continue;
+        const auto [from, to] = negated_words(ix.declared, words, at, i);
         for (Reading& r : readings) {
             if (!absent.empty() &&
                 (!declares_word(ix, r.key, absent, true) || implies_absence(ix, r.key, w, absent)))
