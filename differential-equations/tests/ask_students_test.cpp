@@ -394,7 +394,7 @@ TEST(StudentQuestions, Probe) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr double kOwnHeldPercent = 94.8;
+constexpr double kOwnHeldPercent = 95.8;
 
 TEST(StudentQuestions, OwnTable) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -446,7 +446,7 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read (its opened questions count with the tune half).
 // The level and the wrong answers at the last measurement.
-constexpr double kLaterHeldPercent = 79.9;
+constexpr double kLaterHeldPercent = 81.1;
 constexpr std::size_t kLaterMostWrong = 0;
 
 TEST(StudentQuestions, WrittenLater) {
@@ -457,7 +457,7 @@ TEST(StudentQuestions, WrittenLater) {
 // in the same five styles (homework_values.py computes its expected
 // results); its held half is counted, never read. The level and the wrong
 // answers at the last measurement.
-constexpr double kHomeworkHeldPercent = 74.4;
+constexpr double kHomeworkHeldPercent = 76.5;
 constexpr std::size_t kHomeworkMostWrong = 0;
 
 TEST(StudentQuestions, Homework) {
@@ -481,7 +481,7 @@ TEST(StudentQuestions, Exam) {
 // expected results); its held half is counted, never read (its opened
 // questions count with the tune half). The level at the last measurement; no
 // question is answered wrongly.
-constexpr double kQuizHeldPercent = 85.5;
+constexpr double kQuizHeldPercent = 86.8;
 constexpr std::size_t kQuizMostWrong = 0;
 
 TEST(StudentQuestions, Quiz) {
@@ -523,7 +523,7 @@ TEST(StudentQuestions, Textbook) {
 // computes its expected results); its held half is counted, never read (its
 // opened questions count with the tune half). The level at the last
 // measurement; no question is answered wrongly.
-constexpr double kPracticeHeldPercent = 82.6;
+constexpr double kPracticeHeldPercent = 83.9;
 constexpr std::size_t kPracticeMostWrong = 0;
 
 TEST(StudentQuestions, Practice) {
@@ -537,7 +537,7 @@ TEST(StudentQuestions, Practice) {
 // its held half is counted, never read (its opened questions count with the
 // tune half). The level at the last measurement; no question is answered
 // wrongly.
-constexpr double kForumHeldPercent = 63.4;
+constexpr double kForumHeldPercent = 64.8;
 constexpr std::size_t kForumMostWrong = 0;
 
 TEST(StudentQuestions, Forum) {
@@ -551,7 +551,7 @@ TEST(StudentQuestions, Forum) {
 // expected results); its held half is counted, never read (its opened
 // questions count with the tune half). The level at the last measurement; no
 // question is answered wrongly.
-constexpr double kReviewHeldPercent = 71.4;
+constexpr double kReviewHeldPercent = 72.8;
 constexpr std::size_t kReviewMostWrong = 0;
 
 TEST(StudentQuestions, Review) {
