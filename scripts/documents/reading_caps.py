@@ -29,7 +29,9 @@ One entry per capability, named by its key as K.<key>:
   transform  "laplace", "inverse" or "shift" for transform capabilities
   assumes    values the capability assumes that a question may state anyway:
              phrases with a slot "{}" for the number and the value it must
-             have ("ends kept at {}" with 0); such a number is no input's
+             have ("ends kept at {}" with 0; a number written in the phrase
+             must stand there too: "from 0 to {}" with 1); such a number is
+             no input's
   interval   the interval the question writes for inputs: "[0, L]", "[0, a] x
              [0, b]" (written "on [0, 2]", "[0,1]x[0,1]")
   computes   result (or free unknown) symbol -> role, as for inputs: a value
