@@ -577,6 +577,26 @@ Tokens step_condition(const Declarations& declared, Tokens tokens) {
     return tokens;
 }
 
+}  // namespace
+
+std::optional<std::string> index_digits(std::string_view w, std::size_t from) {
+    const bool underscore = from < w.size() && w[from] == '_';
+    std::string digits;
+    for (std::size_t i = underscore ? from + 1 : from; i < w.size();) {
+        const char32_t c = utf8::next(w, i);
+        if (c >= U'\u2080' && c <= U'\u2089')
+            digits += static_cast<char>('0' + (c - U'\u2080'));
+        else if (underscore && c >= U'0' && c <= U'9')
+            digits += static_cast<char>(c);
+        else
+            return std::nullopt;
+    }
+    if (digits.empty()) return std::nullopt;
+    return digits;
+}
+
+namespace {
+
 // A letter with an index written as a subscript ("x_1", "x₁") is the letter
 // with its digits ("x1"): one name for one unknown of a system.
 Tokens indexed_letters(const Declarations&, Tokens tokens) {
@@ -588,20 +608,8 @@ Tokens indexed_letters(const Declarations&, Tokens tokens) {
         if (fraction || t.kind != TokenKind::Word || w.size() < 3 ||
             !std::isalpha(static_cast<unsigned char>(w[0])))
             continue;
-        const bool underscore = w[1] == '_';
-        std::string digits;
-        bool indexed = true;
-        for (std::size_t i = underscore ? 2 : 1; i < w.size() && indexed;) {
-            const char32_t c = utf8::next(w, i);
-            if (c >= U'\u2080' && c <= U'\u2089')
-                digits += static_cast<char>('0' + (c - U'\u2080'));
-            else if (underscore && c >= U'0' && c <= U'9')
-                digits += static_cast<char>(c);
-            else
-                indexed = false;
-        }
-        if (indexed && !digits.empty() && digits.size() <= 2)
-            t = word(std::string(1, w[0]) + digits, t.space_before);
+        if (auto digits = index_digits(w, 1); digits && digits->size() <= 2)
+            t = word(std::string(1, w[0]) + *digits, t.space_before);
     }
     return tokens;
 }

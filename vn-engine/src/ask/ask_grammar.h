@@ -25,6 +25,11 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
 // start and the hours since it, a day added when a time is not later.
 std::vector<Token> read_clock_times(std::vector<Token> tokens);
 
+// The index written after a letter from byte `from` of `w`: subscript digits
+// ("₁₂"), or ASCII digits after an underscore ("_12"); none when anything
+// else stands there.
+std::optional<std::string> index_digits(std::string_view w, std::size_t from);
+
 // A number token of the value, written as its shortest text.
 Token number_token(double value, bool space_before);
 

@@ -958,40 +958,23 @@ void place_interval_brackets(PlaceState& s, const std::vector<std::vector<std::s
     }
 }
 
-// An index written on the asked symbol: "b_2", "b2", "b_{2}" for "b_n".
 namespace {
 
 // A symbol as the ASCII it stands for: a leading Greek letter by its name,
-// subscript digits after an underscore ("λ₂" is "lambda_2").
+// a subscript after it as digits after an underscore ("λ₂" is "lambda_2").
 std::string plain_symbol(std::string_view w) {
     std::size_t i = 0;
-    std::string out;
     if (!w.empty()) (void)utf8::next(w, i);
-    if (auto g = greek_name(w.substr(0, i))) {
-        out = *g;
-    } else {
-        i = 0;
-    }
-    bool subscript = false;
-    // The subscript digits are U+2080 to U+2089: E2 82 80 to E2 82 89.
-    for (; i < w.size(); ++i) {
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(w[k]); };
-        const bool sub = i + 2 < w.size() && byte(i) == 0xE2 && byte(i + 1) == 0x82 &&
-                         byte(i + 2) >= 0x80 && byte(i + 2) <= 0x89;
-        if (!sub) {
-            out += w[i];
-            continue;
-        }
-        if (!subscript) out += '_';
-        subscript = true;
-        out += static_cast<char>('0' + (byte(i + 2) - 0x80));
-        i += 2;
-    }
-    return out;
+    const auto g = greek_name(w.substr(0, i));
+    if (!g) return std::string(w);
+    const auto digits = index_digits(w, i);
+    return std::string(*g) + (digits ? "_" + *digits : std::string(w.substr(i)));
 }
 
 }  // namespace
 
+// An index written on the asked symbol: "b_2", "b2", "b_{2}", "λ₂" for "b_n"
+// or "lambda_n".
 void place_asked_index(PlaceState& s) {
     std::span<const Token> t = s.tokens();
     for (const std::string& ask : s.decl->asks) {
