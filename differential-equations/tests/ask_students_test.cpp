@@ -551,11 +551,41 @@ TEST(StudentQuestions, Forum) {
 // expected results); its held half is counted, never read (its opened
 // questions count with the tune half). The level at the last measurement; no
 // question is answered wrongly.
-constexpr double kReviewHeldPercent = 72.8;
+constexpr double kReviewHeldPercent = 74.2;
 constexpr std::size_t kReviewMostWrong = 0;
 
 TEST(StudentQuestions, Review) {
     expect_written_apart("review", "review", 154, kReviewHeldPercent, kReviewMostWrong);
+}
+
+// An eleventh table written apart, as threads on a course discussion board or
+// a question-and-answer site (a title line, the course or project, the
+// problem pasted in unicode or inline TeX, the poster's own attempt and what
+// the book or a classmate says, replies to others), one for every capability
+// in the same five styles (thread_values.py computes its expected results);
+// its held half is counted, never read (its opened questions count with the
+// tune half). The level at the last measurement; no question is answered
+// wrongly.
+constexpr double kThreadHeldPercent = 38.8;
+constexpr std::size_t kThreadMostWrong = 0;
+
+TEST(StudentQuestions, Thread) {
+    expect_written_apart("thread", "thread", 77, kThreadHeldPercent, kThreadMostWrong);
+}
+
+// A twelfth table written apart, as questions brought to office hours, a lab
+// session or a homework-help desk (a setup in the student's own words,
+// measured data in everyday units, the question before the data, what-if
+// follow-ups that state every number again, one item of a worksheet), one
+// for every capability in the same five styles (office_values.py computes its
+// expected results); its held half is counted, never read (its opened
+// questions count with the tune half). The level at the last measurement; no
+// question is answered wrongly.
+constexpr double kOfficeHeldPercent = 64.1;
+constexpr std::size_t kOfficeMostWrong = 0;
+
+TEST(StudentQuestions, Office) {
+    expect_written_apart("office", "office", 77, kOfficeHeldPercent, kOfficeMostWrong);
 }
 
 // Questions the reader once read wrongly: each is read right, or not
