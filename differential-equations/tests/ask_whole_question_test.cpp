@@ -1184,6 +1184,50 @@ TEST(AskWholeQuestion, AConditionEndingAtANegation) {
     EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
 }
 
+// The asker's own working after a phrase that reports it ("I separated and
+// got y = 4/(1 - 2t), which ...") is no value given, to the end of its
+// clause; an estimate reported so too ("I got k ≈ 0.3 but"). Value computed
+// apart: y = y0/(1 - k y0 t) = 4/(1 - 0.6) = 10.
+TEST(AskWholeQuestion, TheAskersOwnWorkingIsNoValue) {
+    const WholeCase kCases[] = {
+        {"Solution goes to infinity?? The problem: y' = 0.5y², y(0) = 4. I separated and got y = "
+         "4/(1 − 2t), which means it blows up at some point. What's y(0.3)?",
+         "quadratic_ode_blowup", "y", 10.0},
+        {"y' = 0.5y², y(0) = 4. I got y ≈ 9.1 but I'm not sure. What's y(0.3)?",
+         "quadratic_ode_blowup", "y", 10.0},
+    };
+    check_solved(kCases);
+}
+
+// A unit per a time written without a number ("(speed of sound, m/s)") says
+// the question counts time in seconds: "1 ms" is 0.001 s. Value computed
+// apart: 340 * 0.001 / 0.5 = 0.68.
+TEST(AskWholeQuestion, AUnitWrittenAloneGivesTheTimeUnit) {
+    const WholeCase kCases[] = {
+        {"I'm advecting a pulse with u_t + 340u_x = 0 (speed of sound, m/s) on a grid with Δx = "
+         "0.5 m and Δt = 1 ms, upwind scheme. What's the Courant number?",
+         "cfl_condition", "courant", 0.68},
+    };
+    check_solved(kCases);
+}
+
+// The index on an asked eigenvalue with a Robin end ("λ_1"), and the growing
+// envelope of a forcing at resonance that starts "at t = 0". Values computed
+// apart: the first root of tan μ = -μ/2 squared; F0 t/(2 m w0) with m = 2,
+// w0 = 5, F0 = 6, t = 4.
+TEST(AskWholeQuestion, AnIndexedRobinEigenvalueAndAGrowingEnvelope) {
+    const WholeCase kCases[] = {
+        {"X'' + λX = 0, X(0) = 0, X'(1) + 2X(1) = 0. Need λ_1.", "robin_eigenvalues", "lambda_n",
+         5.2391993001955246},
+        {"A 2 kg cart is attached to a spring with k = 50 N/m on a frictionless track and sits at "
+         "rest at equilibrium. At t = 0 a motor starts pushing it with a force 6 cos(5t) N. How "
+         "far from equilibrium is it at t = 4 s, and how large has the envelope of the "
+         "oscillation grown by then?",
+         "undamped_resonance", "envelope", 1.2},
+    };
+    check_solved(kCases);
+}
+
 // A forcing at resonance gives the spring by its relation to the mass (k =
 // w^2 m). Value computed apart: F0/(2 m w) t sin(w t) with m = 2, w = 4.
 TEST(AskWholeQuestion, AForcingAtResonanceGivesTheSpring) {

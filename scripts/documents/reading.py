@@ -541,6 +541,10 @@ ASKING = [
     {"phrase": "in what year", "asks": ["time"]},
     {"phrase": "how deep", "asks": ["height"]},
     {"phrase": "how far off", "asks": ["error"]},
+    {"phrase": "how far from equilibrium", "asks": ["value"]},
+    # The size of a swing ("how large has the envelope grown", "how big is the amplitude").
+    {"phrase": "how large", "with": ["envelope", "amplitude"], "asks": ["amplitude"]},
+    {"phrase": "how big", "with": ["envelope", "amplitude"], "asks": ["amplitude"]},
     {"phrase": "what kind of", "asks": ["kind"]},
     # The value a quantity settles at ("what level does it level off at").
     {"phrase": "level off", "asks": ["equilibrium"]},
@@ -594,7 +598,8 @@ ASKING = [
 # or in a lecture ("Example 3.", "Sheet item 7 -", "Review Q14:"), no value;
 # "follow-up", phrases that after a worked example change some of its values
 # ("... y(0) = 0. What if y(0) = 5 instead?"): the values after the phrase
-# replace the example's.
+# replace the example's; "clause end", words at which the asker's reported
+# working ends ("I got y = 4/(1 - 2t), which ...", "I got k ≈ 0.3 but ...").
 WORDS = {
     "alternative": ["or not", "or no"],
     "purpose": ["so", "such that"],
@@ -619,7 +624,8 @@ WORDS = {
               "doesnt match", "dont match", "doesnt agree", "dont agree", "dont trust",
               "doesnt look right", "cant figure", "cant see", "no clue", "not getting",
               "cant get", "no matter", "instead of doing", "instead of using"],
-    "reported": ["i get", "i got", "im getting", "i am getting", "i keep getting", "my answer",
+    "reported": ["i get", "i got", "but got", "and got", "got like", "came out as", "comes out as",
+                 "i found that", "gives me", "im getting", "i am getting", "i keep getting", "my answer",
                  "my answer is", "my program prints", "my program gives", "my code prints",
                  "my code gives", "my result", "prints", "the book says", "the book gives"],
     "precision": ["decimals", "decimal places", "places", "dp", "d.p.", "significant figures",
@@ -627,6 +633,7 @@ WORDS = {
     "label": ["example", "exercise", "problem", "question", "q", "item", "sheet", "review", "ex",
               "task", "homework", "hw"],
     "follow-up": ["what if", "how about if", "what about if", "what happens if"],
+    "clause end": ["but", "so", "which", "because", "though", "although", "then", "while"],
 }
 
 # The words by which the reader finds the asked clause and reads a noun phrase

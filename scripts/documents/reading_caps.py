@@ -307,7 +307,9 @@ READS = {
         "vars": "y(t)", "equations": ["m*y'' + k*y = F0*cos(w*t)"], "free": ["w"],
         "where": ["w^2*m = k"], "asks": ["y(t)"],
         "cues": ["motion", "resonance", "resonant", "at resonance", "natural frequency", "grows without bound",
-                 "unbounded", "pure resonance"],
+                 "unbounded", "pure resonance", "envelope", "growing envelope", "oscillation"],
+        # The forcing starts at t = 0, from rest: "at t = 0 a motor starts pushing".
+        "assumes": [{"phrases": ["from t = {}", "at t = {} a", "at t = {} the"], "value": 0}],
         "inputs": {"m": "mass", "k": "spring_constant", "F0": "forcing_amplitude", "t": "elapsed_time"},
     },
     K.undetermined_coefficients_exponential: {
@@ -522,7 +524,7 @@ READS = {
         "inputs": {"bc": "choice", "L": "interval_length", "n": "eigen_index"},
     },
     K.robin_eigenvalues: {
-        "vars": "y(x)", "equations": ["y'' + lambda*y = 0"], "free": ["lambda"],
+        "vars": "y(x)", "equations": ["y'' + lambda*y = 0"], "free": ["lambda"], "asks": ["lambda_n"],
         "given": ["y(0) = 0", "y'(L) + h*y(L) = 0"], "interval": "[0, L]",
         "assumes": [{"phrases": ["kept at {} temperature", "held at {} temperature", "kept at {}", "held at {}",
                                  "kept at {} degrees", "held at {} degrees", "fixed at {}"], "value": 0}],

@@ -735,12 +735,28 @@ std::size_t label_at(const Declarations& d, std::span<const Token> t, std::size_
     return j - k;
 }
 
+// The end of the asker's own working that starts at k, after a phrase that
+// reports it: an equation or an estimate written within a few tokens ("I got
+// y = 4/(1 - 2t), which ...", "I got k ≈ 0.3 but ...") runs to the end of its
+// clause, a mark or a clause-ending word; k when none is written there.
+std::size_t working_end(const Declarations& d, std::span<const Token> t, std::size_t k) {
+    constexpr std::size_t kEquationWithin = 6;
+    constexpr std::size_t kLongest = 40;
+    std::size_t end = k;
+    while (end < t.size() && end - k < kLongest && !is_mark(t[end], ".?!;,") &&
+           !(t[end].kind == TokenKind::Word && d.is(WordClass::ClauseEnd, t[end].lower)))
+        ++end;
+    for (std::size_t j = k; j < end && j - k < kEquationWithin; ++j)
+        if (t[j].text == "=" || t[j].text == "\u2248") return end;
+    return k;
+}
+
 // A number said right after a phrase that reports the asker's own result
 // ("I get around 55 m/s for terminal", "my program prints 0.2889"), or
 // before the precision the answer is asked to, is no value given: it is left
-// out with its unit; so are a matrix's size and a question's label. After a
-// clause verb the phrase asks ("what do I get after 4 steps", "how do i get
-// y(2)").
+// out with its unit, and an equation reported so with the rest of its clause;
+// so are a matrix's size and a question's label. After a clause verb the
+// phrase asks ("what do I get after 4 steps", "how do i get y(2)").
 Tokens reported_values(const Declarations& d, Tokens tokens) {
     Tokens out;
     std::vector<std::string> words;
@@ -764,7 +780,12 @@ Tokens reported_values(const Declarations& d, Tokens tokens) {
         const std::size_t n = words.size();
         const bool asks = (n >= 3 && d.is(WordClass::ClauseVerb, words[n - 3])) ||
                           (n >= 4 && d.is(WordClass::ClauseVerb, words[n - 4]));
-        if (!asks && d.ends_phrase(WordClass::Reported, words, n - 1)) reported = 3;
+        if (asks || !d.ends_phrase(WordClass::Reported, words, n - 1)) continue;
+        reported = 3;
+        if (const std::size_t end = working_end(d, tokens, k + 1); end > k + 1) {
+            k = end - 1;
+            reported = 0;
+        }
     }
     return out;
 }

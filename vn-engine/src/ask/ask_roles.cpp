@@ -466,8 +466,9 @@ const pack::InputSpec* open_spec(const PlaceState& s, const InputDecl& in) {
 // The time unit of the question, as its factor to seconds: the unit it asks
 // a time in ("how many days until ..."), so that the answer comes in it;
 // else the unit it says its time variable is counted in ("t in seconds");
-// else the first time unit written (of a time or of a rate); 0 when none is
-// written. Read once per placement.
+// else the first time unit written (of a time or of a rate, or of a unit
+// written alone: "(speed of sound, m/s)"); 0 when none is written. Read once
+// per placement.
 double question_time_unit(const PlaceState& s) {
     const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
@@ -481,9 +482,14 @@ double question_time_unit(const PlaceState& s) {
     for (std::size_t k = 0; k + 2 < t.size() && !s.time_unit; ++k)
         if ((t[k].text == "t" || t[k].lower == "time") && t[k + 1].lower == "in")
             s.time_unit = time_unit(d, t, k + 2);
-    for (std::size_t k = 0; k < t.size() && !s.time_unit; ++k)
+    for (std::size_t k = 0; k < t.size() && !s.time_unit; ++k) {
         if (t[k].kind == TokenKind::Number)
             if (const double f = number_quantity(d, t, k).time_factor; f > 0.0) s.time_unit = f;
+        // A unit per a time written without a number ("m/s").
+        if (t[k].text == "/" && k > 0 && t[k - 1].kind == TokenKind::Word && !t[k].space_before &&
+            (k < 2 || t[k - 2].kind != TokenKind::Number) && units::parse_unit(t[k - 1].text).ok())
+            if (auto f = time_unit(d, t, k + 1)) s.time_unit = *f;
+    }
     if (!s.time_unit) s.time_unit = 0.0;
     return *s.time_unit;
 }

@@ -335,7 +335,7 @@ void read_word_classes(const json::Value& table, Declarations& d) {
         "leading filler", "linking",     "qualifier filler",
         "when verb",      "zero before", "aside",
         "reported",       "precision",   "label",
-        "follow-up"};
+        "follow-up",      "clause end"};
     static_assert(std::size(kNames) == kWordClasses);
     for (const json::Member& m : members_of(table.get("words")))
         for (std::size_t c = 0; c < kWordClasses; ++c)

@@ -176,8 +176,9 @@ enum class WordClass : std::uint8_t {
     Precision,    // "decimals", "significant figures": after a number, the precision asked
     Label,        // "example", "item": before a number, the label of a question on a sheet
     FollowUp,     // "what if": a follow-up that changes values of the example before it
+    ClauseEnd,    // "but", "so": the asker's reported working ends at it
 };
-inline constexpr std::size_t kWordClasses = 31;
+inline constexpr std::size_t kWordClasses = 32;
 
 // What a transform capability turns: a function of t into its transform
 // ("laplace"), a delayed function into its transform ("shift"), or a
