@@ -1199,6 +1199,49 @@ TEST(AskWholeQuestion, TheAskersOwnWorkingIsNoValue) {
     check_solved(kCases);
 }
 
+// The asker's working is read apart from the question around it: a clause
+// verb of the sentence before asks nothing of a report ("What is b₃? I got
+// 1.47"); a word of its own after the reporting phrase is no working ("I got
+// stuck on y' = ..."); a guess that "gives 0 = 5" and what a stopwatch "said
+// roughly" are the asker's. Values computed apart: b₃ of x² on [0, 2] by
+// quadrature (mpmath); y = 4/(1 - 0.6) = 10; ζ = 1.2/(2√(0.4·25)).
+TEST(AskWholeQuestion, TheAskersReportReadApart) {
+    const WholeCase kCases[] = {
+        {"In my PDE class we're expanding f(x) = x² on 0 < x < 2 in a sine series. What is b₃? I "
+         "got 1.47 but there are negative signs everywhere.",
+         "fourier_sine_coefficient", "b_n", 0.81060232234705721},
+        {"I got stuck on y' = 0.5y² with y(0) = 4. What's y(0.3)?", "quadratic_ode_blowup", "y",
+         10.0},
+        {"In lab today we hung a 400 g mass from a spring (k = 25 N/m) in a beaker of oil; our TA "
+         "said the oil gives a damping coefficient of 1.2 kg/s. What is the damping ratio? Our "
+         "stopwatch said roughly 0.8 s per cycle.",
+         "damped_oscillator_parameters", "zeta", 0.18973665961010275},
+    };
+    check_solved(kCases);
+}
+
+// Readings of the capabilities whose words score under the usual share are
+// made when none of the others places every value ("grows exponentially"
+// beside two measurements); a slash between words offers alternatives, no
+// operator; "from one year to the next" is each step of a map, no time.
+// Values computed apart: k = ln(7.9/3.2)/3; the equilibria of (y - 1)²(y + 2)
+// are -2 and 1; the two-cycle's lower point ((r + 1) - √((r + 1)(r - 3)))/(2r)
+// at r = 3.4.
+TEST(AskWholeQuestion, ReadingsBeyondTheFirstShareAndWordsBetweenSlashes) {
+    const WholeCase kCases[] = {
+        {"A colony is 3.2 after 2 hours and 7.9 after 5 hours. If it grows exponentially, what is "
+         "k?",
+         "exponential_from_two_points", "k", 0.30123731655576498},
+        {"Find all equilibria of dy/dt = (y-1)^2(y+2) and classify each as stable / unstable / "
+         "semistable.",
+         "autonomous_equilibria", "count", 2.0},
+        {"An insect population follows x_{n+1} = 3.4x_n(1 − x_n) from one year to the next. What "
+         "is its 2-cycle?",
+         "logistic_map_two_cycle", "p", 0.45196324762615295},
+    };
+    check_solved(kCases);
+}
+
 // A unit per a time written without a number ("(speed of sound, m/s)") says
 // the question counts time in seconds: "1 ms" is 0.001 s. Value computed
 // apart: 340 * 0.001 / 0.5 = 0.68.

@@ -474,6 +474,7 @@ CONDITIONS = [
     # A time whose unit word stands first ("9000 on day 2", "2100 by day 7").
     {"shape": "{value} on {time}"},
     {"shape": "{value} by {time}"},
+    {"shape": "{value} at the {time} mark"},
 ]
 
 # The roles a capability's result plays (reading_results.py gives every
@@ -625,12 +626,14 @@ WORDS = {
               "doesnt look right", "cant figure", "cant see", "no clue", "not getting",
               "cant get", "no matter", "instead of doing", "instead of using"],
     "reported": ["i get", "i got", "but got", "and got", "got like", "came out as", "comes out as",
-                 "i found that", "gives me", "im getting", "i am getting", "i keep getting", "my answer",
+                 "i found that", "gives me", "plugging", "plugging in", "when i plug in", "my guess",
+                 "my usual guess", "the guess", "said roughly", "says roughly", "said about",
+                 "got roughly", "got about", "im getting", "i am getting", "i keep getting", "my answer",
                  "my answer is", "my program prints", "my program gives", "my code prints",
                  "my code gives", "my result", "prints", "the book says", "the book gives"],
     "precision": ["decimals", "decimal places", "places", "dp", "d.p.", "significant figures",
                   "significant digits", "sig figs", "sig fig", "sf", "s.f."],
-    "label": ["example", "exercise", "problem", "question", "q", "item", "sheet", "review", "ex",
+    "label": ["example", "exercise", "problem", "question", "q", "item", "sheet", "worksheet", "review", "ex",
               "task", "homework", "hw"],
     "follow-up": ["what if", "how about if", "what about if", "what happens if"],
     "clause end": ["but", "so", "which", "because", "though", "although", "then", "while"],
@@ -723,6 +726,9 @@ SPELLINGS = {
     "sturm liouville": "sturm-liouville", "routh hurwitz": "routh-hurwitz",
     "temp": "temperature", "temps": "temperatures",
     "period 2": "period-2", "equilibrium solutions": "equilibria",
+    # "from one year to the next" says each step of a map, no stated time.
+    "from one year to the next": "each year", "from one generation to the next": "each generation",
+    "from one season to the next": "each season", "from one day to the next": "each day",
     # A quantity that changes at a rate equal to an expression times its current value has an
     # equation in it. "grows at a rate equal to" is not spelled so: there it is most often a
     # growth rate ("grows at a rate equal to 3% per year").

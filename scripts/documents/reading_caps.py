@@ -113,7 +113,8 @@ READS = {
         "cues": ["two measurements", "exponential model", "growth rate", "rate constant", "find k",
                  "through", "exponential", "exponentially", "exponential growth", "exponential decay",
                  "continuous rate", "same proportion", "same percentage", "constant proportion",
-                 "relative rate", "at the start", "starting value", "initial value", "initial amount"],
+                 "relative rate", "at the start", "starting value", "initial value", "initial amount",
+                 "initial population", "population", "colony", "counted"],
         "inputs": {"t1": "first_time", "y1": "measured_value", "t2": "second_time", "y2": "measured_value"},
         "computes": {"k": "growth_rate"},
     },
@@ -129,7 +130,7 @@ READS = {
         "vars": "v(t)", "equations": ["m*v' = m*g - c*v^2"], "given": ["v(0) = v0"], "asks": ["v(t)"],
         "cues": ["quadratic drag", "square of", "squared", "velocity squared", "speed squared",
                  "air resistance", "drag", "falling", "skydiver", "hailstone",
-                 "terminal velocity", "drag coefficient", "quadratic"],
+                 "terminal velocity", "drag coefficient", "quadratic", "top speed"],
         "inputs": {"m": "mass", "c": "quadratic_drag", "g": "gravity", "v0": "initial_velocity",
                    "t": "elapsed_time"},
     },
@@ -386,7 +387,7 @@ READS = {
                      "value": 0},
                     # The unit step said by its height ("from 0 to 1", "a constant 1 V input").
                     {"phrases": ["from 0 to {}", "a constant {} v", "a constant {}", "step of {}",
-                                 "step of height {}"],
+                                 "step of height {}", "jumps to {}", "constant input f = {}", "input f = {}"],
                      "value": 1}],
         "inputs": {"a": "mass_coefficient", "b": "damping_coefficient", "c": "stiffness_coefficient",
                    "t": "elapsed_time"},
@@ -499,7 +500,7 @@ READS = {
     },
     K.routh_hurwitz: {
         "cues": ["routh", "hurwitz", "routh-hurwitz", "routh array", "characteristic polynomial",
-                 "right half-plane", "rhp", "stable", "polynomial"],
+                 "right half-plane", "rhp", "stable", "polynomial", "poles", "closed-loop"],
         "inputs": {"coeffs": {"role": "polynomial", "of": "s", "order": "descending"}},
     },
     K.linear_system_stability: {

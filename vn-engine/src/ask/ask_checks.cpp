@@ -333,7 +333,9 @@ void check_foreign_words(PlaceState& s) {
     };
     std::span<const Token> tokens = s.tokens();
     for (const Token& t : tokens) {
-        if (!is_acronym(t)) continue;
+        // Two capitals are too short to be a model's own acronym ("my TA
+        // said": not the ambient temperature Ta).
+        if (!is_acronym(t) || char_count(t.lower) < 3) continue;
         std::string w = normalize_word(t.lower);
         if (s.index.idf.count(w) != 0 && !mentions(w)) return foreign(w);
     }
@@ -353,7 +355,14 @@ void check_foreign_words(PlaceState& s) {
         const bool bars =
             is_mark(t, "|") && ((i + 2 < tokens.size() && is_mark(tokens[i + 2], "|")) ||
                                 (i >= 2 && is_mark(tokens[i - 2], "|")));
-        if (is_mark(t, "/+*|") && !bars && !in_equation(tokens, i)) return foreign(t.text);
+        // A slash between words offers them as alternatives ("stable /
+        // unstable"), no operator either.
+        const bool between_words =
+            is_mark(t, "/") && i > 0 && i + 1 < tokens.size() &&
+            tokens[i - 1].kind == TokenKind::Word && tokens[i + 1].kind == TokenKind::Word &&
+            std::max(char_count(tokens[i - 1].lower), char_count(tokens[i + 1].lower)) >= 3;
+        if (is_mark(t, "/+*|") && !bars && !between_words && !in_equation(tokens, i))
+            return foreign(t.text);
         if (t.kind != TokenKind::Word) continue;
         bool acronym = is_acronym(t);
         for (std::string_view piece : hyphen_pieces(t.lower)) {

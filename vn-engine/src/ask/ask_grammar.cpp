@@ -738,14 +738,28 @@ std::size_t label_at(const Declarations& d, std::span<const Token> t, std::size_
 // The end of the asker's own working that starts at k, after a phrase that
 // reports it: an equation or an estimate written within a few tokens ("I got
 // y = 4/(1 - 2t), which ...", "I got k ≈ 0.3 but ...") runs to the end of its
-// clause, a mark or a clause-ending word; k when none is written there.
+// clause, a mark or a clause-ending word; k when none is written there, when
+// a word of its own follows the phrase ("I got stuck on y' = 2y"), or when
+// what is reported is a differential equation, the question's own ("i get
+// X'' + lambda X = 0").
 std::size_t working_end(const Declarations& d, std::span<const Token> t, std::size_t k) {
-    constexpr std::size_t kEquationWithin = 6;
+    constexpr std::size_t kEquationWithin = 10;
     constexpr std::size_t kLongest = 40;
+    if (k < t.size() && t[k].kind == TokenKind::Word && char_count(t[k].lower) >= 4 &&
+        !d.is(WordClass::Determiner, t[k].lower))
+        return k;
     std::size_t end = k;
     while (end < t.size() && end - k < kLongest && !is_mark(t[end], ".?!;,") &&
            !(t[end].kind == TokenKind::Word && d.is(WordClass::ClauseEnd, t[end].lower)))
         ++end;
+    auto derivative = [](const Token& x) {
+        return x.text.find_first_of("'") != std::string::npos ||
+               x.text.find("\u2032") != std::string::npos ||
+               x.text.find("\u2033") != std::string::npos;
+    };
+    if (std::any_of(t.begin() + static_cast<std::ptrdiff_t>(k),
+                    t.begin() + static_cast<std::ptrdiff_t>(end), derivative))
+        return k;
     for (std::size_t j = k; j < end && j - k < kEquationWithin; ++j)
         if (t[j].text == "=" || t[j].text == "\u2248") return end;
     return k;
@@ -774,6 +788,9 @@ Tokens reported_values(const Declarations& d, Tokens tokens) {
             continue;
         }
         reported = reported > 0 && !is_mark(t, ".?!;,") ? reported - 1 : 0;
+        // A clause verb of the sentence before asks nothing of this one
+        // ("what is b3? I got 1.47").
+        if (is_mark(t, ".?!")) words.clear();
         out.push_back(t);
         if (t.kind != TokenKind::Word) continue;
         words.push_back(without_apostrophes(t.lower));

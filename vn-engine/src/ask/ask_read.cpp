@@ -532,22 +532,35 @@ void trace_candidates(const SearchIndex& ix, std::span<const CapabilityScore> ca
 }
 
 // The procedure readings of the best candidates: at most the first 12, those
-// scoring at least 0.3 of the best or reading the written equations whole.
+// scoring at least 0.3 of the best or reading the written equations whole;
+// when none of those places every value, also those scoring at least half
+// that ("grows exponentially ... 3.2 after 2 hours and 7.9 after 5 hours":
+// the two measurements, whose words score less than the growth's).
 void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
                      std::span<const CapabilityScore> candidates, const QuestionWords& words,
                      std::span<const Doubt> wording_doubts, std::vector<Reading>& readings) {
     const float threshold = candidates[0].score * kCandidateShare;
-    for (std::size_t k = 0; k < candidates.size() && k < kMaxCandidatesRead; ++k) {
-        const pack::Procedure* p =
-            engine::find_procedure(engine.pack.procedures, ix.entries[candidates[k].entry].key);
-        if (p == nullptr ||
-            (candidates[k].score < threshold && !reads_own_form(ix.declared, *p, words.math)))
-            continue;
-        Reading r = place_values(engine, ix, *p, words);
-        r.score = candidates[k].score + r.target_score;
-        r.cue_score = words.cue_score(r.key);
-        r.doubts.insert(r.doubts.end(), wording_doubts.begin(), wording_doubts.end());
-        readings.push_back(std::move(r));
+    const std::size_t first = readings.size();
+    std::vector<bool> read(candidates.size(), false);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1 &&
+            std::any_of(readings.begin() + static_cast<std::ptrdiff_t>(first), readings.end(),
+                        [](const Reading& r) { return r.unread == 0 && !r.inputs.empty(); }))
+            break;
+        const float least = pass == 0 ? threshold : threshold / 2.0f;
+        for (std::size_t k = 0; k < candidates.size() && k < kMaxCandidatesRead; ++k) {
+            const pack::Procedure* p =
+                engine::find_procedure(engine.pack.procedures, ix.entries[candidates[k].entry].key);
+            if (read[k] || p == nullptr ||
+                (candidates[k].score < least && !reads_own_form(ix.declared, *p, words.math)))
+                continue;
+            read[k] = true;
+            Reading r = place_values(engine, ix, *p, words);
+            r.score = candidates[k].score + r.target_score;
+            r.cue_score = words.cue_score(r.key);
+            r.doubts.insert(r.doubts.end(), wording_doubts.begin(), wording_doubts.end());
+            readings.push_back(std::move(r));
+        }
     }
 }
 
