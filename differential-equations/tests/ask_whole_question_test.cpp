@@ -1220,6 +1220,19 @@ TEST(AskWholeQuestion, TheAskersReportReadApart) {
     check_solved(kCases);
 }
 
+// A title line over a post is a sentence of its own, even without a mark:
+// its asking words ask nothing of the post's report ("I got 1.47"), and its
+// asked words end there. Value computed apart: b₃ of x² on [0, 2] by
+// quadrature (mpmath).
+TEST(AskWholeQuestion, ATitleIsASentenceOfItsOwn) {
+    const WholeCase kCases[] = {
+        {"What is b₃ for x² on [0, 2]\n\nI got 1.47 but there are negative signs everywhere in "
+         "my half-range sine series.",
+         "fourier_sine_coefficient", "b_n", 0.81060232234705721},
+    };
+    check_read_whole(kCases);
+}
+
 // Readings of the capabilities whose words score under the usual share are
 // made when none of the others places every value ("grows exponentially"
 // beside two measurements); a slash between words offers alternatives, no

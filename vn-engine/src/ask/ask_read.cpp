@@ -564,6 +564,24 @@ void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
     }
 }
 
+// A title line over the question's body ("How far does the mount move once
+// things settle?", or one without a mark, then a blank line and the post)
+// ends a sentence of its own.
+std::vector<Token> read_title(const Declarations& d, std::string_view question,
+                              std::vector<Token> tokens) {
+    constexpr std::size_t kLongestTitle = 200;
+    const std::size_t end = question.find("\n\n");
+    if (end == std::string_view::npos || end > kLongestTitle ||
+        question.substr(0, end).find('\n') != std::string_view::npos)
+        return tokens;
+    const std::size_t n =
+        read_notation(d, tokenize(plain_from_tex(question.substr(0, end)))).size();
+    if (n > 0 && n < tokens.size() && !is_mark(tokens[n - 1], ".?!:"))
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(n),
+                      Token{".", ".", NAN, false, TokenKind::Punct});
+    return tokens;
+}
+
 }  // namespace
 
 bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
@@ -665,7 +683,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
             "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
     const std::vector<Token> written = tokenize(plain_from_tex(question));
     std::shared_ptr<const SearchIndex> shared = index(engine);
-    std::vector<Token> tokens = read_notation(shared->declared, written);
+    std::vector<Token> tokens =
+        read_title(shared->declared, question, read_notation(shared->declared, written));
     if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
         return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
     if (tokens.empty())
