@@ -411,8 +411,9 @@ TEST(AskPlace, UnitsOnPlainNumbersAreNoted) {
     EXPECT_EQ(r.unread, 0u);
     // The minutes are the question's one time unit: the values are counted in
     // them, so that unit is used; so is a temperature's unit for a
-    // temperature.
-    EXPECT_EQ(joined(r.notes), "");
+    // temperature. No note says a unit is left unused; the one note says
+    // that the question names no result.
+    EXPECT_EQ(joined(r.notes), "the question does not name a result this capability gives");
     EXPECT_FALSE(has_doubt(r, "T0 is a pure number, but a unit is written after it"));
     r = fixture().read("circuit", "x: 5 m");
     EXPECT_EQ(joined(r.notes),
