@@ -533,14 +533,16 @@ void trace_candidates(const SearchIndex& ix, std::span<const CapabilityScore> ca
 
 // The procedure readings of the best candidates: at most the first 12, those
 // scoring at least 0.3 of the best or reading the written equations whole;
-// when none of those places every value, also those scoring at least half
-// that ("grows exponentially ... 3.2 after 2 hours and 7.9 after 5 hours":
-// the two measurements, whose words score less than the growth's).
+// when none of those places every value, also up to 4 more scoring at least
+// half that ("grows exponentially ... 3.2 after 2 hours and 7.9 after 5
+// hours": the two measurements, whose words score less than the growth's).
 void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
                      std::span<const CapabilityScore> candidates, const QuestionWords& words,
                      std::span<const Doubt> wording_doubts, std::vector<Reading>& readings) {
+    constexpr std::size_t kMoreRead = 4;
     const float threshold = candidates[0].score * kCandidateShare;
     const std::size_t first = readings.size();
+    std::size_t more = 0;
     std::vector<bool> read(candidates.size(), false);
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 &&
@@ -554,6 +556,7 @@ void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
             if (read[k] || p == nullptr ||
                 (candidates[k].score < least && !reads_own_form(ix.declared, *p, words.math)))
                 continue;
+            if (pass == 1 && ++more > kMoreRead) break;
             read[k] = true;
             Reading r = place_values(engine, ix, *p, words);
             r.score = candidates[k].score + r.target_score;
