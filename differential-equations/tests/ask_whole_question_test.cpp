@@ -1220,6 +1220,20 @@ TEST(AskWholeQuestion, TheAskersReportReadApart) {
     check_solved(kCases);
 }
 
+// The unknown of several variables set equal to an expression of one of
+// them ("the top edge at u = 50x(2 - x)") is the edge's function. Value
+// computed apart: the series Σ b_n sinh(nπy/a)/sinh(nπb/a) sin(nπx/a) with
+// b_n by quadrature (mpmath), 30 terms.
+TEST(AskWholeQuestion, TheUnknownSetOnAnEdge) {
+    const WholeCase kCases[] = {
+        {"Steady-state temperature in a plate 2 m wide and 1 m tall: the other three sides are "
+         "held at 0 and the top edge at u = 50x(2 − x). What's the temperature at x = 0.5, y = "
+         "0.5? Use 30 terms.",
+         "laplace_equation_rectangle", "u", 13.894098116577682},
+    };
+    check_solved(kCases);
+}
+
 // A title line over a post is a sentence of its own, even without a mark:
 // its asking words ask nothing of the post's report ("I got 1.47"), and its
 // asked words end there. Value computed apart: b₃ of x² on [0, 2] by

@@ -1411,6 +1411,17 @@ void read_definition(MatchWork& w, std::vector<const InputDecl*>& open_slots, st
         it = std::ranges::find_if(open_slots, [&](const InputDecl* in) {
             return in->of.size() == 1 && in->of[0] == f->args[0];
         });
+    // The unknown of several variables set equal to an expression of one of
+    // them ("the top edge at u = 50x(2 - x)") is its value on an edge or at
+    // the start: the open input of that variable.
+    if (it == open_slots.end() && f == nullptr && w.vars.variables.size() >= 2 &&
+        w.vars.names(name) && !has(w.vars.variables, name)) {
+        const std::vector<std::string> names = math_names(wp.rhs, true);
+        if (names.size() == 1 && has(w.vars.variables, names[0]))
+            it = std::ranges::find_if(open_slots, [&](const InputDecl* in) {
+                return in->of.size() == 1 && in->of[0] == names[0];
+            });
+    }
     if (it == open_slots.end()) return;
     auto r = parse_written(wp.rhs);
     if (!r) return;
