@@ -752,11 +752,8 @@ std::size_t working_end(const Declarations& d, std::span<const Token> t, std::si
     while (end < t.size() && end - k < kLongest && !is_mark(t[end], ".?!;,") &&
            !(t[end].kind == TokenKind::Word && d.is(WordClass::ClauseEnd, t[end].lower)))
         ++end;
-    auto derivative = [](const Token& x) {
-        return x.text.find_first_of("'") != std::string::npos ||
-               x.text.find("\u2032") != std::string::npos ||
-               x.text.find("\u2033") != std::string::npos;
-    };
+    // Prime signs reach the tokens as apostrophes ("y′" is "y'").
+    auto derivative = [](const Token& x) { return x.text.find('\'') != std::string::npos; };
     if (std::any_of(t.begin() + static_cast<std::ptrdiff_t>(k),
                     t.begin() + static_cast<std::ptrdiff_t>(end), derivative))
         return k;

@@ -541,48 +541,44 @@ void read_candidates(const engine::Engine& engine, const SearchIndex& ix,
                      std::span<const Doubt> wording_doubts, std::vector<Reading>& readings) {
     constexpr std::size_t kMoreRead = 4;
     const float threshold = candidates[0].score * kCandidateShare;
+    auto read = [&](const pack::Procedure& p, float score) {
+        Reading r = place_values(engine, ix, p, words);
+        r.score = score + r.target_score;
+        r.cue_score = words.cue_score(r.key);
+        r.doubts.insert(r.doubts.end(), wording_doubts.begin(), wording_doubts.end());
+        readings.push_back(std::move(r));
+    };
     const std::size_t first = readings.size();
-    std::size_t more = 0;
-    std::vector<bool> read(candidates.size(), false);
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1 &&
-            std::any_of(readings.begin() + static_cast<std::ptrdiff_t>(first), readings.end(),
-                        [](const Reading& r) { return r.unread == 0 && !r.inputs.empty(); }))
-            break;
-        const float least = pass == 0 ? threshold : threshold / 2.0f;
-        for (std::size_t k = 0; k < candidates.size() && k < kMaxCandidatesRead; ++k) {
-            const pack::Procedure* p =
-                engine::find_procedure(engine.pack.procedures, ix.entries[candidates[k].entry].key);
-            if (read[k] || p == nullptr ||
-                (candidates[k].score < least && !reads_own_form(ix.declared, *p, words.math)))
-                continue;
-            if (pass == 1 && ++more > kMoreRead) break;
-            read[k] = true;
-            Reading r = place_values(engine, ix, *p, words);
-            r.score = candidates[k].score + r.target_score;
-            r.cue_score = words.cue_score(r.key);
-            r.doubts.insert(r.doubts.end(), wording_doubts.begin(), wording_doubts.end());
-            readings.push_back(std::move(r));
-        }
+    std::vector<std::pair<const pack::Procedure*, float>> below;
+    for (std::size_t k = 0; k < candidates.size() && k < kMaxCandidatesRead; ++k) {
+        const pack::Procedure* p =
+            engine::find_procedure(engine.pack.procedures, ix.entries[candidates[k].entry].key);
+        if (p == nullptr) continue;
+        const float score = candidates[k].score;
+        if (score >= threshold || reads_own_form(ix.declared, *p, words.math))
+            read(*p, score);
+        else if (score >= threshold / 2.0f && below.size() < kMoreRead)
+            below.emplace_back(p, score);
     }
+    const bool placed_every =
+        std::any_of(readings.begin() + static_cast<std::ptrdiff_t>(first), readings.end(),
+                    [](const Reading& r) { return r.unread == 0 && !r.inputs.empty(); });
+    if (!placed_every)
+        for (const auto& [p, score] : below) read(*p, score);
 }
 
 // A title line over the question's body ("How far does the mount move once
 // things settle?", or one without a mark, then a blank line and the post)
-// ends a sentence of its own.
-std::vector<Token> read_title(const Declarations& d, std::string_view question,
-                              std::vector<Token> tokens) {
+// ends a sentence of its own: a full stop is written after one without a
+// mark.
+std::string with_title_ended(std::string_view question) {
     constexpr std::size_t kLongestTitle = 200;
     const std::size_t end = question.find("\n\n");
-    if (end == std::string_view::npos || end > kLongestTitle ||
-        question.substr(0, end).find('\n') != std::string_view::npos)
-        return tokens;
-    const std::size_t n =
-        read_notation(d, tokenize(plain_from_tex(question.substr(0, end)))).size();
-    if (n > 0 && n < tokens.size() && !is_mark(tokens[n - 1], ".?!:"))
-        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(n),
-                      Token{".", ".", NAN, false, TokenKind::Punct});
-    return tokens;
+    if (end == std::string_view::npos || end == 0 || end > kLongestTitle ||
+        question.substr(0, end).find('\n') != std::string_view::npos ||
+        std::string_view(".?!:").find(question[end - 1]) != std::string_view::npos)
+        return std::string(question);
+    return std::string(question.substr(0, end)) + "." + std::string(question.substr(end));
 }
 
 }  // namespace
@@ -684,10 +680,9 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         return error_result(
             engine::Outcome::InvalidInput,
             "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
-    const std::vector<Token> written = tokenize(plain_from_tex(question));
+    const std::vector<Token> written = tokenize(plain_from_tex(with_title_ended(question)));
     std::shared_ptr<const SearchIndex> shared = index(engine);
-    std::vector<Token> tokens =
-        read_title(shared->declared, question, read_notation(shared->declared, written));
+    std::vector<Token> tokens = read_notation(shared->declared, written);
     if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
         return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
     if (tokens.empty())
