@@ -1234,6 +1234,38 @@ TEST(AskWholeQuestion, TheUnknownSetOnAnEdge) {
     check_solved(kCases);
 }
 
+// The plate's reading takes a function on the top edge only: another edge
+// given a value ("the bottom edge at u = 50x(2 - x)") is never answered as if
+// it were the top one, while another edge said to be at 0 is read as the
+// assumption it is. Value as in TheUnknownSetOnAnEdge.
+TEST(AskWholeQuestion, AnotherEdgeIsNotTheTopEdge) {
+    const engine::Engine& e = model_lib::bundled_model();
+    const char* kOtherEdges[] = {
+        "Steady-state temperature in a plate 2 m wide and 1 m tall: the top and both sides are "
+        "held at 0 °C and the bottom edge at u = 50x(2 − x). What's the temperature at x = 0.5, "
+        "y = 0.5? Use 30 terms.",
+        "A rectangular plate 2 m wide and 1 m tall has its bottom edge held at temperature u = "
+        "x(2 − x) while the other three edges are kept at 0. Once the temperature stops "
+        "changing, what is it at the centre (1, 0.5)? Use the first 15 terms of the series.",
+        "A plate 1.5 wide and 1 tall has the right edge at u = 10 and the other sides at 0. "
+        "Laplace's equation: u at (0.75, 0.5) with 20 terms?",
+        "steady-state temp in a 2 x 1 plate\n\nBottom edge held at 100 degrees, the other three "
+        "edges at 0. What's the temperature at the centre (1, 0.5)? Using 40 terms of the sine "
+        "series is fine.",
+    };
+    for (const char* question : kOtherEdges) {
+        json::Value r = ask::result_to_json(ask::read_question(e, question));
+        EXPECT_NE(text_of(r, "outcome"), "SOLVED") << question << " -> " << json::write(r);
+    }
+    const WholeCase kCases[] = {
+        {"Steady-state temperature in a plate 2 m wide and 1 m tall: the bottom edge and both "
+         "sides are held at 0 and the top edge at u = 50x(2 − x). What's the temperature at x = "
+         "0.5, y = 0.5? Use 30 terms.",
+         "laplace_equation_rectangle", "u", 13.894098116577682},
+    };
+    check_solved(kCases);
+}
+
 // A title line over a post is a sentence of its own, even without a mark:
 // its asking words ask nothing of the post's report ("I got 1.47"), and its
 // asked words end there. Value computed apart: b₃ of x² on [0, 2] by

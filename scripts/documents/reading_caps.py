@@ -31,7 +31,9 @@ One entry per capability, named by its key as K.<key>:
              phrases with a slot "{}" for the number and the value it must
              have ("ends kept at {}" with 0; a number written in the phrase
              must stand there too: "from 0 to {}" with 1); such a number is
-             no input's
+             no input's; "parts" names the parts of the problem the capability
+             takes at that value ("bottom edge" with 0): a value the question
+             states after one, in its clause, must be that value
   interval   the interval the question writes for inputs: "[0, L]", "[0, a] x
              [0, b]" (written "on [0, 2]", "[0,1]x[0,1]")
   computes   result (or free unknown) symbol -> role, as for inputs: a value
@@ -562,6 +564,9 @@ READS = {
                                  "sides kept at {}", "sides held at {}", "edges are kept at {}",
                                  "edges are held at {}", "edges are at {}", "sides are kept at {}",
                                  "sides are held at {}", "sides at {}", "edges maintained at {}"],
+                     # The top edge alone takes a function: any other edge is at 0.
+                     "parts": ["bottom edge", "bottom side", "lower edge", "bottom", "left edge", "left side",
+                               "right edge", "right side"],
                      "value": 0}],
         "inputs": {"f": {"role": "expression", "of": "x", "cues": ["top edge", "top", "upper edge", "top side",
                                                                     "on top", "u(x, b)", "top edge at",

@@ -34,6 +34,7 @@ constexpr std::string_view kDoubtTexts[] = {
     "the reading leaves out {w} of what is written",
     "the question gives a value of {w}, which this capability computes",
     "the written mathematics gives {w} a value it cannot have",
+    "this capability takes the {w} at {o}, and the question gives it another value",
     "the word '{w}' changes the meaning in a way this reader does not read",
     "the wording '{w}' is not read by this reader",
     "the wording sets which state a stated quantity belongs to",

@@ -52,6 +52,7 @@ enum class DoubtKind {
     PartDropped,        // word: a written part no declared term reads ("sqrt(h)", "u(t - 1)")
     ComputedGiven,      // word: the symbol of what the capability computes, given a number
     SignBroken,         // word: an input the mathematics gives a value of the wrong sign
+    AssumedOtherwise,   // word, other: a part the capability takes at a value, and that value
     Negation,           // word: the negation word
     // Wordings of the question the reader leaves aside: noted on every
     // reading, procedure readings included.

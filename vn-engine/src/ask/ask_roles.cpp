@@ -663,6 +663,56 @@ UnknownLetters unknown_letters(const CapabilityDecl& decl) {
     return out;
 }
 
+namespace {
+
+// A part of the problem the capability takes at a value ("the bottom edge"
+// of a plate whose top edge alone is read) said with a value after it in its
+// clause ("the bottom edge at u = 50x(2 - x)"): that value is no input's, and
+// one other than the part's is doubted. The pieces of mathematics so given
+// are returned, for the equations to leave.
+std::vector<bool> read_assumed_parts(PlaceState& s) {
+    const std::vector<MathPiece>& pieces = s.question.math;
+    std::vector<bool> aside(pieces.size(), false);
+    std::span<const Token> t = s.tokens();
+    const std::vector<StreamWord> stream = word_stream(t);
+    // The words that may stand between a part and its value ("held at
+    // temperature u =").
+    constexpr std::size_t kMostWords = 5;
+    for (const AssumedDecl& assumed : s.decl->assumes)
+        for (const Phrase& part : assumed.parts)
+            for (std::size_t at = 0; at < stream.size(); ++at) {
+                if (!phrase_at(stream, at, part)) continue;
+                const std::size_t last = stream[at + part.size() - 1].token;
+                for (std::size_t j = at + part.size(); j < stream.size() && !stream[j].word.empty() &&
+                                                       j <= at + part.size() + kMostWords;
+                     ++j) {
+                    const std::size_t k = stream[j].token;
+                    const auto p = std::ranges::find_if(
+                        pieces, [&](const MathPiece& m) { return m.start <= k && k < m.end; });
+                    if (!stream[j].number && p == pieces.end()) continue;
+                    const std::size_t from = p == pieces.end() ? k : p->start;
+                    const std::size_t end = p == pieces.end() ? k + 1 : p->end;
+                    if (!tokens_free(s, from, end)) break;
+                    std::optional<double> v = t[k].value;
+                    if (p != pieces.end()) {
+                        v = plain_number(p->equals ? p->rhs : p->lhs);
+                        aside[static_cast<std::size_t>(p - pieces.begin())] = true;
+                    }
+                    use_tokens(s, from, end);
+                    std::string said;
+                    for (std::size_t i = stream[at].token; i <= last; ++i)
+                        said += (said.empty() ? "" : " ") + t[i].lower;
+                    if (v != assumed.value)
+                        s.reading.doubts.push_back(
+                            {DoubtKind::AssumedOtherwise, said, shortest_text(assumed.value)});
+                    break;
+                }
+            }
+    return aside;
+}
+
+}  // namespace
+
 void read_written_math(PlaceState& s) {
     if (s.decl == nullptr) return;
     const std::vector<MathPiece>& pieces = s.question.math;
@@ -673,7 +723,7 @@ void read_written_math(PlaceState& s) {
         for (std::size_t t = p.start; t < p.end && t < s.math_token.size(); ++t)
             s.math_token[t] = true;
     }
-    s.math = match_declared(*s.decl, s.procedure, pieces, std::vector<bool>(pieces.size(), false));
+    s.math = match_declared(*s.decl, s.procedure, pieces, read_assumed_parts(s));
     const UnknownLetters unknowns = unknown_letters(*s.decl);
     const MathMatch& m = s.math;
     for (std::size_t k : m.pieces) s.math_read[k] = true;

@@ -110,9 +110,12 @@ struct GivenDecl {
 };
 
 // Values a capability assumes that a question may state anyway ("ends kept
-// at 0"): link phrases whose number must be `value`.
+// at 0"): link phrases whose number must be `value`, and the parts of the
+// problem it takes at `value` ("the bottom edge"), whose value, stated after
+// them, must be `value` too.
 struct AssumedDecl {
     std::vector<LinkPhrase> phrases;
+    std::vector<Phrase> parts;
     double value = 0.0;
 };
 
