@@ -1266,6 +1266,27 @@ TEST(AskWholeQuestion, AnotherEdgeIsNotTheTopEdge) {
     check_solved(kCases);
 }
 
+// What a post says in passing is no value: an interval written twice ("on
+// [0, 2]" and "0 < x < 2"), a switch "at t = 0" for a response that starts
+// there, the asker's own guess after "I think". Values computed apart: b₃ of
+// x² on [0, 2] by quadrature (mpmath); the step response of 0.5y'' + 1.5y' +
+// 4y = 1 from rest, 1/4 - e^{-1.5t}(cos wt + (1.5/w) sin wt)/4 with w² = 5.75;
+// the equilibria of (y - 1)²(y + 2) are -2 and 1.
+TEST(AskWholeQuestion, WhatAPostSaysInPassing) {
+    const WholeCase kCases[] = {
+        {"In my PDE class we're expanding f(x) = x² on 0 < x < 2 in a sine series, the "
+         "half-range series of x² on [0, 2]. What is b₃?",
+         "fourier_sine_coefficient", "b_n", 0.81060232234705721},
+        {"A sensor's output obeys 0.5y'' + 1.5y' + 4y = x(t). It sits at rest with zero input, "
+         "then at t = 0 the input jumps to 1 and stays there. What is the output at t = 1.2 s?",
+         "ode_step_response", "y", 0.28314412441082834},
+        {"Find all equilibria of dy/dt = (y-1)^2(y+2) and classify each. I think y = 1 is weird "
+         "because the factor is squared?",
+         "autonomous_equilibria", "count", 2.0},
+    };
+    check_solved(kCases);
+}
+
 // A title line over a post is a sentence of its own, even without a mark:
 // its asking words ask nothing of the post's report ("I got 1.47"), and its
 // asked words end there. Value computed apart: b₃ of x² on [0, 2] by

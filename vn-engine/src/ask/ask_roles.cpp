@@ -921,9 +921,9 @@ std::optional<double> range_end(std::span<const Token> t, std::size_t j, std::si
 }
 
 // "0 < x < 2", "0 <= x <= 2", "0 ≤ x ≤ pi" for one interval; for a rectangle
-// one such range per side, x for the first and y for the second. True when
-// every side is read.
-bool place_interval_ranges(PlaceState& s, const std::vector<std::vector<std::string>>& sides) {
+// one such range per side, x for the first and y for the second; read when
+// every side is.
+void place_interval_ranges(PlaceState& s, const std::vector<std::vector<std::string>>& sides) {
     std::span<const Token> t = s.tokens();
     BoundValues bound;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
@@ -955,10 +955,9 @@ bool place_interval_ranges(PlaceState& s, const std::vector<std::vector<std::str
         spans.emplace_back(k, last);
         side_read[side] = true;
     }
-    if (has(side_read, false)) return false;
+    if (has(side_read, false)) return;
     for (const auto& [in, x] : bound) put_number(s, *in, x);
     for (const auto& [from, to] : spans) use_tokens(s, from, to + 1);
-    return true;
 }
 
 // The numbers of an interval written at `at`: a list token "[0, 2]" (or
@@ -1315,7 +1314,10 @@ void place_declared_shapes(PlaceState& s) {
     place_asked_pair(s);
     if (!s.decl->interval.empty()) {
         const std::vector<std::vector<std::string>> sides = interval_sides(s.decl->interval);
-        if (!place_interval_ranges(s, sides)) place_interval_brackets(s, sides);
+        // Both forms are read: one written in both ("on [0, 2] ... 0 < x < 2")
+        // is said again.
+        place_interval_ranges(s, sides);
+        place_interval_brackets(s, sides);
     }
     place_asked_index(s);
 }
