@@ -1268,10 +1268,11 @@ TEST(AskWholeQuestion, AnotherEdgeIsNotTheTopEdge) {
 
 // What a post says in passing is no value: an interval written twice ("on
 // [0, 2]" and "0 < x < 2"), a switch "at t = 0" for a response that starts
-// there, the asker's own guess after "I think". Values computed apart: b₃ of
+// there, the asker's own guess after "I think", or a value at a point said to
+// be about a number ("y(0.8) ≈ 0.60?"). Values computed apart: b₃ of
 // x² on [0, 2] by quadrature (mpmath); the step response of 0.5y'' + 1.5y' +
 // 4y = 1 from rest, 1/4 - e^{-1.5t}(cos wt + (1.5/w) sin wt)/4 with w² = 5.75;
-// the equilibria of (y - 1)²(y + 2) are -2 and 1.
+// the equilibria of (y - 1)²(y + 2) are -2 and 1; y = 2e^{-t³} at t = 0.8.
 TEST(AskWholeQuestion, WhatAPostSaysInPassing) {
     const WholeCase kCases[] = {
         {"In my PDE class we're expanding f(x) = x² on 0 < x < 2 in a sine series, the "
@@ -1283,6 +1284,8 @@ TEST(AskWholeQuestion, WhatAPostSaysInPassing) {
         {"Find all equilibria of dy/dt = (y-1)^2(y+2) and classify each. I think y = 1 is weird "
          "because the factor is squared?",
          "autonomous_equilibria", "count", 2.0},
+        {"Separable: dy/dt = -3t^2 y, y(0) = 2. What is y(0.8)? So y(0.8) ≈ 0.60? Checking.",
+         "separable_power", "y", 1.1985915756910769},
     };
     check_solved(kCases);
 }

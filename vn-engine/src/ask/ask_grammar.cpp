@@ -762,6 +762,16 @@ std::size_t working_end(const Declarations& d, std::span<const Token> t, std::si
     return k;
 }
 
+// The place of the "(" of a call "y(0.8)" that ends the tokens, plus one
+// (its name stands before it); 0 when they end in none.
+std::size_t call_before(const Tokens& out) {
+    if (out.empty() || out.back().text != ")") return 0;
+    for (std::size_t j = out.size() - 1; j > 1 && out.size() - j < 8; --j)
+        if (out[j - 1].text == "(")
+            return out[j - 2].kind == TokenKind::Word && !out[j - 1].space_before ? j : 0;
+    return 0;
+}
+
 // A number said right after a phrase that reports the asker's own result
 // ("I get around 55 m/s for terminal", "my program prints 0.2889"), or
 // before the precision the answer is asked to, is no value given: it is left
@@ -788,6 +798,15 @@ Tokens reported_values(const Declarations& d, Tokens tokens) {
         // A clause verb of the sentence before asks nothing of this one
         // ("what is b3? I got 1.47").
         if (is_mark(t, ".?!")) words.clear();
+        // A function's value at a point said to be about a number ("so y(0.8)
+        // ≈ 0.60?") is the asker's estimate of it, no condition: left out.
+        if (const std::size_t open = call_before(out); t.text == "\u2248" && open > 0 &&
+                                                       k + 1 < tokens.size() &&
+                                                       tokens[k + 1].kind == TokenKind::Number) {
+            out.resize(open - 2);
+            k += 1 + number_quantity(d, tokens, k + 1).tokens;
+            continue;
+        }
         out.push_back(t);
         if (t.kind != TokenKind::Word) continue;
         words.push_back(without_apostrophes(t.lower));
