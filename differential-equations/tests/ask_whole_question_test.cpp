@@ -1315,6 +1315,10 @@ TEST(AskWholeQuestion, ReadingsBeyondTheFirstShareAndWordsBetweenSlashes) {
         {"A colony is 3.2 after 2 hours and 7.9 after 5 hours. If it grows exponentially, what is "
          "k?",
          "exponential_from_two_points", "k", 0.30123731655576498},
+        // "the two readings" names the capability; its "two" is no value: k = ln(31.7/82.4)/2.5.
+        {"A concentration that decays exponentially read 82.4 at t = 1.5 h and 31.7 at t = 4 h. "
+         "What rate constant fits the two readings?",
+         "exponential_from_two_points", "k", -0.3821075024128765},
         {"Find all equilibria of dy/dt = (y-1)^2(y+2) and classify each as stable / unstable / "
          "semistable.",
          "autonomous_equilibria", "count", 2.0},

@@ -112,7 +112,8 @@ READS = {
         "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(t1) = y1", "y(t2) = y2"], "asks": ["y(0)"],
         "free": ["k"],
         # Named by the words of the law itself, as the value at a time is.
-        "cues": ["two measurements", "exponential model", "growth rate", "rate constant", "find k",
+        # The number words of a cue are read as digits ("two readings" is "2 readings").
+        "cues": ["two measurements", "2 measurements", "2 readings", "2 data points", "exponential model", "growth rate", "rate constant", "find k",
                  "through", "exponential", "exponentially", "exponential growth", "exponential decay",
                  "continuous rate", "same proportion", "same percentage", "constant proportion",
                  "relative rate", "at the start", "starting value", "initial value", "initial amount",
