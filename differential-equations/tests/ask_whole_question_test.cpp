@@ -107,6 +107,11 @@ TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
         // omega_r = sqrt(k/m - c^2 / (2 m^2))
         {"at what frequency is the amplitude largest: m = 2, c = 1, k = 8, F0 = 3",
          "practical_resonance", "omega_r", 1.9685019685029528},
+        // a sweep of the forcing frequency looks for the peak: c^2 = 2.25 > 2mk = 2, so the
+        // amplitude only falls and the peak is at 0
+        {"I'm sweeping ω in y'' + 1.5y' + y = 3cos(ωt) and the steady-state amplitude just "
+         "decreases. Should there be a maximum at some nonzero ω? If so, where?",
+         "practical_resonance", "omega_r", 0.0},
     };
     check_solved(cases);
 }
