@@ -507,6 +507,12 @@ TEST(AskWholeQuestion, WordsAroundTheWrittenMathematics) {
          "the terminal speed is 4 m/s. With g = 9.8 m/s², find the speed 2 s after the chute "
          "opens.",
          "quadratic_drag_velocity", "v", 4.00033924769968850},
+        // A start "with no vertical speed" is a start from rest: v = vt tanh(g t / vt) with
+        // vt = sqrt(72 * 9.81 / 0.27).
+        {"How fast is a skydiver falling 8 seconds after she jumps? She is 72 kg, the air "
+         "resistance on her is 0.27v² N, she leaves the plane with no vertical speed, and we use "
+         "g = 9.81 m/s².",
+         "quadratic_drag_velocity", "v", 46.603752442065241},
         // The predators' gain "per rabbit eaten": x* = c/d = 60, y* = a/b = 20.
         {"Rabbits grow at rate 0.5 and are eaten at rate 0.025; foxes die at rate 0.3 and grow "
          "by 0.005 per rabbit eaten. Find the equilibrium of this predator-prey model.",
