@@ -513,6 +513,12 @@ TEST(AskWholeQuestion, WordsAroundTheWrittenMathematics) {
          "resistance on her is 0.27v² N, she leaves the plane with no vertical speed, and we use "
          "g = 9.81 m/s².",
          "quadratic_drag_velocity", "v", 46.603752442065241},
+        // Ends "in ice water (0 degrees)" are the ends at zero the series assumes; the sum of
+        // its first 25 terms with b_n = 50 * 4L^2 (1 - (-1)^n) / (n pi)^3.
+        {"A 0.6 m aluminium bar has diffusivity 0.000097 m^2/s. Both ends sit in ice water (0 "
+         "degrees) and the initial temperature is 50x(0.6 - x). Using 25 terms of the series, "
+         "what is the temperature at x = 0.2 after 600 s?",
+         "heat_equation_series", "u", 0.81562267500732784},
         // The predators' gain "per rabbit eaten": x* = c/d = 60, y* = a/b = 20.
         {"Rabbits grow at rate 0.5 and are eaten at rate 0.025; foxes die at rate 0.3 and grow "
          "by 0.005 per rabbit eaten. Find the equilibrium of this predator-prey model.",

@@ -53,7 +53,8 @@ STEPPED = ["at the end", "approximate the solution", "approximate solution"]
 ENDS_AT_ZERO = {"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", "ends fixed at {}",
                             "both ends at {}", "ends are kept at {}", "ends are held at {}",
                             "ends are at {}", "boundary at {}", "ends maintained at {}",
-                            "ends {}", "both ends {}", "ends are {}"], "value": 0}
+                            "ends {}", "both ends {}", "ends are {}", "ice water {}", "ice water at {}",
+                            "ice bath at {}"], "value": 0}
 
 READS = {
     # ---------------------------------------------------------------- first order
