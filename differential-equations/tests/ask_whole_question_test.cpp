@@ -112,6 +112,12 @@ TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
         {"I'm sweeping ω in y'' + 1.5y' + y = 3cos(ωt) and the steady-state amplitude just "
          "decreases. Should there be a maximum at some nonzero ω? If so, where?",
          "practical_resonance", "omega_r", 0.0},
+        // "whether" opens what is asked, and poles "lie" somewhere: the roots of s^4 + 2s^3 +
+        // 3s^2 + 4s + 5 are -1.288 +- 0.858i and 0.288 +- 1.416i, two on the right
+        {"The closed-loop characteristic polynomial is s⁴ + 2s³ + 3s² + 4s + 5. Use the Routh "
+         "array to determine whether the system is stable and how many poles lie in the right "
+         "half-plane.",
+         "routh_hurwitz", "rhp_roots", 2.0},
     };
     check_solved(cases);
 }
