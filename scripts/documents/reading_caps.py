@@ -339,9 +339,12 @@ READS = {
     K.convolution_integral: {
         "cues": ["convolution", "convolve", "convolved", "(f*g)", "f * g"],
         # "convolve t with sin(t)": the first function after the verb.
+        # A system's output: the input convolved with the impulse response.
         "inputs": {"f": {"role": "expression", "of": "t", "cues": ["convolution of {}", "of {}", "convolve {}",
-                                                                    "convolving {}"]},
-                   "g": {"role": "expression", "of": "t", "cues": ["and {}", "with {}"]},
+                                                                    "convolving {}", "input is {}",
+                                                                    "input ramps as {}", "input {}"]},
+                   "g": {"role": "expression", "of": "t", "cues": ["and {}", "with {}", "impulse response is {}",
+                                                                    "impulse response {}"]},
                    "t": "elapsed_time"},
     },
     K.ode_impulse_response: {
