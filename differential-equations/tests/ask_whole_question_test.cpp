@@ -118,6 +118,12 @@ TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
          "array to determine whether the system is stable and how many poles lie in the right "
          "half-plane.",
          "routh_hurwitz", "rhp_roots", 2.0},
+        // A drip that puts medicine in while the body removes a part of it: y' + ay = b from
+        // none, y = (b/a)(1 - e^{-at}) = 80(1 - e^{-1.5})
+        {"A drip puts medicine into my blood at 20 mg per hour and my body removes a quarter of "
+         "what is there each hour (continuously). I start with none of it. How much is in me "
+         "after 6 hours?",
+         "linear_first_order", "y", 62.149587188125615},
     };
     check_solved(cases);
 }

@@ -142,7 +142,8 @@ READS = {
         "vars": "y(t)", "equations": ["y' + a*y = b"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["integrating factor", "linear", "first-order linear", "first order linear", "infused",
                  "dumped", "dumped in", "eliminates", "proportional to the amount", "settle", "settles",
-                 "drip", "infusion", "level off", "levels off"],
+                 "drip", "infusion", "level off", "levels off", "removes", "body removes", "puts in",
+                 "puts medicine"],
         "inputs": {"a": "loss_rate", "b": "supply_rate", "y0": "initial_value", "t": "elapsed_time"},
     },
     K.linear_first_order_exponential_forcing: {
