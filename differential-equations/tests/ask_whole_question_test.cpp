@@ -483,6 +483,11 @@ TEST(AskWholeQuestion, WordsAroundTheWrittenMathematics) {
          "euler_method", "y_n", 146.41},
         {"eigenvalues of y'' + λy = 0 with y(0) = 0 and y(2) = 0: the 3rd one",
          "sturm_liouville_eigenvalues", "lambda_n", 22.2066099024510569},
+        // Insulated at x = 0, held at zero at the far end: ((2n - 1) pi / 2L)^2 with n = 3,
+        // L = 0.85.
+        {"separating variables for a 0.85 m rod, insulated at x = 0 and held at zero at the far "
+         "end, i get X'' + lambda X = 0. whats the third eigenvalue?",
+         "sturm_liouville_eigenvalues", "lambda_n", 85.37720070146504},
         {"A mass of 1 kg on a spring of stiffness 9 N/m with damping 2 N·s/m is driven by "
          "F(t) = 5 cos 2t newtons. What is the amplitude of the motion in the long run?",
          "steady_state_amplitude", "amplitude", 0.780868809443030328},

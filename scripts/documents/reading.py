@@ -702,8 +702,10 @@ CHOICE_NAMES = {
     "euler": ["forward euler", "explicit euler"],
     "backward euler": ["implicit euler"],
     "trapezoidal": ["trapezoid rule", "trapezium rule"],
-    "dirichlet-neumann": ["right end insulated", "insulated right end"],
-    "neumann-dirichlet": ["left end insulated", "insulated left end"],
+    "dirichlet-neumann": ["right end insulated", "insulated right end", "insulated at the far end",
+                          "insulated at x = l"],
+    "neumann-dirichlet": ["left end insulated", "insulated left end", "insulated at x = 0",
+                          "insulated at the near end"],
     "neumann-neumann": ["both ends insulated", "insulated at both ends"],
     "dirichlet-dirichlet": ["fixed at both ends", "both ends fixed", "fixed ends"],
 }
