@@ -1268,28 +1268,41 @@ TEST(AskWholeQuestion, TheUnknownSetOnAnEdge) {
     check_solved(kCases);
 }
 
-// The plate's reading takes a function on the top edge only: another edge
-// given a value ("the bottom edge at u = 50x(2 - x)") is never answered as if
-// it were the top one, while another edge said to be at 0 is read as the
-// assumption it is. Value as in TheUnknownSetOnAnEdge.
-TEST(AskWholeQuestion, AnotherEdgeIsNotTheTopEdge) {
+// A part of the problem a capability takes at a value is never given another
+// one: the plate's reading takes a function on the top edge only, so another
+// edge given a value ("the bottom edge at u = 50x(2 - x)") is not read as if
+// it were the top one; the undamped oscillators take the damping at 0. Each
+// such reading is doubted with the reason, while another edge said to be at 0
+// is read as the assumption it is. Value as in TheUnknownSetOnAnEdge.
+TEST(AskWholeQuestion, APartTakenAtAValueIsGivenNoOther) {
     const engine::Engine& e = model_lib::bundled_model();
-    const char* kOtherEdges[] = {
-        "Steady-state temperature in a plate 2 m wide and 1 m tall: the top and both sides are "
-        "held at 0 °C and the bottom edge at u = 50x(2 − x). What's the temperature at x = 0.5, "
-        "y = 0.5? Use 30 terms.",
-        "A rectangular plate 2 m wide and 1 m tall has its bottom edge held at temperature u = "
-        "x(2 − x) while the other three edges are kept at 0. Once the temperature stops "
-        "changing, what is it at the centre (1, 0.5)? Use the first 15 terms of the series.",
-        "A plate 1.5 wide and 1 tall has the right edge at u = 10 and the other sides at 0. "
-        "Laplace's equation: u at (0.75, 0.5) with 20 terms?",
-        "steady-state temp in a 2 x 1 plate\n\nBottom edge held at 100 degrees, the other three "
-        "edges at 0. What's the temperature at the centre (1, 0.5)? Using 40 terms of the sine "
-        "series is fine.",
+    const std::pair<const char*, const char*> kOtherValues[] = {
+        {"Steady-state temperature in a plate 2 m wide and 1 m tall: the top and both sides are "
+         "held at 0 °C and the bottom edge at u = 50x(2 − x). What's the temperature at x = 0.5, "
+         "y = 0.5? Use 30 terms.",
+         "laplace_equation_rectangle"},
+        {"Laplace's equation on a rectangular plate 2 m wide and 1 m tall: its lower edge is held "
+         "at temperature u = x(2 − x) while the other three edges are kept at 0. What is the "
+         "steady temperature at the centre (1, 0.5)? Use the first 15 terms of the series.",
+         "laplace_equation_rectangle"},
+        {"A plate 1.5 wide and 1 tall has the right edge at u = 10 and the other sides at 0. "
+         "Laplace's equation: u at (0.75, 0.5) with 20 terms?",
+         "laplace_equation_rectangle"},
+        {"steady-state temp in a 2 x 1 plate\n\nBottom edge held at 100 degrees, the other three "
+         "edges at 0. What's the temperature at the centre (1, 0.5)? Using 40 terms of the sine "
+         "series is fine.",
+         "laplace_equation_rectangle"},
+        {"A 1 kg mass on a spring with k = 9 N/m and a dashpot of 2 N·s/m is driven at resonance "
+         "by 5cos(3t) N from rest. How far from equilibrium is it at t = 2.5 s?",
+         "undamped_resonance"},
     };
-    for (const char* question : kOtherEdges) {
+    for (const auto& [question, key] : kOtherValues) {
         json::Value r = ask::result_to_json(ask::read_question(e, question));
         EXPECT_NE(text_of(r, "outcome"), "SOLVED") << question << " -> " << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), key) << question;
+        EXPECT_NE(text_of(r, "message").find("and the question gives it another value"),
+                  std::string::npos)
+            << question << " -> " << json::write(r);
     }
     const WholeCase kCases[] = {
         {"Steady-state temperature in a plate 2 m wide and 1 m tall: the bottom edge and both "

@@ -56,6 +56,9 @@ ENDS_AT_ZERO = {"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", 
                             "ends {}", "both ends {}", "ends are {}", "ice water {}", "ice water at {}",
                             "ice bath at {}"], "value": 0}
 
+# The damping an undamped oscillator takes at 0, said with its value.
+UNDAMPED = ["damping constant", "damping coefficient", "damping", "dashpot", "damper"]
+
 READS = {
     # ---------------------------------------------------------------- first order
     K.radiometric_age: {
@@ -295,6 +298,7 @@ READS = {
         "asks": ["x(t)"], "free": ["v"],  # the velocity v = x' ("v(0) = -0.12")
         "cues": ["simple harmonic", "harmonic motion", "spring", "oscillates", "period", "amplitude",
                  "mass on a spring", "shm", "undamped"],
+        "assumes": [{"phrases": [], "parts": UNDAMPED, "value": 0}],
         "inputs": {"m": "mass", "k": "spring_constant", "x0": "initial_position", "v0": "initial_velocity",
                    "t": "elapsed_time"},
     },
@@ -315,8 +319,10 @@ READS = {
         "where": ["w^2*m = k"], "asks": ["y(t)"],
         "cues": ["motion", "resonance", "resonant", "at resonance", "natural frequency", "grows without bound",
                  "unbounded", "pure resonance", "envelope", "growing envelope", "oscillation"],
-        # The forcing starts at t = 0, from rest: "at t = 0 a motor starts pushing".
-        "assumes": [{"phrases": ["from t = {}", "at t = {} a", "at t = {} the"], "value": 0}],
+        # The forcing starts at t = 0, from rest: "at t = 0 a motor starts pushing"; there is no
+        # damping.
+        "assumes": [{"phrases": ["from t = {}", "at t = {} a", "at t = {} the"], "value": 0},
+                    {"phrases": [], "parts": UNDAMPED, "value": 0}],
         "inputs": {"m": "mass", "k": "spring_constant", "F0": "forcing_amplitude", "t": "elapsed_time"},
     },
     K.undetermined_coefficients_exponential: {
