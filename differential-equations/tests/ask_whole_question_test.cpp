@@ -124,6 +124,12 @@ TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
          "what is there each hour (continuously). I start with none of it. How much is in me "
          "after 6 hours?",
          "linear_first_order", "y", 62.149587188125615},
+        // Connected tanks of brine name the linear system; the first tank's amount is x1 of
+        // e^{6A} (40, 0) (mpmath's expm).
+        {"Two connected tanks exchange brine, and the amounts of salt satisfy x' = Ax with A = "
+         "[[-0.25, 0.1], [0.25, -0.2]]. Initially x1 = 40 and x2 = 0. How much salt is in the "
+         "first tank at t = 6?",
+         "linear_system_solution", "x1", 13.725912866947134},
     };
     check_solved(cases);
 }

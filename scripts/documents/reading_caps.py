@@ -512,7 +512,8 @@ READS = {
     },
     K.linear_system_solution: {
         "vars": "x(t), y(t)", "equations": ["x' = A*x"], "given": ["x(0) = x0"], "asks": ["x(t)", "y(t)"],
-        "cues": ["solution", "state", "matrix exponential", "solve"],
+        "cues": ["solution", "state", "matrix exponential", "solve", "connected tanks", "first tank",
+                 "second tank", "compartments"],
         "inputs": {"A": "matrix", "x0": "vector", "t": "elapsed_time"},
     },
     K.routh_hurwitz: {
