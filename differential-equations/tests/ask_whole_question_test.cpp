@@ -917,6 +917,21 @@ TEST(AskWholeQuestion, UnitsArrowsAndMoneyAreReadConsistently) {
     check_solved(kSolved);
 }
 
+// A size growing toward a ceiling may be a mass or a volume, not only a count
+// ("1250 tonnes", "5 cm^3"), while a rate beside a count of cells stays the
+// rate. Values computed apart: K exp(ln(y0/K) e^(-rt)).
+TEST(AskWholeQuestion, ASizeGrowingTowardACeiling) {
+    const WholeCase kCases[] = {
+        {"A fish stock grows in Gompertz fashion towards a ceiling of 8600 tonnes at rate 0.35 "
+         "per year, starting from 1250 tonnes. Estimate the stock after 6.5 years.",
+         "gompertz_growth", "y", 7053.3745952203575},
+        {"Tumour growth follows the Gompertz law with capacity 1000 cm^3 and rate 0.15 per week; "
+         "the tumour is 5 cm^3 now. What is its volume in 12 weeks?",
+         "gompertz_growth", "y", 416.52617669790345},
+    };
+    check_solved(kCases);
+}
+
 // A start given to the letter the question writes its equation's unknown in,
 // after a start cue ("initially V = 2.3", "starts at x = 0.02"). Values
 // computed apart: 45 exp(ln(2.3/45) e^(-0.12 * 20)); x'' + 6x' + 9x = 0 has

@@ -281,6 +281,11 @@ ROLES = {
                            "cues": ["initial", "initially", "start", "starts", "starting", "started", "stocked",
                                     "introduced", "begins", "at first", "population of", "with", "released",
                                     "has"]},
+    # A size that grows toward a ceiling: a count, a mass or a volume ("a
+    # stock of 1250 tonnes", "a tumour of 1.5 cm³").
+    "initial_size": {"quantity": ["count", "mass", "volume"],
+                     "cues": ["initial", "initially", "start", "starts", "starting", "started", "stocked",
+                              "introduced", "begins", "at first", "detected at", "released"]},
     # A start of nothing said in words ("from rest", "has none of it", a
     # circuit with "no current" yet).
     "initial_value": {"quantity": ["number", "count", "temperature", "mass", "length", "velocity", "volume",
@@ -297,7 +302,7 @@ ROLES = {
                               "when is", "what t is", "what time is"]},
     "measured_value": {"quantity": ["number", "count", "mass", "concentration", "area", "volume"],
                        "cues": ["at", "value", "then", "and"]},
-    "carrying_capacity": {"sign": "positive", "quantity": ["count", "mass"],
+    "carrying_capacity": {"sign": "positive", "quantity": ["count", "mass", "volume"],
                           "cues": ["carrying capacity", "capacity", "support", "supports", "can support",
                                    "maximum", "max", "at most", "hold", "holds", "limit", "limiting", "village", "town",
                                    "school", "city", "island", "community", "campus", "college", "k",

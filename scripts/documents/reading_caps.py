@@ -57,7 +57,7 @@ ENDS_AT_ZERO = {"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", 
                             "ice bath at {}"], "value": 0}
 
 # The damping an undamped oscillator takes at 0, said with its value.
-UNDAMPED = ["damping constant", "damping coefficient", "damping", "dashpot", "damper"]
+UNDAMPED = ["damping constant", "damping coefficient", "dashpot", "damper"]
 
 READS = {
     # ---------------------------------------------------------------- first order
@@ -158,7 +158,7 @@ READS = {
     K.gompertz_growth: {
         "vars": "y(t)", "equations": ["y' = r*y*log(K/y)"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["gompertz", "tumor", "tumour", "carrying capacity", "population", "ceiling"],
-        "inputs": {"y0": "initial_population", "r": "logistic_rate", "K": "carrying_capacity",
+        "inputs": {"y0": "initial_size", "r": "logistic_rate", "K": "carrying_capacity",
                    "t": "elapsed_time"},
     },
     K.logistic_harvesting: {
