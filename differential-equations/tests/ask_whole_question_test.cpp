@@ -928,6 +928,9 @@ TEST(AskWholeQuestion, ASizeGrowingTowardACeiling) {
         {"Tumour growth follows the Gompertz law with capacity 1000 cm^3 and rate 0.15 per week; "
          "the tumour is 5 cm^3 now. What is its volume in 12 weeks?",
          "gompertz_growth", "y", 416.52617669790345},
+        {"A tumour of 50 cells grows by the Gompertz law with rate 0.2 and limiting size 1000. "
+         "Size after 10 days?",
+         "gompertz_growth", "y", 666.69122202932882},
     };
     check_solved(kCases);
 }
