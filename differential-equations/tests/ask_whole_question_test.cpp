@@ -214,6 +214,11 @@ TEST(AskWholeQuestion, ValuesStatedWithoutTheirInputsName) {
         // (sin * cos)(t) = t sin(t) / 2, at t = pi/2 given as a multiple of pi
         {"convolution of f(t) = sin t and g(t) = cos t at t = pi/2", "convolution_integral",
          "value", 0.7853981633974483},
+        // A system's output: the input t convolved with its impulse response, the variable
+        // ending a sentence; by quadrature, int_0^3 (3 - s) e^(-0.8s) sin(2s) ds
+        {"The impulse response is e^(-0.8t) sin(2t) and the input is t. By convolution, what is "
+         "the output at t = 3?",
+         "convolution_integral", "value", 1.1613733777398744},
         // det of the Jacobian [[1, 2], [-3, 1]] at the origin, the point said in words
         {"type of the equilibrium at the origin for x' = x + 2y - x^2, y' = -3x + y",
          "nonlinear_equilibrium_type", "det", 7.0},
@@ -1340,11 +1345,10 @@ TEST(AskWholeQuestion, APartTakenAtAValueIsGivenNoOther) {
 // What a post says in passing is no value: an interval written twice ("on
 // [0, 2]" and "0 < x < 2"), a switch "at t = 0" for a response that starts
 // there, the asker's own guess after "I think" or working after "I separated
-// it to", or a value at a point said to be about a number ("y(0.8) ≈ 0.60?"). Values computed apart: b₃ of
-// x² on [0, 2] by quadrature (mpmath); the step response of 0.5y'' + 1.5y' +
-// 4y = 1 from rest, 1/4 - e^{-1.5t}(cos wt + (1.5/w) sin wt)/4 with w² = 5.75;
-// the equilibria of (y - 1)²(y + 2) are -2 and 1; y = 2e^{-t³} at t = 0.8;
-// y = 5e^{-0.65t²} at t = 1.2.
+// it to", or a value at a point said to be about a number ("y(0.8) ≈ 0.60?"). Values computed
+// apart: b₃ of x² on [0, 2] by quadrature (mpmath); the step response of 0.5y'' + 1.5y' + 4y = 1
+// from rest, 1/4 - e^{-1.5t}(cos wt + (1.5/w) sin wt)/4 with w² = 5.75; the equilibria of (y -
+// 1)²(y + 2) are -2 and 1; y = 2e^{-t³} at t = 0.8; y = 5e^{-0.65t²} at t = 1.2.
 TEST(AskWholeQuestion, WhatAPostSaysInPassing) {
     const WholeCase kCases[] = {
         {"In my PDE class we're expanding f(x) = x² on 0 < x < 2 in a sine series, the "

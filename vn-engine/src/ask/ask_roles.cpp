@@ -683,8 +683,9 @@ std::vector<bool> read_assumed_parts(PlaceState& s) {
             for (std::size_t at = 0; at < stream.size(); ++at) {
                 if (!phrase_at(stream, at, part)) continue;
                 const std::size_t last = stream[at + part.size() - 1].token;
-                for (std::size_t j = at + part.size(); j < stream.size() && !stream[j].word.empty() &&
-                                                       j <= at + part.size() + kMostWords;
+                for (std::size_t j = at + part.size();
+                     j < stream.size() && !stream[j].word.empty() &&
+                     j <= at + part.size() + kMostWords;
                      ++j) {
                     const std::size_t k = stream[j].token;
                     const auto p = std::ranges::find_if(
@@ -2198,9 +2199,11 @@ void place_lone_variables(PlaceState& s) {
         if (spec == nullptr || spec->input_type() != pack::InputType::Text || in.of.size() != 1)
             continue;
         for (std::size_t k = 0; k < t.size() && s.placed.count(in.symbol) == 0; ++k) {
+            // The variable glued to a bracket or an operator is part of an
+            // expression; a mark after it ends the sentence ("the input is t.").
             if (t[k].kind != TokenKind::Word || t[k].lower != in.of[0] || s.used[k] ||
                 (k + 1 < t.size() && t[k + 1].kind == TokenKind::Punct &&
-                 (!t[k + 1].space_before || t[k + 1].text == "=")))
+                 !is_mark(t[k + 1], ".?!;,") && (!t[k + 1].space_before || t[k + 1].text == "=")))
                 continue;
             if (std::ranges::none_of(in.cues, [&](const CuePhrase& c) {
                     return c.side == -1 && phrase_before(stream, k, c.words);

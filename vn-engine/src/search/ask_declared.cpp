@@ -186,7 +186,8 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
         AssumedDecl ad;
         // The phrases of an assumed value are link phrases, read as a link's.
         ad.phrases = link_of(std::string(), a).phrases;
-        for (const std::string& text : texts_of(a.get("parts"))) ad.parts.push_back(phrase_of(text, true));
+        for (const std::string& text : texts_of(a.get("parts")))
+            ad.parts.push_back(phrase_of(text, true));
         ad.value = a.get("value").to_f64().value_or(0.0);
         c.assumes.push_back(std::move(ad));
     }
