@@ -1301,8 +1301,9 @@ TEST(AskWholeQuestion, TheUnknownSetOnAnEdge) {
 // one: the plate's reading takes a function on the top edge only, so another
 // edge given a value ("the bottom edge at u = 50x(2 - x)") is not read as if
 // it were the top one; the undamped oscillators take the damping at 0. Each
-// such reading is doubted with the reason, while another edge said to be at 0
-// is read as the assumption it is. Value as in TheUnknownSetOnAnEdge.
+// such reading is doubted with the reason, while another edge said to be at 0,
+// or the damping said to be absent, is read as the assumption it is. The
+// plate's value as in TheUnknownSetOnAnEdge.
 TEST(AskWholeQuestion, APartTakenAtAValueIsGivenNoOther) {
     const engine::Engine& e = model_lib::bundled_model();
     const std::pair<const char*, const char*> kOtherValues[] = {
@@ -1324,6 +1325,9 @@ TEST(AskWholeQuestion, APartTakenAtAValueIsGivenNoOther) {
         {"A 1 kg mass on a spring with k = 9 N/m and a dashpot of 2 N·s/m is driven at resonance "
          "by 5cos(3t) N from rest. How far from equilibrium is it at t = 2.5 s?",
          "undamped_resonance"},
+        {"A 1 kg mass on a spring with k = 9 N/m and damping 2 N·s/m is driven at resonance by "
+         "5cos(3t) N from rest. How far from equilibrium is it at t = 2.5 s?",
+         "undamped_resonance"},
     };
     for (const auto& [question, key] : kOtherValues) {
         json::Value r = ask::result_to_json(ask::read_question(e, question));
@@ -1338,6 +1342,10 @@ TEST(AskWholeQuestion, APartTakenAtAValueIsGivenNoOther) {
          "sides are held at 0 and the top edge at u = 50x(2 − x). What's the temperature at x = "
          "0.5, y = 0.5? Use 30 terms.",
          "laplace_equation_rectangle", "u", 13.894098116577682},
+        // "no damping" says the part is absent: y = F0/(2m w) t sin(w t) at w = 5
+        {"A 2 kg mass on a spring with k = 50 N/m and no damping is pushed by 8cos(5t), right at "
+         "its natural frequency. Find the displacement at t = 3.",
+         "undamped_resonance", "y", 0.7803454081885403},
     };
     check_solved(kCases);
 }

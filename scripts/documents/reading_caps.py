@@ -57,7 +57,7 @@ ENDS_AT_ZERO = {"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", 
                             "ice bath at {}"], "value": 0}
 
 # The damping an undamped oscillator takes at 0, said with its value.
-UNDAMPED = ["damping constant", "damping coefficient", "dashpot", "damper"]
+UNDAMPED = ["damping constant", "damping coefficient", "damping", "dashpot", "damper"]
 
 READS = {
     # ---------------------------------------------------------------- first order

@@ -681,7 +681,10 @@ std::vector<bool> read_assumed_parts(PlaceState& s) {
     for (const AssumedDecl& assumed : s.decl->assumes)
         for (const Phrase& part : assumed.parts)
             for (std::size_t at = 0; at < stream.size(); ++at) {
-                if (!phrase_at(stream, at, part)) continue;
+                // A part said to be absent ("no damping") is at its value.
+                if (!phrase_at(stream, at, part) ||
+                    (at > 0 && s.index.declared.is(WordClass::Negation, stream[at - 1].word)))
+                    continue;
                 const std::size_t last = stream[at + part.size() - 1].token;
                 for (std::size_t j = at + part.size();
                      j < stream.size() && !stream[j].word.empty() &&
