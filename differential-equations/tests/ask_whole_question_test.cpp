@@ -922,6 +922,23 @@ TEST(AskWholeQuestion, UnitsArrowsAndMoneyAreReadConsistently) {
     check_solved(kSolved);
 }
 
+// A number of things ("10000 cells", "two equal steps") is never a time, and
+// one said again with the same noun is said again, not given twice. Values
+// computed apart: t = ln(10000/800)/0.3; two midpoint steps of 0.5 on y' = ty
+// from y(0) = 1 by hand: 1.125, then 1.125 + 0.5 * 0.75 * 1.265625.
+TEST(AskWholeQuestion, ANumberOfThingsIsNoTime) {
+    const WholeCase kCases[] = {
+        {"When will the culture hit 10000 cells?\n\nWe start with 800 cells and the count grows at "
+         "a rate proportional to itself, with constant 0.3 per hour. How many hours until there "
+         "are 10000 cells?",
+         "exponential_time_to_reach", "t", 8.419095481027519},
+        {"For y' = ty with y = 1 at t = 0, reach t = 1 with the midpoint method in two equal "
+         "steps. What is the approximation of y(1)?",
+         "midpoint_method", "y_n", 1.599609375},
+    };
+    check_solved(kCases);
+}
+
 // A size growing toward a ceiling may be a mass or a volume, not only a count
 // ("1250 tonnes", "5 cm^3"), while a rate beside a count of cells stays the
 // rate. Values computed apart: K exp(ln(y0/K) e^(-rt)).

@@ -1771,6 +1771,10 @@ void role_scores(const PlaceState& s, RoleTable& table) {
             }
             if (!role_takes(d, role, row.q, x)) continue;
             if (row.soft && !d.counts(role)) continue;
+            // A number of things ("10000 cells") is never a time.
+            if (!row.q.quantity && d.time && role_has_quantity(d, role, *d.time) &&
+                counts_things(t, row.position))
+                continue;
             float score = cue_score(table.stream, row.window, in.cues);
             if (row.q.quantity && same_quantity == 1 && !table.computed(c) && !row.soft)
                 score += 1.0f;
@@ -1801,8 +1805,15 @@ Assignment assign_roles(std::span<const Token> t, RoleTable& table, ScoreRows& r
             const bool same_unit =
                 a.q.unit == b.q.unit ||
                 (a.q.quantity && a.q.quantity == b.q.quantity && a.q.factor == b.q.factor);
+            // A bare number said again with the same noun after it ("hit
+            // 10000 cells? ... until there are 10000 cells").
+            const bool same_noun = b.q.unit.empty() && b.position + 1 < t.size() &&
+                                   t[b.position + 1].kind == TokenKind::Word &&
+                                   t[a.position + 1].lower == t[b.position + 1].lower &&
+                                   counts_things(t, b.position);
             if (repeated[e].empty() && t[a.position].value == t[b.position].value && same_unit &&
-                a.q.percent == b.q.percent && a.soft == b.soft && !b.q.unit.empty()) {
+                a.q.percent == b.q.percent && a.soft == b.soft &&
+                (!b.q.unit.empty() || same_noun)) {
                 repeated[r] = table.scores[r];
                 std::ranges::fill(table.scores[r], 0.0f);
                 break;
