@@ -1370,10 +1370,12 @@ TEST(AskWholeQuestion, APartTakenAtAValueIsGivenNoOther) {
 // What a post says in passing is no value: an interval written twice ("on
 // [0, 2]" and "0 < x < 2"), a switch "at t = 0" for a response that starts
 // there, the asker's own guess after "I think" or working after "I separated
-// it to", or a value at a point said to be about a number ("y(0.8) ≈ 0.60?"). Values computed
-// apart: b₃ of x² on [0, 2] by quadrature (mpmath); the step response of 0.5y'' + 1.5y' + 4y = 1
-// from rest, 1/4 - e^{-1.5t}(cos wt + (1.5/w) sin wt)/4 with w² = 5.75; the equilibria of (y -
-// 1)²(y + 2) are -2 and 1; y = 2e^{-t³} at t = 0.8; y = 5e^{-0.65t²} at t = 1.2.
+// it to" or "I know it's", or a value at a point said to be about a number
+// ("y(0.8) ≈ 0.60?"). Values computed apart: b₃ of x² on [0, 2] by quadrature
+// (mpmath); the step response of 0.5y'' + 1.5y' + 4y = 1 from rest, 1/4 -
+// e^{-1.5t}(cos wt + (1.5/w) sin wt)/4 with w² = 5.75; the equilibria of
+// (y - 1)²(y + 2) are -2 and 1; y = 2e^{-t³} at t = 0.8; y = 5e^{-0.65t²} at
+// t = 1.2; μ² for the first root of tan μ = -μ/2 (mpmath's findroot).
 TEST(AskWholeQuestion, WhatAPostSaysInPassing) {
     const WholeCase kCases[] = {
         {"In my PDE class we're expanding f(x) = x² on 0 < x < 2 in a sine series, the "
@@ -1390,6 +1392,9 @@ TEST(AskWholeQuestion, WhatAPostSaysInPassing) {
         {"separable eqn y' = -1.3ty, y(0) = 5. I separated it to dy/y = -1.3t dt and integrated "
          "both sides but my final answer looks wrong. What is y at t = 1.2?",
          "separable_power", "y", 1.960967379467525},
+        {"X'' + λX = 0, X(0) = 0, X'(1) + 2X(1) = 0. Need λ_1. I know it's the first root of "
+         "tan μ = −μ/2 but how do I get a number?",
+         "robin_eigenvalues", "lambda_n", 5.2391993001955246},
     };
     check_solved(kCases);
 }

@@ -633,7 +633,7 @@ WORDS = {
               "doesnt match", "dont match", "doesnt agree", "dont agree", "dont trust",
               "doesnt look right", "cant figure", "cant see", "no clue", "not getting",
               "cant get", "no matter", "instead of doing", "instead of using"],
-    "reported": ["i get", "i got", "i think", "i separated", "separating gives", "integrating gives", "but got", "and got", "got like", "came out as", "comes out as",
+    "reported": ["i get", "i got", "i think", "i know its", "i separated", "separating gives", "integrating gives", "but got", "and got", "got like", "came out as", "comes out as",
                  "i found that", "gives me", "plugging", "plugging in", "when i plug in", "my guess",
                  "my usual guess", "the guess", "said roughly", "says roughly", "said about",
                  "got roughly", "got about", "im getting", "i am getting", "i keep getting", "my answer",
