@@ -433,7 +433,7 @@ void expect_written_apart(const std::string& table, const std::string& label, st
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 91.3;
+constexpr double kApartHeldPercent = 92.3;
 constexpr std::size_t kApartMostWrong = 0;
 
 TEST(StudentQuestions, WrittenApart) {
@@ -457,7 +457,7 @@ TEST(StudentQuestions, WrittenLater) {
 // in the same five styles (homework_values.py computes its expected
 // results); its held half is counted, never read. The level and the wrong
 // answers at the last measurement.
-constexpr double kHomeworkHeldPercent = 76.5;
+constexpr double kHomeworkHeldPercent = 78.5;
 constexpr std::size_t kHomeworkMostWrong = 0;
 
 TEST(StudentQuestions, Homework) {
@@ -537,7 +537,7 @@ TEST(StudentQuestions, Practice) {
 // its held half is counted, never read (its opened questions count with the
 // tune half). The level at the last measurement; no question is answered
 // wrongly.
-constexpr double kForumHeldPercent = 64.8;
+constexpr double kForumHeldPercent = 66.2;
 constexpr std::size_t kForumMostWrong = 0;
 
 TEST(StudentQuestions, Forum) {
@@ -566,7 +566,7 @@ TEST(StudentQuestions, Review) {
 // its held half is counted, never read (its opened questions count with the
 // tune half). The level at the last measurement; no question is answered
 // wrongly.
-constexpr double kThreadHeldPercent = 38.8;
+constexpr double kThreadHeldPercent = 41.6;
 constexpr std::size_t kThreadMostWrong = 0;
 
 TEST(StudentQuestions, Thread) {
