@@ -166,8 +166,7 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
                               return a.text == "a" && b.text == "=";
                           }) != tokens.end();
     while (k < n) {
-        if ((k < used.size() && used[k]) || !piece_token(tokens, k, a_letter) ||
-            is_mark(tokens[k], ",?.") || closes(tokens[k])) {
+        if ((k < used.size() && used[k]) || !piece_token(tokens, k, a_letter)) {
             ++k;
             continue;
         }
