@@ -290,7 +290,7 @@ std::string without_underscores(std::string_view text) {
 }
 
 // The exact symbol first (T and t, T1 and t1 are different quantities); a
-// match without letter case, or without underscores ("T_a" for Ta), only
+// match without letter case and underscores ("T_a" for Ta, "ta" for Ta) only
 // when exactly one input or output has it; a Greek letter written by name
 // or sign for the one input that declares it as a cue ("lambda" for lam),
 // and any one-word cue given a value with "=" or ":" ("dt = 0.1"). `at` is
@@ -311,25 +311,23 @@ SymbolTarget symbol_target(const PlaceState& s, std::size_t at) {
     if (std::any_of(s.question.math.begin(), s.question.math.end(),
                     [&](const MathPiece& m) { return has(m.unknowns, name.text); }))
         return {};
-    for (auto same : {+[](std::string_view a, std::string_view b) { return lower_text(a) == b; },
-                      +[](std::string_view a, std::string_view b) {
-                          return without_underscores(a) == without_underscores(b);
-                      }}) {
-        SymbolTarget found;
-        std::size_t count = 0;
-        for (const pack::InputSpec& in : p.inputs)
-            if (same(in.symbol, name.lower)) {
-                found = {&in, false};
-                ++count;
-            }
-        for (const pack::OutputSpec& out : p.outputs)
-            if (same(out.symbol, name.lower)) {
-                found = {nullptr, true};
-                ++count;
-            }
-        if (count == 1) return found;
-        if (count > 1) return {};
-    }
+    auto same = [&](std::string_view symbol) {
+        return without_underscores(symbol) == without_underscores(name.lower);
+    };
+    SymbolTarget found;
+    std::size_t count = 0;
+    for (const pack::InputSpec& in : p.inputs)
+        if (same(in.symbol)) {
+            found = {&in, false};
+            ++count;
+        }
+    for (const pack::OutputSpec& out : p.outputs)
+        if (same(out.symbol)) {
+            found = {nullptr, true};
+            ++count;
+        }
+    if (count == 1) return found;
+    if (count > 1) return {};
     if (s.decl == nullptr) return {};
     // Only a Greek letter, by sign or by name, names an input through its cues.
     const std::string word = normalize_word(name.lower);
