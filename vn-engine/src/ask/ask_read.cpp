@@ -167,7 +167,6 @@ void add_declared_evidence(const engine::Engine& engine, const SearchIndex& inde
     std::size_t timed_stated = 0;
     for (const StatedCondition& c : stated_conditions(declared, tokens, in_math))
         if (c.time) ++timed_stated;
-    bool found = false;
     for (std::size_t e = 0; e < index.entries.size(); ++e) {
         const CapabilityDecl* decl = declared.capability(index.entries[e].key);
         const pack::Procedure* p =
@@ -182,7 +181,6 @@ void add_declared_evidence(const engine::Engine& engine, const SearchIndex& inde
         for (const WrittenTerm& term : written_terms(declared, *decl, tokens, pieces))
             if (match_term(*decl, *p, term.text)) math += 5.0f;
         if (cues <= 0.0f && math == 0.0f) continue;
-        found = true;
         words.cue_scores[index.entries[e].key] = cues;
         const float bonus = cues + std::max(math, 0.0f);
         auto it = std::find_if(candidates.begin(), candidates.end(),
@@ -192,7 +190,6 @@ void add_declared_evidence(const engine::Engine& engine, const SearchIndex& inde
         else if (bonus > 0.0f)
             candidates.push_back({e, bonus});
     }
-    if (!found) return;
     // The higher score first, then the capability's key.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [&](const CapabilityScore& a, const CapabilityScore& b) {
