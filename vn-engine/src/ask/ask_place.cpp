@@ -628,7 +628,6 @@ namespace {
 constexpr float kNumberMargin = 1.5f;
 
 std::int64_t truncated(double x) {
-    if (std::isnan(x)) return 0;
     if (x >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
     if (x <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(std::trunc(x));
