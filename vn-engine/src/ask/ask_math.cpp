@@ -536,20 +536,11 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
     auto args = letter ? glued_args(w, k + 1) : std::nullopt;
     if (!args) return false;
     std::string name = letter_name(tok);
-    const bool unknown = has(w.unknowns, name);
-    auto number = [](const std::string& a) {
-        return !a.empty() && (std::isdigit(static_cast<unsigned char>(a[0])) || a[0] == '-' ||
-                              a[0] == '.' || a == "pi" || a.ends_with("pi"));
-    };
-    const bool plain = std::ranges::all_of(args->first, number);  // every coordinate a number
-    const bool letters = std::ranges::none_of(args->first, number);
     // y(t) in an equation of y is y itself.
-    if (!w.declared && unknown && args->first.size() == 1 && is_variable_letter(args->first[0]) &&
-        name != args->first[0])
+    if (!w.declared && has(w.unknowns, name) && args->first.size() == 1 &&
+        is_variable_letter(args->first[0]) && name != args->first[0])
         return w.operand(name, space, k, args->second);
-    if (unknown || plain || letters || args->first.size() > 1)
-        return w.operand(w.call(name, 0, "", args->first, name), space, k, args->second);
-    return false;
+    return w.operand(w.call(name, 0, "", args->first, name), space, k, args->second);
 }
 
 // A function name, with or without brackets, or a letter: always read.
