@@ -179,9 +179,8 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
                 if (depth == 0) break;
                 --depth;
             }
-            if (depth == 0 && is_mark(t, ",;")) break;
+            if (depth == 0 && is_mark(t, ",;.")) break;
             if (t.text == "?" && !(k > start && tokens[k - 1].text == "=")) break;
-            if (t.text == "." && depth == 0) break;
             ++k;
         }
         // Brackets left open end the piece before them.
