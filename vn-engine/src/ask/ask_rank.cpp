@@ -180,12 +180,10 @@ int compare_structure(const ReadingRecord& a, const ReadingRecord& b) {
     // the capability of that form is meant when the question also says its
     // cue words, and the other's words are not said far more ("euler's
     // method for y' = 2y" stays Euler's method).
-    auto only_slots = [](const ReadingRecord& x) {
-        return x.equations > 0 && x.slots == x.equations;
-    };
-    auto of_the_form = [&](const ReadingRecord& x, const ReadingRecord& y) {
+    auto of_the_form = [](const ReadingRecord& x, const ReadingRecord& y) {
         return x.equations == y.equations && x.pieces >= y.pieces && x.equations > 0 &&
-               x.slots == 0 && x.cues > 0.0f && y.cues <= kFormCueShare * x.cues && only_slots(y);
+               x.slots == 0 && x.cues > 0.0f && y.cues <= kFormCueShare * x.cues &&
+               y.slots == y.equations;
     };
     if (of_the_form(a, b)) return 1;
     if (of_the_form(b, a)) return -1;
