@@ -119,13 +119,6 @@ std::vector<Phrase> said_methods(const Declarations& declared, std::span<const S
     return out;
 }
 
-// True when a cue phrase of the capability is one of the methods the question
-// names: the method it carries out.
-bool names_method(const CapabilityDecl& decl, std::span<const Phrase> said) {
-    return std::any_of(decl.cues.begin(), decl.cues.end(),
-                       [&](const Phrase& cue) { return has(said, cue); });
-}
-
 NameFit name_fit_of(const pack::Procedure& p, const Reading& r, const WordSet& question,
                     std::span<const Token> tokens) {
     NameFit fit;
@@ -477,7 +470,10 @@ Ranking rank_readings(std::vector<Reading>& readings,
         ReadingRecord& x = records.emplace_back(record_of(r));
         if (const CapabilityDecl* d = declared ? declared->capability(r.key) : nullptr) {
             x.unsaid_setting = unsaid_setting(*declared, *d, r, stream, written);
-            x.method_named = names_method(*d, methods);
+            // A cue phrase of the capability is one of the methods the
+            // question names: the method it carries out.
+            x.method_named = std::any_of(d->cues.begin(), d->cues.end(),
+                                         [&](const Phrase& cue) { return has(methods, cue); });
             x.asked_roles = asked_roles_given(*declared, *d, tokens);
         }
         if (const pack::Procedure* p = engine::find_procedure(procedures, r.key))
