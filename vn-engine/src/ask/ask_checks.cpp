@@ -415,8 +415,7 @@ void check_sibling_words(PlaceState& s) {
         const pack::Procedure* other = engine::find_procedure(s.engine.pack.procedures, key);
         if (other == nullptr) continue;
         // The declared cue phrases the question says tell the two apart.
-        if (s.decl != nullptr && s.question.cue_score(s.procedure.key) > s.question.cue_score(key))
-            continue;
+        if (s.question.cue_score(s.procedure.key) > s.question.cue_score(key)) continue;
         if (time_asked && !gives_time(s.index.declared, s.index.declared.capability(key))) continue;
         if (unit_tells_apart(s, key)) continue;
         if (!shares_a_role(s, key)) continue;
