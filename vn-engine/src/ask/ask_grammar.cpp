@@ -543,8 +543,7 @@ Tokens step_condition(const Declarations& declared, Tokens tokens) {
             tokens[k + 2].text != (at_time ? "=" : ">"))
             continue;
         const std::size_t at = !at_time && tokens[k + 3].text == "=" ? k + 4 : k + 3;
-        if (at >= tokens.size() || tokens[at].kind != TokenKind::Number || !(tokens[at].value > 0))
-            continue;
+        if (tokens[at].kind != TokenKind::Number || !(tokens[at].value > 0)) continue;
         // "sin(t - c) switched on at t = c": the words between follow the step.
         std::size_t said = k;
         while (at_time && said > 1 && tokens[said - 1].kind == TokenKind::Word &&
