@@ -594,11 +594,10 @@ void place_by_symbol(PlaceState& s) {
         const std::size_t vi = i + 1 + sep;
         if (vi >= n || !tokens_free(s, i, vi + 1)) continue;
         const Token& v = tokens[vi];
-        if (named.input == nullptr && sep > 0) named.input = start_input(s, i, vi);
+        if (named.input == nullptr) named.input = start_input(s, i, vi);
         if (named.input == nullptr) {
             bool elsewhere = named.output || s.question.input_symbols.count(name.lower) != 0;
-            if (elsewhere && sep > 0 &&
-                (v.kind == TokenKind::Number || v.kind == TokenKind::List)) {
+            if (elsewhere && (v.kind == TokenKind::Number || v.kind == TokenKind::List)) {
                 s.used[vi] = true;
                 // "the end x = 1" where the conditions put the end at L = 1:
                 // the value is said again, not left out.
