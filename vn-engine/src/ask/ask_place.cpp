@@ -351,7 +351,6 @@ std::size_t separator_length(std::span<const Token> tokens, std::size_t at) {
     auto word = [&](std::size_t k, std::string_view w) {
         return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].lower == w;
     };
-    if (at >= tokens.size()) return 0;
     if (tokens[at].text == "=" || tokens[at].text == ":" || word(at, "equals")) return 1;
     if (word(at, "equal") && word(at + 1, "to")) return 2;
     if (word(at, "is") && word(at + 1, "equal") && word(at + 2, "to")) return 3;
