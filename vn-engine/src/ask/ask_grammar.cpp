@@ -453,7 +453,6 @@ Tokens clock_times(const Declarations&, Tokens tokens) {
 
 // The tokens of an arrow at k ("->", "→", "↦"); 0 when there is none.
 std::size_t arrow_at(std::span<const Token> t, std::size_t k) {
-    if (k >= t.size()) return 0;
     if (t[k].text == "\u2192" || t[k].text == "\u21a6") return 1;
     if (k + 1 < t.size() && t[k].text == "-" && t[k + 1].text == ">" && !t[k + 1].space_before)
         return 2;
