@@ -85,18 +85,6 @@ bool read_as_value(const PlaceState& s, std::string_view lower) {
            s.implied_words.count(normalize_word(lower)) != 0;
 }
 
-// The question asks for the target by its symbol ("find y", "what is R0",
-// "the equilibria"), so the words of its meaning need not be said.
-bool asks_by_symbol(const PlaceState& s) {
-    if (!s.reading.target) return false;
-    const std::string& symbol = *s.reading.target;
-    for (const std::string& h : s.asked.head)
-        if (typed_word(s, h) == symbol ||
-            (char_count(h) > 2 && normalize_word(h) == normalize_word(lower_text(symbol))))
-            return true;
-    return false;
-}
-
 // The operator at i stands in a written equation: the run of formula tokens
 // around it (numbers, letters, brackets, primes, operators) holds an "=".
 bool in_equation(std::span<const Token> t, std::size_t i) {
@@ -289,7 +277,13 @@ void check_target_qualifiers(PlaceState& s) {
     if (out == nullptr) return;
     s.asked =
         asked_phrase(s.index.declared, s.tokens());  // the asked-quantity check reads it again
-    if (asks_by_symbol(s)) return;
+    // The question asks for the target by its symbol ("find y", "what is R0",
+    // "the equilibria"), so the words of its meaning need not be said.
+    for (const std::string& h : s.asked.head)
+        if (typed_word(s, h) == *s.reading.target ||
+            (char_count(h) > 2 &&
+             normalize_word(h) == normalize_word(lower_text(*s.reading.target))))
+            return;
     std::vector<Token> meaning = tokenize(out->meaning);
     std::vector<std::string> head = phrase_words(s.index.declared, meaning, 0, meaning.size()).head;
     if (head.size() < 2) return;
