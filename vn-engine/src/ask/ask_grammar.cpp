@@ -227,13 +227,6 @@ Tokens hyphens(const Declarations& declared, Tokens tokens) {
     });
 }
 
-// The first superscript digit of a word after its first byte, or npos.
-std::size_t first_superscript(std::string_view text) {
-    for (std::size_t at = 1; at < text.size(); ++at)
-        if (leading_superscript(text.substr(at)) >= 0) return at;
-    return std::string_view::npos;
-}
-
 // "t²y": the power is the first letter's, times the rest; a word whose power
 // is followed by anything but a letter is kept as written.
 Tokens letter_power(const Declarations&, Tokens tokens) {
@@ -242,8 +235,10 @@ Tokens letter_power(const Declarations&, Tokens tokens) {
         Read r{1, {}};
         bool space = tokens[k].space_before;
         while (tokens[k].kind == TokenKind::Word) {
-            const std::size_t at = first_superscript(text);
-            if (at == std::string_view::npos) break;
+            // The first superscript digit of the word after its first byte.
+            std::size_t at = 1;
+            while (at < text.size() && leading_superscript(text.substr(at)) < 0) ++at;
+            if (at >= text.size()) break;
             std::size_t end = at;
             std::string digits;
             int d;
