@@ -74,14 +74,6 @@ bool indexed_letter(std::string_view w) {
            w.find_first_not_of("0123456789", 1) == std::string_view::npos;
 }
 
-// "u_xx", "u_t": a partial derivative written with its variables.
-bool partial_subscript(std::string_view w) {
-    if (w.find('_') != 1 || w.size() < 3 || w.size() > 4 ||
-        !std::isalpha(static_cast<unsigned char>(w[0])))
-        return false;
-    return w.find_first_not_of("txy", 2) == std::string_view::npos;
-}
-
 // A word of a formula: a function, a Greek letter, e, pi, a letter or a short
 // run of letters that no English word is, a letter with digits or a
 // subscript, a Leibniz "dy", "d2y".
@@ -463,8 +455,11 @@ bool write_subscript(Writer& w, std::size_t& k, bool space) {
     }
     if (lw.size() == 3 && lw[1] == '_' && lw[2] == 'n')
         return w.operand(tok.text.substr(0, 1) + "__now", space, k, k + 1);
-    // A partial derivative "u_xx", possibly at a point "u_t(x, 0)".
-    if (partial_subscript(tok.text)) {
+    // A partial derivative "u_xx", possibly at a point "u_t(x, 0)": a letter,
+    // "_" and one or two of its variables.
+    if (tok.text.find('_') == 1 && tok.text.size() >= 3 && tok.text.size() <= 4 &&
+        std::isalpha(static_cast<unsigned char>(tok.text[0])) &&
+        tok.text.find_first_not_of("txy", 2) == std::string::npos) {
         const std::string base = tok.text.substr(0, 1), sub = tok.text.substr(2);
         w.unknown(base);
         std::string name = base + "__" + sub;
