@@ -67,19 +67,6 @@ WordSet whole_question_words(std::span<const Token> tokens) {
     return out;
 }
 
-// How many of a reading's numeric inputs take a value the question does not
-// write as a number.
-std::size_t unwritten_values(const Reading& r, std::span<const Token> tokens) {
-    auto unwritten = [&](const engine::NamedInput& in) {
-        const std::optional<double> x = placed_number(in.value);
-        return x && std::none_of(tokens.begin(), tokens.end(), [&](const Token& t) {
-                   return t.kind == TokenKind::Number &&
-                          std::fabs(t.value - *x) <= 1e-12 * std::max(1.0, std::fabs(*x));
-               });
-    };
-    return static_cast<std::size_t>(std::count_if(r.inputs.begin(), r.inputs.end(), unwritten));
-}
-
 // How many of a reading's inputs take a value in a setting the question does
 // not say: every quantity of the input's role has a dimension besides time (a
 // rate or a time is any equation's in t), and the question says none of the
@@ -129,7 +116,17 @@ NameFit name_fit_of(const pack::Procedure& p, const Reading& r, const WordSet& q
     for (const std::string& w : distinct) fit.said += question.count(w);
     fit.result_named = r.target.has_value() && !r.has_doubt(DoubtKind::NoResultNamed);
     if (!distinct.empty()) fit.share = fit.said * 1000 / distinct.size();
-    fit.unwritten = unwritten_values(r, tokens);
+    // How many of the reading's numeric inputs take a value the question does
+    // not write as a number.
+    auto unwritten = [&](const engine::NamedInput& in) {
+        const std::optional<double> x = placed_number(in.value);
+        return x && std::none_of(tokens.begin(), tokens.end(), [&](const Token& t) {
+                   return t.kind == TokenKind::Number &&
+                          std::fabs(t.value - *x) <= 1e-12 * std::max(1.0, std::fabs(*x));
+               });
+    };
+    fit.unwritten =
+        static_cast<std::size_t>(std::count_if(r.inputs.begin(), r.inputs.end(), unwritten));
     std::stable_sort(words.begin(), words.end(), label_word_before);
     for (LabelWord& l : words) {
         if (question.count(l.word) == 0) fit.unsaid.push_back(l.word);
