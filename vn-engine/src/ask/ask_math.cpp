@@ -477,7 +477,6 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
     std::size_t i = k + 1;
     while (i < w.end && t[i].text == "'" && !t[i].space_before) ++i;
     const int order = static_cast<int>(i - k - 1);
-    const bool letter = is_call_letter(tok);
     // "xy'" and "ty''": the letters before the unknown are factors.
     if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
         !has(kGreekLetters, tok.lower)) {
@@ -488,7 +487,7 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
         w.out += "*";
         return w.operand(name + "__d" + std::to_string(order), false, k, i);
     }
-    if (order > 0 && letter) {
+    if (order > 0 && is_call_letter(tok)) {
         std::string name = letter_name(tok);
         w.unknown(name);
         std::string d = name + "__d" + std::to_string(order);
@@ -509,7 +508,6 @@ bool write_primes(Writer& w, std::size_t& k, bool space) {
 bool write_call(Writer& w, std::size_t& k, bool space) {
     std::span<const Token> t = w.t;
     const Token& tok = t[k];
-    const bool letter = is_call_letter(tok);
     // Steps and impulses: "u(t - 1)", "delta(t)", "δ(t)".
     const bool impulse = tok.lower == "delta" || greek_name(tok.text) == "delta";
     const bool step = tok.text == "u" && !has(w.unknowns, "u");
@@ -527,7 +525,7 @@ bool write_call(Writer& w, std::size_t& k, bool space) {
             }
     }
     // A value at a point: "y(0)", "T(5)", "u(x, 1)", "f(x)", "u(0.5, 0.5)".
-    auto args = letter ? glued_args(w, k + 1) : std::nullopt;
+    auto args = is_call_letter(tok) ? glued_args(w, k + 1) : std::nullopt;
     if (!args) return false;
     std::string name = letter_name(tok);
     // y(t) in an equation of y is y itself.
