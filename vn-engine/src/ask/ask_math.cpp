@@ -98,8 +98,7 @@ bool math_word(const Token& t, bool glued) {
     }
     if (superscript) return letters <= 3;
     if (digits > 0)
-        return letters >= 1 && letters <= 3 && w.size() <= 5 &&
-               std::isalpha(static_cast<unsigned char>(w[0]));
+        return letters <= 3 && w.size() <= 5 && std::isalpha(static_cast<unsigned char>(w[0]));
     if (letters == 1) return w != "a" || glued;
     if (letters == 2) return !has(kShortWords, w) || glued;
     // "xt", "xy" and "d2y" are formulas; a longer run only when glued to a number.
