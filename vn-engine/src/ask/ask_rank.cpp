@@ -93,19 +93,6 @@ std::size_t unsaid_setting(const Declarations& declared, const CapabilityDecl& d
     return out;
 }
 
-// The choice values of the model and their names that the question says: the
-// methods it names ("rk4", "improved euler").
-std::vector<Phrase> said_methods(const Declarations& declared, std::span<const StreamWord> stream) {
-    std::vector<Phrase> out;
-    for (const auto& [value, names] : declared.choice_names) {
-        Phrase own = phrase_of(value, true);
-        if (phrase_in(stream, own)) out.push_back(std::move(own));
-        for (const Phrase& name : names)
-            if (phrase_in(stream, name)) out.push_back(name);
-    }
-    return out;
-}
-
 NameFit name_fit_of(const pack::Procedure& p, const Reading& r, const WordSet& question,
                     std::span<const Token> tokens) {
     NameFit fit;
@@ -460,8 +447,16 @@ Ranking rank_readings(std::vector<Reading>& readings,
     const std::vector<StreamWord> stream = word_stream(tokens);
     std::set<std::string_view> written;
     for (const Token& t : tokens) written.insert(t.lower);
-    const std::vector<Phrase> methods =
-        declared ? said_methods(*declared, stream) : std::vector<Phrase>{};
+    // The choice values of the model and their names that the question says:
+    // the methods it names ("rk4", "improved euler").
+    std::vector<Phrase> methods;
+    if (declared != nullptr)
+        for (const auto& [value, names] : declared->choice_names) {
+            Phrase own = phrase_of(value, true);
+            if (phrase_in(stream, own)) methods.push_back(std::move(own));
+            for (const Phrase& name : names)
+                if (phrase_in(stream, name)) methods.push_back(name);
+        }
     std::vector<ReadingRecord> records;
     for (const Reading& r : readings) {
         ReadingRecord& x = records.emplace_back(record_of(r));
