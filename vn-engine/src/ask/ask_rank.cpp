@@ -57,16 +57,6 @@ ReadingRecord record_of(const Reading& r) {
 
 namespace {
 
-// The question's words, normalised; a hyphenated word both by its pieces
-// and whole.
-WordSet whole_question_words(std::span<const Token> tokens) {
-    WordSet out;
-    for (const std::string& w : token_words(tokens)) out.insert(normalize_word(w));
-    for (const Token& t : tokens)
-        if (t.kind == TokenKind::Word) out.insert(normalize_word(without_apostrophes(t.lower)));
-    return out;
-}
-
 // How many of a reading's inputs take a value in a setting the question does
 // not say: every quantity of the input's role has a dimension besides time (a
 // rate or a time is any equation's in t), and the question says none of the
@@ -443,7 +433,13 @@ Ranking rank_readings(std::vector<Reading>& readings,
                       const Declarations* declared) {
     order_readings(readings);
     const std::size_t n = readings.size();
-    const WordSet question = whole_question_words(tokens);
+    // The question's words, normalised; a hyphenated word both split at its
+    // hyphens and whole.
+    WordSet question;
+    for (const std::string& w : token_words(tokens)) question.insert(normalize_word(w));
+    for (const Token& t : tokens)
+        if (t.kind == TokenKind::Word)
+            question.insert(normalize_word(without_apostrophes(t.lower)));
     const std::vector<StreamWord> stream = word_stream(tokens);
     std::set<std::string_view> written;
     for (const Token& t : tokens) written.insert(t.lower);
