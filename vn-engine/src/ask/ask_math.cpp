@@ -634,7 +634,6 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
         piece.rhs = std::string(text::trim(r.out));
         if (piece.rhs.empty()) piece.asked = true;
     } else if (piece.calls.size() == 1 && piece.lhs == piece.calls[0].name &&
-               !piece.calls[0].args.empty() &&
                std::ranges::all_of(piece.calls[0].args, [](const auto& a) {
                    return units::read_decimal(a).has_value();
                })) {
