@@ -501,8 +501,6 @@ Solution solve(const std::vector<CoefficientEquation>& equations) {
             if (*r == 0.0) {
                 if (*power <= 0.0) return Solution{.ok = false};
                 value = sym::zero();
-            } else if (*power == 1.0) {
-                value = sym::expr_div(rhs, m->first);
             } else {
                 ExprRef base = sym::expr_div(rhs, m->first);
                 auto b = number_of(base);
