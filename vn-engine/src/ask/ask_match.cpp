@@ -57,7 +57,6 @@ T kept_value(std::unordered_map<std::string, T>& kept, std::string key, Make mak
 
 std::optional<ExprRef> parse_kept(const std::string& text, bool split) {
     thread_local ParsedTexts kept[2];
-    if (text.empty()) return std::nullopt;
     return kept_value(kept[split ? 1 : 0], text, [&]() -> std::optional<ExprRef> {
         auto r = symparse::parse_expression(text, math_names(text, split));
         if (!r.ok()) return std::nullopt;
