@@ -61,7 +61,6 @@ std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_
 
 float context_score(std::span<const ContextWord> context, const WordSet& set,
                     const WordWeights& weights) {
-    if (context.empty() || set.empty()) return 0.0f;
     float sum = 0.0f;
     std::unordered_set<std::string_view> counted;
     for (const ContextWord& c : context) {
