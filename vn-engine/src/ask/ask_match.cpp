@@ -1253,14 +1253,6 @@ bool read_written_condition(const MatchWork& w, const std::string& text, const D
         }
         auto e = written_expr(wp, w.renames);
         if (!e) continue;
-        // "y'(L) + h y(L) = 0" as declared: the same expression with the
-        // same points written by name.
-        const bool same_calls =
-            std::ranges::equal(wp.calls, d.piece.calls, [&](const MathCall& a, const MathCall& b) {
-                return w.renames.name(a.letter) == b.letter && a.order == b.order &&
-                       a.partial == b.partial && a.args == b.args;
-            });
-        if (same_calls && sym::expr_equal(*e, d.expr)) return take_solved(w, {}, k, g);
         TermPairing pairing = pair_terms(d.expr, *e, cs);
         if (!pairing.ok || !pairing.unpaired.empty()) continue;
         Solution sol = solve(pairing.equations);
