@@ -496,17 +496,11 @@ Solution solve(const std::vector<CoefficientEquation>& equations) {
             if (!m) continue;
             auto c = number_of(m->first), r = number_of(rhs), power = number_of(m->second);
             if (!c || !r || !power || *c == 0.0) continue;
-            ExprRef value;
-            if (*r == 0.0) {
-                if (*power <= 0.0) return Solution{.ok = false};
-                value = sym::zero();
-            } else {
-                ExprRef base = sym::expr_div(rhs, m->first);
-                auto b = number_of(base);
-                if (!b || (*b < 0.0 && std::fmod(*power, 2.0) == 0.0)) return Solution{.ok = false};
-                value = sym::expr_pow(base, sym::expr_div(sym::one(), m->second));
-            }
-            s.values[open[0]] = value;
+            if (*r == 0.0 && *power <= 0.0) return Solution{.ok = false};
+            ExprRef base = sym::expr_div(rhs, m->first);
+            auto b = number_of(base);
+            if (!b || (*b < 0.0 && std::fmod(*power, 2.0) == 0.0)) return Solution{.ok = false};
+            s.values[open[0]] = sym::expr_pow(base, sym::expr_div(sym::one(), m->second));
             done[k] = true;
             progress = true;
         }
