@@ -1690,7 +1690,6 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
     }
     const Sides sides{.params = params};
     auto [wcoef, wshape] = split_term(*w, params);
-    if (!number_of(wcoef)) return std::nullopt;
     // The values of the one declared term that fits, or of several that agree.
     std::optional<std::vector<MatchedValue>> found;
     for (const ExprRef& term : terms) {
