@@ -944,9 +944,8 @@ void find_set_letters(MatchWork& w, const std::vector<std::string>& written_unkn
         }
         for (const std::string& n : names) {
             if (n.find("__") != std::string::npos || w.params.count(n) != 0 || w.free_symbol(n) ||
-                w.renames.name(n) != n || w.renames.value(n) != nullptr ||
-                has(w.vars.variables, n) || has(w.vars.unknowns, n) || has(written_unknowns, n) ||
-                n == p.independent)
+                w.renames.name(n) != n || w.renames.value(n) != nullptr || w.vars.names(n) ||
+                has(written_unknowns, n) || n == p.independent)
                 continue;
             const std::vector<std::size_t> set = w.settings_of(n);
             auto v = set.size() == 1 ? set_value(w.pieces[set[0]].rhs, names) : std::nullopt;
