@@ -377,7 +377,6 @@ TermPairing pair_terms(const ExprRef& declared, const ExprRef& written, const Si
         bool done = false;
     };
     std::vector<DTerm> ds;
-    Unifier probe{sides, {}};
     for (const ExprRef& t : dterms) {
         auto [c, s] = split_term(t, sides.params);
         if (holds_any(s, sides.slots)) {
@@ -386,7 +385,7 @@ TermPairing pair_terms(const ExprRef& declared, const ExprRef& written, const Si
             out.slot = s->name();
             continue;
         }
-        bool pattern = probe.holds_param(s);
+        bool pattern = holds_any(s, sides.params);
         for (const std::string& n : symbols_of(s))
             if (call_named(sides.declared_calls, n)) pattern = true;
         ds.push_back({c, s, pattern});
@@ -412,7 +411,7 @@ TermPairing pair_terms(const ExprRef& declared, const ExprRef& written, const Si
     for (DTerm& d : ds)
         if (!d.done) {
             // A declared term the question leaves out: its coefficient is 0.
-            if (!probe.holds_param(d.coef)) return out;
+            if (!holds_any(d.coef, sides.params)) return out;
             out.equations.push_back({d.coef, sym::zero(), true});
             ++out.zero_terms;
         }
