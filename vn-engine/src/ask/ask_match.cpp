@@ -398,10 +398,8 @@ TermPairing pair_terms(const ExprRef& declared, const ExprRef& written, const Si
             for (std::size_t j = 0; j < wterms.size(); ++j) {
                 if (taken[j]) continue;
                 Unifier trial{sides, out.equations};
-                bool fits = pass == 0 ? sym::expr_equal(d.shape, wsplit[j].second)
-                                      : trial.unify(d.shape, wsplit[j].second);
-                if (!fits) continue;
-                if (pass == 1) out.equations = std::move(trial.equations);
+                if (!trial.unify(d.shape, wsplit[j].second)) continue;
+                out.equations = std::move(trial.equations);
                 out.equations.push_back({d.coef, wsplit[j].first, true});
                 taken[j] = true;
                 d.done = true;
