@@ -1627,12 +1627,6 @@ std::optional<std::vector<MatchedValue>> term_values(const pack::Procedure& proc
     return values;
 }
 
-bool same_numbers(const std::vector<MatchedValue>& a, const std::vector<MatchedValue>& b) {
-    return std::ranges::equal(a, b, [](const auto& x, const auto& y) {
-        return x.input == y.input && x.number && y.number && close_enough(*x.number, *y.number);
-    });
-}
-
 }  // namespace
 
 std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
@@ -1687,11 +1681,14 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
     const Sides sides{.params = params};
     auto [wcoef, wshape] = split_term(*w, params);
     // The values of the one declared term that fits, or of several that agree.
+    auto same = [](const MatchedValue& x, const MatchedValue& y) {
+        return x.input == y.input && x.number && y.number && close_enough(*x.number, *y.number);
+    };
     std::optional<std::vector<MatchedValue>> found;
     for (const ExprRef& term : terms) {
         auto got = term_values(procedure, sides, term, wshape, wcoef);
         if (!got) continue;
-        if (found && !same_numbers(*found, *got)) return std::nullopt;
+        if (found && !std::ranges::equal(*found, *got, same)) return std::nullopt;
         if (!found) found = std::move(got);
     }
     return found;
