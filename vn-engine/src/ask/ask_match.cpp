@@ -13,7 +13,6 @@
 #include <map>
 #include <set>
 #include <span>
-#include <system_error>
 #include <unordered_map>
 
 #include "ask/ask_inputs.h"
@@ -528,8 +527,7 @@ Solution solve_with_written(const std::vector<CoefficientEquation>& equations,
     sym::ExprList numbers;
     for (double w : written) {
         char text[32];
-        auto [end, ec] = std::to_chars(text, text + sizeof text, w);
-        if (ec != std::errc()) continue;
+        char* end = std::to_chars(text, text + sizeof text, w).ptr;
         if (auto number = parse_text(std::string(text, end))) numbers.push_back(*number);
     }
     for (const std::string& name : open)
