@@ -192,9 +192,8 @@ struct Renames {
     std::vector<std::pair<std::string, std::string>> values;  // name, its value as written
 
     const std::string* value(const std::string& n) const {
-        for (const auto& [from, number] : values)
-            if (n == from) return &number;
-        return nullptr;
+        auto it = std::ranges::find(values, n, &std::pair<std::string, std::string>::first);
+        return it == values.end() ? nullptr : &it->second;
     }
 
     std::string name(const std::string& n) const {
