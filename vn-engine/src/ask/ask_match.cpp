@@ -1709,9 +1709,8 @@ std::optional<double> evaluate_declared(std::string_view expression,
     auto e = parse_text(std::string(expression));
     if (!e) return std::nullopt;
     auto v = sym::expr_to_f64(**e, [&](std::string_view name) -> std::optional<double> {
-        for (const auto& [n, x] : known)
-            if (n == name) return x;
-        return std::nullopt;
+        auto it = std::ranges::find(known, name, &std::pair<std::string, double>::first);
+        return it == known.end() ? std::nullopt : std::optional(it->second);
     });
     return v.ok() && std::isfinite(v.value()) ? std::optional(v.value()) : std::nullopt;
 }
