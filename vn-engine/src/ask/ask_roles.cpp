@@ -109,9 +109,8 @@ void read_number_unit(const Declarations& declared, std::span<const Token> t, st
     auto parsed = read_spaced_unit_after_number(t, position);
     auto word = declared_unit(declared, t, k);
     const std::size_t word_tokens = !word ? 0 : degree_sign(t, k) ? 2 : 1;
-    std::optional<std::size_t> parsed_quantity;
-    if (parsed && !is_dimensionless(parsed->unit.dim))
-        parsed_quantity = quantity_of_dim(declared, parsed->unit.dim);
+    const auto parsed_quantity =
+        parsed ? quantity_of_dim(declared, parsed->unit.dim) : std::nullopt;
     if (k < t.size() && t[k].text == "%") {
         q.percent = true;
         q.tokens = 1;
