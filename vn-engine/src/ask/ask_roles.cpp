@@ -1635,24 +1635,6 @@ std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl
     return std::nullopt;
 }
 
-// The asked phrase holds a cue phrase of several words of the input ("what
-// is the growth rate?"): the question asks for it, so a lone number left
-// over is no value of it.
-bool asks_for_input(const Declarations& d, std::span<const Token> t, const InputDecl& in) {
-    auto [start, end] = asked_span(d, t);
-    if (start < t.size() && t[start].kind == TokenKind::Word && is_asking_verb(d, t[start].lower))
-        ++start;
-    const PhraseWords asked = phrase_words(d, t, start, end);
-    WordSet words;
-    for (const auto* part : {&asked.head, &asked.qualifiers})
-        for (const std::string& w : *part) words.insert(normalize_word(w));
-    return std::ranges::any_of(in.cues, [&](const CuePhrase& c) {
-        return c.side == 0 && c.words.size() >= 2 &&
-               std::ranges::all_of(c.words,
-                                   [&](const std::string& w) { return words.count(w) != 0; });
-    });
-}
-
 // A whole number followed, after at most one other word, by a plural noun.
 bool counts_things(std::span<const Token> t, std::size_t k) {
     const double x = t[k].value;
@@ -1899,7 +1881,7 @@ void pair_lone_number(const PlaceState& s, const RoleTable& table, const ScoreRo
         return said_phrase(table.stream, i.phrases) != nullptr;
     });
     if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
-        !named_elsewhere && !implied_said && !asks_for_input(d, t, in) &&
+        !named_elsewhere && !implied_said &&
         role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
         a.pairs.emplace_back(hard_left[0], required_left[0]);
         std::erase(a.rows_left, hard_left[0]);
