@@ -1929,7 +1929,6 @@ void place_role_pairs(PlaceState& s, const RoleTable& table, const Assignment& a
 void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignment& a) {
     const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
-    std::vector<StreamWord> stream;  // made once, for the first bare number left
     for (std::size_t r : a.rows_left) {
         const RoleTable::Row& row = table.rows[r];
         // A number said in words is left out quietly ("of order two"),
@@ -1956,16 +1955,13 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
             }
         // Or a bare number said again right beside a cue of the input that
         // holds it ("a rod of length 1.8 ... X'(1.8) = 0").
-        if (!again && !row.q.quantity) {
-            if (stream.empty()) stream = word_stream(t);
-            const Window w = window_of(d, stream, row.position, row.q.tokens);
+        if (!again && !row.q.quantity)
             for (const InputDecl& in : s.decl->inputs) {
                 const std::optional<double> x = placed_number_of(s, in.symbol);
                 if (x && *x == t[row.position].value &&
-                    cue_score(stream, w, d.role_of(in).cues, true) > 0.0f)
+                    cue_score(table.stream, row.window, d.role_of(in).cues, true) > 0.0f)
                     again = true;
             }
-        }
         if (again)
             use_number(s, row.position);
         else
