@@ -1210,16 +1210,11 @@ bool numbered_start(PlaceState& s, std::size_t n, json::Value& values) {
     return true;
 }
 
-// One component's start given to its letter ("let go at x = 1"), unless a
-// variable follows it ("x = 1 when t = 2").
+// One component's start given to its letter ("let go at x = 1").
 std::optional<double> letter_start(PlaceState& s, const std::string& letter) {
-    const UnknownLetters names = unknown_letters(*s.decl);
-    std::span<const Token> t = s.tokens();
     for (const MathPiece& p : s.question.math) {
         const std::optional<double> x = plain_number(p.rhs);
         if (p.lhs != letter || !gives_a_value(p) || !x || !tokens_free(s, p.start, p.end)) continue;
-        for (std::size_t k = p.end; k < p.end + 3 && k < t.size(); ++k)
-            if (has(names.variables, t[k].text)) return std::nullopt;
         use_tokens(s, p.start, p.end);
         return x;
     }
