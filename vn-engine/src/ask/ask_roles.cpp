@@ -1323,7 +1323,6 @@ void place_declared_shapes(PlaceState& s) {
 std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<const Token> tokens,
                                                const std::vector<bool>& used) {
     std::vector<StatedCondition> out;
-    if (d.conditions.empty()) return out;
     std::vector<StreamWord> stream = word_stream(tokens);
     for (std::size_t at = 0; at < stream.size();) {
         std::optional<StatedCondition> found;
