@@ -2057,8 +2057,8 @@ void hold_relations(PlaceState& s, const std::string& symbol, double value) {
 
 void place_declared_terms(PlaceState& s) {
     const UnknownLetters unknowns = unknown_letters(*s.decl);
-    // A letter of its own in a term or right before it ("the usual guess A
-    // e^(-0.7t)") makes it a form, not a value.
+    // A letter of its own in a term ("the usual guess Ae^(-0.7t)") makes it a
+    // form, not a value.
     auto free_letter = [&](const std::string& n) {
         return n.size() == 1 && n != "e" && !has(unknowns.letters, n) &&
                !has(unknowns.variables, n) && input_named(s.procedure, n) == nullptr;
@@ -2076,11 +2076,7 @@ void place_declared_terms(PlaceState& s) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
         if (!tokens_free(s, term.start, term.end)) continue;
         const std::vector<std::string> names = math_names(term.text);
-        const Token* before = term.start > 0 ? &s.tokens()[term.start - 1] : nullptr;
-        const bool lettered = before != nullptr && before->kind == TokenKind::Word &&
-                              before->text.size() == 1 && is_upper(before->text[0]) &&
-                              free_letter(before->text);
-        if (lettered || std::ranges::any_of(names, free_letter)) continue;
+        if (std::ranges::any_of(names, free_letter)) continue;
         auto values = match_term(*s.decl, s.procedure, term.text);
         if (!values) continue;
         for (const MatchedValue& v : *values) {
