@@ -1928,11 +1928,18 @@ void count_role_rows_left(PlaceState& s, const RoleTable& table, const Assignmen
         // A number said in words is left out quietly ("of order two"),
         // unless it carries a unit ("one second later" is a stated time).
         if (row.soft || (s.worded[row.position] && !row.q.quantity)) continue;
-        // A bare number a follow-up writes again in its mathematics.
-        bool again = !row.q.quantity && has(s.question.restated, t[row.position].value);
-        // Or a value with its unit said again for an input that holds it,
-        // placed by role or another way ("runs in at 5 L/min ... leaves at 5
-        // L/min", "after a day (t = 24)").
+        // The same number with the same unit said again for an input that
+        // took it ("runs in at 5 L/min ... leaves at 5 L/min").
+        bool again = std::ranges::any_of(a.pairs, [&](const auto& pair) {
+            const RoleTable::Row& placed = table.rows[pair.first];
+            return t[placed.position].value == t[row.position].value &&
+                   placed.q.unit == row.q.unit && placed.q.percent == row.q.percent &&
+                   table.scores[r][pair.second] > 0.0f;
+        });
+        // Or a bare number a follow-up writes again in its mathematics.
+        if (!row.q.quantity) again = again || has(s.question.restated, t[row.position].value);
+        // Or a value with its unit said again for an input placed another
+        // way ("after a day (t = 24)").
         if (!again && row.q.quantity)
             for (const InputDecl& in : s.decl->inputs) {
                 const std::optional<double> x = placed_number_of(s, in.symbol);
