@@ -204,6 +204,12 @@ TEST(AskWholeQuestion, ValuesStatedWithoutTheirInputsName) {
          "sir_epidemic", "R0", 2.5},
         // det [[3, -2], [4, -1]] = -3 + 8, the system written without blanks
         {"classify the origin for x'=3x-2y, y'=4x-y", "phase_portrait_2x2", "det", 5.0},
+        // "what kind of equilibrium" names the classification, not the stability alone:
+        // det [[0.5, 2], [1.5, -1]] = -0.5 - 3
+        {"what kind of equilibrium is this? x' = 0.5x + 2y, y' = 1.5x - y. I think the "
+         "eigenvalues have opposite signs, so a saddle? Can someone confirm and give the "
+         "eigenvalues?",
+         "phase_portrait_2x2", "det", -3.5},
         // P^2 - 1000 P + 150000 = 0: the equation is logistic growth with
         // harvesting, not any f(P)
         {"dP/dt = 0.4P(1 - P/1000) - 60. find the equilibria and their stability",

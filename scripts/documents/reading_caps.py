@@ -507,7 +507,8 @@ READS = {
     K.phase_portrait_2x2: {
         "vars": "x(t), y(t)", "equations": ["x' = A*x"],
         "cues": ["phase portrait", "saddle", "node", "spiral", "center", "type", "classify", "origin",
-                 "trace", "determinant", "trace-determinant", "critical point"],
+                 "trace", "determinant", "trace-determinant", "critical point", "kind of equilibrium",
+                 "type of equilibrium"],
         "inputs": {"A": "matrix"},
     },
     K.linear_system_solution: {
