@@ -692,6 +692,12 @@ std::optional<std::string_view> greek_name(std::string_view w) {
     return std::nullopt;
 }
 
+const MathPiece* piece_holding(std::span<const MathPiece> pieces, std::size_t k) {
+    const auto p =
+        std::ranges::find_if(pieces, [&](const MathPiece& m) { return m.start <= k && k < m.end; });
+    return p == pieces.end() ? nullptr : &*p;
+}
+
 std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vector<bool>& used) {
     std::vector<std::pair<std::size_t, std::size_t>> spans = piece_spans(tokens, used);
     // First pass: the unknowns of the question (so that "u(t - 1)" of a

@@ -68,6 +68,9 @@ struct MathPiece {
 // end a piece).
 std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vector<bool>& used);
 
+// The piece that holds token `k`; null when none does.
+const MathPiece* piece_holding(std::span<const MathPiece> pieces, std::size_t k);
+
 // The name added at the end of the list unless the list holds it.
 inline void add_once(std::vector<std::string>& list, const std::string& name) {
     if (!has(list, name)) list.push_back(name);

@@ -174,10 +174,8 @@ std::vector<double> math_numbers(const QuestionWords& q) {
     std::vector<double> out;
     for (std::size_t k = 0; k < q.tokens.size(); ++k) {
         const Token& t = q.tokens[k];
-        const bool in_math = std::any_of(q.math.begin(), q.math.end(), [&](const MathPiece& p) {
-            return p.start <= k && k < p.end;
-        });
-        if (t.kind == TokenKind::Number && in_math) out.push_back(t.value);
+        if (t.kind == TokenKind::Number && piece_holding(q.math, k) != nullptr)
+            out.push_back(t.value);
         if (t.kind != TokenKind::List) continue;
         if (std::optional<json::Value> list = read_number_list(t.text))
             add_list_numbers(*list, out);
@@ -260,16 +258,6 @@ std::size_t expression_end(std::span<const Token> t, std::size_t from) {
         ++end;
     }
     return end;
-}
-
-// The written text of tokens [from, end), blanks kept as written.
-std::string written_text(std::span<const Token> t, std::size_t from, std::size_t end) {
-    std::string out;
-    for (std::size_t k = from; k < end; ++k) {
-        if (k > from && t[k].space_before) out += ' ';
-        out += t[k].text;
-    }
-    return out;
 }
 
 bool is_pure(const std::optional<UnitReading>& unit) {
@@ -378,6 +366,15 @@ bool tokens_free(const PlaceState& s, std::size_t from, std::size_t end) {
 
 void use_tokens(PlaceState& s, std::size_t from, std::size_t end) {
     for (std::size_t j = from; j < end && j < s.used.size(); ++j) s.used[j] = true;
+}
+
+std::string written_text(std::span<const Token> t, std::size_t from, std::size_t end) {
+    std::string out;
+    for (std::size_t k = from; k < end; ++k) {
+        if (k > from && t[k].space_before) out += ' ';
+        out += t[k].text;
+    }
+    return out;
 }
 
 bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }

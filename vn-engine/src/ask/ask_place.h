@@ -127,6 +127,9 @@ bool tokens_free(const PlaceState& state, std::size_t from, std::size_t end);
 // Marks the tokens of [from, end) used.
 void use_tokens(PlaceState& state, std::size_t from, std::size_t end);
 
+// The written text of tokens [from, end), blanks kept as written.
+std::string written_text(std::span<const Token> t, std::size_t from, std::size_t end);
+
 // True when a one-word cue of a role that counts things (steps, terms,
 // iterations) stands among the next `words` content words from `after`:
 // "one explicit finite difference heat step", "0, 3, 5, 3, 0, 1 step". With

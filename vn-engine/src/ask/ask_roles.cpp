@@ -690,24 +690,22 @@ std::vector<bool> read_assumed_parts(PlaceState& s) {
                      j <= at + part.size() + kMostWords;
                      ++j) {
                     const std::size_t k = stream[j].token;
-                    const auto p = std::ranges::find_if(
-                        pieces, [&](const MathPiece& m) { return m.start <= k && k < m.end; });
-                    if (!stream[j].number && p == pieces.end()) continue;
-                    const std::size_t from = p == pieces.end() ? k : p->start;
-                    const std::size_t end = p == pieces.end() ? k + 1 : p->end;
+                    const MathPiece* p = piece_holding(pieces, k);
+                    if (!stream[j].number && p == nullptr) continue;
+                    const std::size_t from = p == nullptr ? k : p->start;
+                    const std::size_t end = p == nullptr ? k + 1 : p->end;
                     if (!tokens_free(s, from, end)) break;
                     std::optional<double> v = t[k].value;
-                    if (p != pieces.end()) {
+                    if (p != nullptr) {
                         v = plain_number(p->equals ? p->rhs : p->lhs);
-                        aside[static_cast<std::size_t>(p - pieces.begin())] = true;
+                        aside[static_cast<std::size_t>(p - pieces.data())] = true;
                     }
                     use_tokens(s, from, end);
-                    std::string said;
-                    for (std::size_t i = stream[at].token; i <= last; ++i)
-                        said += (said.empty() ? "" : " ") + t[i].lower;
                     if (v != assumed.value)
                         s.reading.doubts.push_back(
-                            {DoubtKind::AssumedOtherwise, said, shortest_text(assumed.value)});
+                            {DoubtKind::AssumedOtherwise,
+                             lower_text(written_text(t, stream[at].token, last + 1)),
+                             shortest_text(assumed.value)});
                     break;
                 }
             }
@@ -2032,9 +2030,7 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
         const Token& w = tokens[k + 1];
         if (n.kind != TokenKind::Number || w.kind != TokenKind::Word || w.space_before) continue;
         if (!has(unknowns.letters, w.text)) continue;
-        if (std::ranges::any_of(pieces,
-                                [&](const MathPiece& p) { return p.start <= k && k < p.end; }))
-            continue;
+        if (piece_holding(pieces, k) != nullptr) continue;
         NumberQuantity q = number_quantity(declared, tokens, k);
         if (q.quantity || q.percent) continue;
         out.push_back({k, k + 2, n.text + "*" + w.text, std::nullopt});
